@@ -1,0 +1,135 @@
+#include "platform/dosservices.h"
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstdio>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::mutex beepLock;
+std::function<void(unsigned long, unsigned long)> beepHandler;
+
+} // namespace
+
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    std::error_code error;
+    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
+    return !error;
+}
+
+std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code typeError;
+        if (!entry->is_regular_file(typeError))
+            continue;
+        const std::string name = entry->path().filename().string();
+        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+void DosSleep(unsigned long milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void DosBeep(unsigned long frequency, unsigned long milliseconds)
+{
+    std::function<void(unsigned long, unsigned long)> handler;
+    {
+        std::scoped_lock guard(beepLock);
+        handler = beepHandler;
+    }
+    if (handler) {
+        handler(frequency, milliseconds);
+        return;
+    }
+    if (::isatty(STDERR_FILENO))
+        (void)!::write(STDERR_FILENO, "\a", 1);
+}
+
+void setBeepHandler(std::function<void(unsigned long, unsigned long)> handler)
+{
+    std::scoped_lock guard(beepLock);
+    beepHandler = std::move(handler);
+}
+
+CountryDateFormat dateFormatFromPattern(const std::string& pattern)
+{
+    CountryDateFormat format;
+    if (pattern == "%F" || pattern.starts_with("%Y-%m-%d"))
+        return {'Y', '-'};
+    if (pattern == "%D")
+        return {'M', '/'};
+    char first = 0;
+    for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern[i] != '%')
+            continue;
+        char field = pattern[i + 1];
+        if ((field == 'E' || field == 'O' || field == '-') && i + 2 < pattern.size())
+            field = pattern[i + 2];
+        char order = 0;
+        if (field == 'd' || field == 'e')
+            order = 'D';
+        else if (field == 'm' || field == 'b' || field == 'B')
+            order = 'M';
+        else if (field == 'y' || field == 'Y' || field == 'C')
+            order = 'Y';
+        if (!order)
+            continue;
+        if (!first) {
+            first = order;
+            // The separator is the first printable character after this field.
+            std::size_t after = i + 2 + ((pattern[i + 1] == 'E' || pattern[i + 1] == 'O' || pattern[i + 1] == '-') ? 1 : 0);
+            if (after < pattern.size() && pattern[after] != '%' && pattern[after] != ' ')
+                format.separator = pattern[after];
+            else if (after < pattern.size() && pattern[after] == ' ')
+                format.separator = ' ';
+        }
+        break;
+    }
+    if (first)
+        format.order = first;
+    if (format.separator == ' ')
+        format.separator = '.';
+    return format;
+}
+
+CountryDateFormat DosQueryCtryInfo()
+{
+    // The user's own locale, asked without switching the process locale (the GUI keeps C for numbers).
+    const char* name = std::getenv("LC_ALL");
+    if (!name || !*name)
+        name = std::getenv("LC_TIME");
+    if (!name || !*name)
+        name = std::getenv("LANG");
+    locale_t locale = ::newlocale(LC_TIME_MASK, name && *name ? name : "", static_cast<locale_t>(0));
+    if (!locale)
+        return {};
+    const std::string pattern = ::nl_langinfo_l(D_FMT, locale);
+    ::freelocale(locale);
+    return dateFormatFromPattern(pattern);
+}
+
+std::filesystem::path programFolder()
+{
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::filesystem::current_path(error);
+    return exe.parent_path();
+}

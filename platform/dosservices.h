@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Small operating-system services the program calls by their old names.
+
+// Copies source to target, replacing an existing target; false when the copy failed (the target
+// then is unchanged or absent).
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// The regular files in folder whose names match pattern ("*.orx", shell-style, case-sensitive),
+// names only, in the order the file system gives them. An unreadable folder gives none.
+std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern);
+
+void DosSleep(unsigned long milliseconds);
+
+// A beep of the given pitch and length. Without a sound device that can set a pitch, the GUI
+// installs the desktop's bell here; until then a bell character goes to the terminal, if any.
+void DosBeep(unsigned long frequency, unsigned long milliseconds);
+void setBeepHandler(std::function<void(unsigned long frequency, unsigned long milliseconds)> handler);
+
+// The country's date display format: the field order ('D' day first, 'M' month first, 'Y' year
+// first) and the separator, from the locale's date format (nl_langinfo(D_FMT)). Where the locale
+// gives nothing usable: '.' and 'D'.
+struct CountryDateFormat {
+    char order = 'D';
+    char separator = '.';
+};
+CountryDateFormat DosQueryCtryInfo();
+// The same rule applied to one D_FMT text ("%d.%m.%Y", "%m/%d/%y", "%F"); exposed for tests.
+CountryDateFormat dateFormatFromPattern(const std::string& pattern);
+
+// The folder that holds the running program (from /proc/self/exe).
+std::filesystem::path programFolder();

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the program and starts it; any argument is the data file to open.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVAN_TESTS=OFF -DORVAN_BENCH=OFF >/dev/null
+cmake --build build/release --target orvan
+exec build/release/bin/orvan "$@"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, when any is missing. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libqt6svg6-dev
+          libregina3-dev regina-rexx googletest libgtest-dev libgmock-dev libbenchmark-dev
+          fonts-dejavu-core fonts-liberation xvfb xauth)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,38 @@
+#include "platform/dosservices.h"
+#include "tests/support/testsupport.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+TEST(DosServices, DateFormatFollowsTheLocalePattern)
+{
+    struct Case {
+        const char* pattern;
+        char order;
+        char separator;
+    };
+    for (const Case& c : {Case{"%d.%m.%Y", 'D', '.'}, Case{"%m/%d/%y", 'M', '/'}, Case{"%F", 'Y', '-'},
+                          Case{"%Y-%m-%d", 'Y', '-'}, Case{"%d/%m/%Y", 'D', '/'}, Case{"%e %b %Y", 'D', '.'},
+                          Case{"", 'D', '.'}, Case{"%D", 'M', '/'}}) {
+        SCOPED_TRACE(c.pattern);
+        const auto format = dateFormatFromPattern(c.pattern);
+        EXPECT_EQ(format.order, c.order);
+        EXPECT_EQ(format.separator, c.separator);
+    }
+}
+
+TEST(DosServices, FindsRegularFilesByPatternAndCopiesOverTargets)
+{
+    TemporaryFolder folder;
+    writeWholeFile(folder / "a.orx", "say 1");
+    writeWholeFile(folder / "b.ORX", "say 2");
+    writeWholeFile(folder / "c.txt", "");
+    std::filesystem::create_directory(folder / "d.orx");
+    EXPECT_EQ(DosFindFiles(folder.path(), "*.orx"), std::vector<std::string>{"a.orx"});
+    EXPECT_TRUE(DosFindFiles(folder / "missing", "*").empty());
+
+    writeWholeFile(folder / "old.BAK", "stale");
+    EXPECT_TRUE(DosCopy(folder / "a.orx", folder / "old.BAK"));
+    EXPECT_EQ(readWholeFile(folder / "old.BAK"), "say 1");
+    EXPECT_FALSE(DosCopy(folder / "missing.orf", folder / "x.BAK"));
+}

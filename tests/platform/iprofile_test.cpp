@@ -1,0 +1,84 @@
+#include "platform/iexception.h"
+#include "platform/iprofile.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+TEST(IProfile, MissingKeysAndUnreadableIntegersThrow)
+{
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    profile.setDefaultApplicationName("MAIN");
+    EXPECT_THROW(profile.integerWithKey("MINX"), IException);
+    EXPECT_THROW(profile.elementWithKey("MINX", "OTHER"), IException);
+    for (const char* bad : {"", "12x", "x", "99999999999999999999999", "1.5"}) {
+        SCOPED_TRACE(bad);
+        profile.addOrReplaceElementWithKey("BAD", std::string(bad));
+        EXPECT_THROW(profile.integerWithKey("BAD"), IException);
+    }
+    profile.addOrReplaceElementWithKey("GOOD", std::string(" -42 "));
+    EXPECT_EQ(profile.integerWithKey("GOOD"), -42);
+}
+
+TEST(IProfile, ValuesRoundTripThroughTheFileInKeyOrder)
+{
+    TemporaryFolder folder;
+    const auto path = (folder / "ORVAN.INI").string();
+    std::string everyByte;
+    for (int c = 1; c < 256; ++c)
+        everyByte += char(c);
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"7", "first.orx"}, {"x", " leading and trailing "}, {"a=b[c]", everyByte}, {"#key", "\\x41"}, {"EMPTY", ""}};
+    {
+        IProfile profile(path);
+        for (const auto& [key, value] : values)
+            profile.addOrReplaceElementWithKey(key, value, "REXXSCRIPTS");
+        profile.addOrReplaceElementWithKey("MINX", 120L, "MAIN");
+        profile.addOrReplaceElementWithKey("CUT", std::string("ab\0cd", 5), "MAIN");
+        profile.flush();
+    }
+    IProfile again(path);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : values) {
+        keys.push_back(key);
+        EXPECT_EQ(again.elementWithKey(key, "REXXSCRIPTS"), value) << key;
+    }
+    EXPECT_EQ(again.keys("REXXSCRIPTS"), keys);
+    EXPECT_EQ(again.integerWithKey("MINX", "MAIN"), 120);
+    EXPECT_EQ(again.elementWithKey("CUT", "MAIN"), "ab");
+}
+
+TEST(IProfile, DeletingAnApplicationLeavesNoOldKeys)
+{
+    TemporaryFolder folder;
+    const auto path = (folder / "ORVAN.INI").string();
+    {
+        IProfile profile(path);
+        profile.addOrReplaceElementWithKey("1", std::string("a.orx"), "REXXSCRIPTS");
+        profile.addOrReplaceElementWithKey("2", std::string("b.orx"), "REXXSCRIPTS");
+    }
+    {
+        IProfile profile(path);
+        profile.deleteElementsWithApplication("REXXSCRIPTS");
+        profile.addOrReplaceElementWithKey("1", std::string("c.orx"), "REXXSCRIPTS");
+    }
+    IProfile again(path);
+    EXPECT_EQ(again.keys("REXXSCRIPTS"), std::vector<std::string>{"1"});
+    EXPECT_EQ(again.elementWithKey("1", "REXXSCRIPTS"), "c.orx");
+}
+
+TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "ORVAN.INI";
+    writeWholeFile(path, "[MAIN]\nMINX=1\n");
+    IProfile profile(path.string());
+    profile.addOrReplaceElementWithKey("MINX", 2L, "MAIN");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    EXPECT_THROW(profile.flush(), IException);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(readWholeFile(path), "[MAIN]\nMINX=1\n");
+}

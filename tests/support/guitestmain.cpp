@@ -1,0 +1,14 @@
+#include <QApplication>
+#include <clocale>
+#include <gtest/gtest.h>
+
+// GUI tests need one QApplication for the whole program; Qt's offscreen platform stands in for a
+// display. The C locale stays in force for numbers, as in the program.
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
