@@ -61,7 +61,7 @@ void appendMenuItems(QWidget* menu, const std::vector<IMenuItem>& items, QObject
             break;
         }
         case IMenuItem::Kind::command:
-            commandAction(menuText(item.text), item.id, menu, commandTarget);
+            commandAction(menuText(item.text), item.id, menu, commandTarget)->setCheckable(item.checkable);
             break;
         case IMenuItem::Kind::submenu: {
             auto* submenu = new QMenu(menuText(item.text), menu);

@@ -27,15 +27,26 @@ public:
     std::vector<CommandSource> sources;
 };
 
+IMenuItem item(IMenuItem::Kind kind, unsigned long id, const char* text, std::vector<IMenuItem> items = {})
+{
+    IMenuItem made;
+    made.kind = kind;
+    made.id = id;
+    made.text = text;
+    made.items = std::move(items);
+    return made;
+}
+
 IMenuDescription fileMenu()
 {
     using Kind = IMenuItem::Kind;
+    IMenuItem checked = item(Kind::command, 1008, "~Vertical");
+    checked.checkable = true;
     return {1000,
-            {{Kind::submenu, 1002, "~File",
-              {{Kind::command, 1020, "~New", {}},
-               {Kind::separator, 0, "", {}},
-               {Kind::command, 1022, "Save ~as", {}}}},
-             {Kind::command, 1007, "Smith & ~Sons", {}}}};
+            {item(Kind::submenu, 1002, "~File",
+                  {item(Kind::command, 1020, "~New"), item(Kind::separator, 0, ""),
+                   item(Kind::command, 1022, "Save ~as"), checked}),
+             item(Kind::command, 1007, "Smith & ~Sons")}};
 }
 
 } // namespace
@@ -63,6 +74,8 @@ TEST(Menus, PopupItemsCarryTheirIdsAndPostToTheOwner)
     menu->enableItem(4711, false);                   // an id the menu lacks is ignored
     EXPECT_FALSE(menu->item(1020)->isEnabled());
     EXPECT_TRUE(menu->item(1007)->isChecked());
+    EXPECT_TRUE(menu->item(1008)->isCheckable());
+    EXPECT_FALSE(menu->item(1022)->isCheckable());
 
     menu->item(1022)->trigger();
     EXPECT_TRUE(owner.commands.empty());             // posted, not sent
