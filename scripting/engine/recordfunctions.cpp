@@ -25,18 +25,18 @@ std::string memoLine(std::string_view memo, std::int64_t n)
     return {};
 }
 
-// Stores a text cut to `limit` characters; "1" when it was stored whole.
+// Stores a text cut to `limit` characters (and at a 0 byte, which no stored text holds); "1" when
+// it was stored whole.
 template <class Record, class Setter>
 bool storeText(GRexxCall& call, GScriptSession& session, Record& record, Setter set, std::size_t limit)
 {
     const auto text = onlyArgument(call);
     if (!text)
         return false;
-    const auto whole = cutAtNul(*text);
-    const auto stored = utf8Prefix(whole, limit);
+    const auto stored = utf8Prefix(cutAtNul(*text), limit);
     (record.*set)(stored);
     session.noteEdited(record);
-    return setFlag(call, stored.size() == whole.size());
+    return setFlag(call, stored.size() == text->size());
 }
 
 // --- person -----------------------------------------------------------------------------------
