@@ -2,6 +2,9 @@
 
 #include "controls/gfieldcolouring.h"
 #include "platform/dosservices.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/ipopupmenu.h"
+#include "platform/iexception.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/igraphiccontext.h"
 
@@ -81,6 +84,11 @@ bool GDateField::command(unsigned long commandId)
         update();
     }
     return true;
+}
+
+bool GDateField::command(const ICommandEvent& event)
+{
+    return command(event.commandId());
 }
 
 QSize GDateField::minimumSizeHint() const
@@ -215,7 +223,21 @@ void GDateField::mousePressEvent(QMouseEvent* event)
 
 void GDateField::contextMenuEvent(QContextMenuEvent* event)
 {
-    event->ignore();
+    if (readOnly) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    IPopupMenu* menu = nullptr;
+    try {
+        menu = new IPopupMenu(qualifierMenuId, this);
+    } catch (const IException&) {
+        return;   // no resource module: no menu; Ctrl and a digit still set the qualifier
+    }
+    const unsigned long current = firstQualifierCommand + unsigned(model.qualifier());
+    menu->checkItem(current);
+    menu->disableItem(current);
+    menu->showAt(event->globalPos());
 }
 
 bool GDateField::focusChanged(bool)

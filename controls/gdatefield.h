@@ -2,6 +2,7 @@
 
 #include "controls/gdateeditmodel.h"
 #include "controls/gfocushandler.h"
+#include "platform/gui/icommandhandler.h"
 #include "platform/igeometry.h"
 
 #include <QTimer>
@@ -16,7 +17,7 @@ class IGraphicContext;
 //
 // The control never tells its owner of edits: the owner asks takeModified() (as a rule from its
 // write-back timer) and then reads date(). GUI thread only.
-class GDateField : public QWidget, private GFocusHandler {
+class GDateField : public QWidget, private GFocusHandler, public ICommandHandler {
     Q_OBJECT
 public:
     static constexpr unsigned long qualifierMenuId = 1480;
@@ -38,6 +39,7 @@ public:
 
     // A qualifier item of the pop-up menu (1481 to 1485); other commands are not handled.
     bool command(unsigned long commandId);
+    bool command(const ICommandEvent& event) override;
 
     // The size of the date box: the drawn date plus 4 pixels in width and 5 in height.
     QSize minimumSizeHint() const override;

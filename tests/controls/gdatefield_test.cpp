@@ -2,6 +2,12 @@
 #include "controls/gfieldcolouring.h"
 #include "platform/dosservices.h"
 #include "platform/gui/ifont.h"
+#include "platform/gui/ipopupmenu.h"
+#include "platform/iresourcelibrary.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
 
 #include <QLineEdit>
 #include <QTest>
@@ -181,4 +187,27 @@ TEST_F(DateWindow, TurnsWhiteWithTheFocusAndGreysWhenReadOnly)
     field->setWritable();
     tabIn();
     EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(DateWindow, QualifierMenuChecksTheCurrentQualifierAndSetsTheChosenOne)
+{
+    const auto resources = IResourceLibrary::fromFile(sourceFolder() / "resources/ORVAN/ORVAN.rc");
+    resourceLibrary = resources.get();
+    field->setDate(GDate(1, 1, 1900, 1));
+
+    QContextMenuEvent request(QContextMenuEvent::Mouse, field->dateBox().center(),
+                              field->mapToGlobal(field->dateBox().center()));
+    QApplication::sendEvent(field, &request);
+    IPopupMenu* menu = field->findChild<IPopupMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->item(1482)->isChecked());
+    EXPECT_FALSE(menu->item(1482)->isEnabled());
+    EXPECT_TRUE(menu->item(1484)->isEnabled());
+
+    menu->item(1484)->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->date().getQualifier(), 3);
+    EXPECT_TRUE(field->takeModified());
+    resourceLibrary = nullptr;
 }
