@@ -21,6 +21,10 @@ bool GRexxCall::hasNoOmittedArgument() const
 
 bool GRexxCall::setResult(std::string_view text)
 {
+    if (text.empty()) {
+        setNoResult();
+        return true;
+    }
     if (text.size() <= result->strlength && result->strptr != nullptr) {
         std::memcpy(result->strptr, text.data(), text.size());
         result->strlength = static_cast<ULONG>(text.size());
