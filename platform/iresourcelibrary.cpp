@@ -12,7 +12,8 @@
 //
 //   TEXT <number> "<words>"             a numbered text; \" \\ \n \t escapes
 //   MENU <number>                       a menu bar or pop-up menu, its items up to END
-//     ITEM <id> "<text>"                a command item ('~' before the mnemonic)
+//     ITEM <id> "<text>" [CHECKABLE]    a command item ('~' before the mnemonic); CHECKABLE when
+//                                       the program sets or clears a check mark on it
 //     SEPARATOR
 //     SUBMENU <id> "<text>"             a drop-down, its items up to the matching END
 //     END
@@ -130,6 +131,10 @@ public:
                 item.kind = keyword == "ITEM" ? IMenuItem::Kind::command : IMenuItem::Kind::submenu;
                 item.id = number(rest);
                 item.text = quoted(rest);
+                if (item.kind == IMenuItem::Kind::command && trimmed(rest) == "CHECKABLE") {
+                    item.checkable = true;
+                    rest = {};
+                }
             } else {
                 fail("unknown menu statement \"" + std::string(keyword) + "\"");
             }

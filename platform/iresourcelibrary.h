@@ -13,6 +13,7 @@ struct IMenuItem {
     Kind kind = Kind::command;
     unsigned long id = 0;          // command id, or the drop-down's id (0 for a separator)
     std::string text;
+    bool checkable = false;        // a command item that the program shows with a check mark
     std::vector<IMenuItem> items;  // only for drop-downs
 };
 

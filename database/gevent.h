@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database/gdate.h"
+#include "database/geventparticipant.h"
+#include "database/gptrarray.h"
+
+#include <string>
+#include <string_view>
+
+class GPerson;
+
+// A dated happening in which persons take part, each with a role: a title, two dates, two texts and
+// the ordered participants. The event and its participants are linked both ways (the person lists
+// the event among its events); every operation here changes both sides together. The database
+// creates, owns and deletes events. Setters stamp the event (touch), also when nothing changes.
+class GEvent {
+public:
+    GEvent() = default;
+    // Every participant leaves the event (the person's event list loses it) and is deleted.
+    ~GEvent();
+    GEvent(const GEvent&) = delete;
+    GEvent& operator=(const GEvent&) = delete;
+
+    void touch();
+    bool isChangedInCurrentBatch() const;
+    int getStamp() const { return stamp; }
+
+    void setTitle(std::string_view text);
+    void setFirstDate(GDate date);
+    void setSecondDate(GDate date);
+    void setFirstText(std::string_view text);
+    void setSecondText(std::string_view text);
+    const std::string& getTitle() const { return title; }
+    GDate getFirstDate() const { return firstDate; }
+    GDate getSecondDate() const { return secondDate; }
+    const std::string& getFirstText() const { return firstText; }
+    const std::string& getSecondText() const { return secondText; }
+
+    // Participants, positions 1 to participantCount. A person may take part more than once.
+    // False (and no change) when either list is full.
+    bool addParticipant(GPerson* person, std::string_view role);
+    void removeParticipantAt(int i);       // touch, then remove entry i when it exists
+    void removeParticipant(GPerson* person);  // its first entry; nothing (no stamp) when absent
+    void swapParticipants(int i, int j);   // touch, then exchange when both exist
+    void setRoleAt(int i, std::string_view role);  // touch, then set when entry i exists
+    void setRoleOf(GPerson* person, std::string_view role);  // first entry; nothing when absent
+    int participantCount() const { return participants.count(); }
+    GPerson* participantAt(int i) const;  // null when there is no entry i
+    std::string roleAt(int i) const;      // empty when there is no entry i
+    std::string roleOf(const GPerson* person) const;  // empty when the person does not take part
+    int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
+
+private:
+    std::string title;
+    GDate firstDate;
+    GDate secondDate;
+    std::string firstText;
+    std::string secondText;
+    int stamp = 0;
+    GPtrArray<GEventParticipant> participants;  // owned
+};

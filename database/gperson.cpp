@@ -1,0 +1,298 @@
+#include "database/gperson.h"
+
+#include "database/gevent.h"
+#include "database/gfamily.h"
+#include "database/gmankind.h"
+#include "database/guservalue.h"
+#include "database/sortedlist.h"
+#include "platform/utf8.h"
+
+
+GPerson::GPerson(std::string_view surname) : name(cutAtNul(surname))
+{
+}
+
+GPerson::~GPerson()
+{
+    for (std::string* file : files)
+        delete file;
+    for (GUserValue* value : userValues)
+        delete value;
+}
+
+void GPerson::touch()
+{
+    stamp = changeBatch.load(std::memory_order_relaxed);
+    personsTouched.store(1, std::memory_order_relaxed);
+}
+
+bool GPerson::isChangedInCurrentBatch() const
+{
+    return stamp == changeBatch.load(std::memory_order_relaxed);
+}
+
+void GPerson::setName(std::string_view text)
+{
+    touch();
+    name = cutAtNul(text);
+}
+
+void GPerson::setFirstName(std::string_view text)
+{
+    touch();
+    firstName = cutAtNul(text);
+}
+
+void GPerson::setBirthPlace(std::string_view text)
+{
+    touch();
+    birthPlace = cutAtNul(text);
+}
+
+void GPerson::setDeathPlace(std::string_view text)
+{
+    touch();
+    deathPlace = cutAtNul(text);
+}
+
+void GPerson::setOccupation(std::string_view text)
+{
+    touch();
+    occupation = cutAtNul(text);
+}
+
+void GPerson::setAddress(std::string_view text)
+{
+    touch();
+    address = cutAtNul(text);
+}
+
+void GPerson::setMemo(std::string_view text)
+{
+    touch();
+    memo = cutAtNul(text);
+}
+
+void GPerson::setPicture(std::string_view text)
+{
+    touch();
+    picture = cutAtNul(text);
+}
+
+void GPerson::setBirthDate(GDate date)
+{
+    touch();
+    birthDate = date;
+}
+
+void GPerson::setDeathDate(GDate date)
+{
+    touch();
+    deathDate = date;
+}
+
+void GPerson::setSex(std::uint8_t newSex)
+{
+    touch();
+    sex = newSex;
+}
+
+std::string GPerson::getCallName() const
+{
+    const auto tilde = firstName.find('~');
+    if (tilde == std::string::npos)
+        return firstName;
+    const auto start = tilde + 1;
+    const auto blank = firstName.find(' ', start);
+    return firstName.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+}
+
+std::string GPerson::getDisplayName() const
+{
+    const std::string callName = getCallName();
+    return callName.empty() ? name : name + ',' + callName;
+}
+
+std::string GPerson::getPartnerName(int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    const GPerson* other = family ? family->getOtherPartner(this) : nullptr;
+    if (!other)
+        return {};
+    const std::string callName = other->getCallName();
+    return callName.empty() ? other->name : callName + ' ' + other->name;
+}
+
+void GPerson::addFile(std::string_view fileName)
+{
+    touch();
+    auto* copy = new std::string(cutAtNul(fileName));
+    if (!files.append(copy))
+        delete copy;
+}
+
+void GPerson::clearFiles()
+{
+    touch();
+    for (std::string* file : files)
+        delete file;
+    files.removeAll();
+}
+
+bool GPerson::addPartnership(GFamily* family)
+{
+    return partnerships.append(family);
+}
+
+void GPerson::removePartnership(GFamily* family)
+{
+    partnerships.removeAt(partnerships.find(family));
+}
+
+GFamily* GPerson::getPartnership(int i, bool fromEnd) const
+{
+    return partnerships.at(fromEnd ? partnerships.count() + 1 - i : i);
+}
+
+bool GPerson::isPartnerOf(const GPerson* person) const
+{
+    for (const GFamily* family : partnerships)
+        if (person && family->getOtherPartner(this) == person)
+            return true;
+    return false;
+}
+
+int GPerson::childCount(int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    return family ? family->childCount() : 0;
+}
+
+bool GPerson::hasChildIn(const GPerson* person, int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    return family && family->hasChild(person);
+}
+
+bool GPerson::hasChildren() const
+{
+    for (const GFamily* family : partnerships)
+        if (family->childCount() > 0)
+            return true;
+    return false;
+}
+
+GDate GPerson::getMarriageDate(int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    return family ? family->getMarriageDate() : GDate();
+}
+
+std::string GPerson::getMarriagePlace(int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    return family ? family->getMarriagePlace() : std::string();
+}
+
+GDate GPerson::getDivorceDate(int i) const
+{
+    const GFamily* family = partnerships.at(i);
+    return family ? family->getDivorceDate() : GDate();
+}
+
+namespace {
+
+// The stamp of a partnership lives on both partners.
+void touchPartners(GPerson* self, GFamily* family)
+{
+    self->touch();
+    if (GPerson* other = family->getOtherPartner(self))
+        other->touch();
+}
+
+}  // namespace
+
+void GPerson::setMarriageDate(int i, GDate date)
+{
+    if (GFamily* family = partnerships.at(i)) {
+        family->setMarriageDate(date);
+        touchPartners(this, family);
+    }
+}
+
+void GPerson::setMarriagePlace(int i, std::string_view place)
+{
+    if (GFamily* family = partnerships.at(i)) {
+        family->setMarriagePlace(place);
+        touchPartners(this, family);
+    }
+}
+
+void GPerson::setDivorceDate(int i, GDate date)
+{
+    if (GFamily* family = partnerships.at(i)) {
+        family->setDivorceDate(date);
+        touchPartners(this, family);
+    }
+}
+
+bool GPerson::addEvent(GEvent* event)
+{
+    if (events.count() >= GPtrArray<GEvent>::maximumCount)
+        return false;
+    touch();
+    return events.append(event);
+}
+
+void GPerson::removeEvent(GEvent* event)
+{
+    const int position = events.find(event);
+    if (position == 0)
+        return;
+    touch();
+    events.removeAt(position);
+}
+
+void GPerson::setUserValue(GUserValue* value, int i)
+{
+    if (i < 1 || i > GPtrArray<GUserValue>::maximumCount) {
+        delete value;
+        return;
+    }
+    while (userValues.count() < i)
+        userValues.append(nullptr);
+    delete userValues.at(i);
+    userValues.setAt(i, value);
+    touch();
+}
+
+void GPerson::removeUserValue(int i)
+{
+    if (i < 1 || i > userValues.count())
+        return;
+    delete userValues.at(i);
+    userValues.removeAt(i);
+    touch();
+}
+
+void GPerson::clearUserValues()
+{
+    for (GUserValue* value : userValues)
+        delete value;
+    userValues.removeAll();
+    touch();
+}
+
+bool GPerson::sortPartnerships()
+{
+    return stableSortBy(partnerships.elements(), [](const GFamily* family) { return family->getMarriageDate(); });
+}
+
+bool GPerson::sortRelations()
+{
+    bool changed = parentFamily && parentFamily->sortChildren();
+    for (GFamily* family : partnerships)
+        if (GPerson* other = family->getOtherPartner(this))
+            changed = other->sortPartnerships() || changed;
+    return changed;
+}

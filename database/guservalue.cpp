@@ -1,0 +1,7 @@
+#include "database/guservalue.h"
+
+#include "platform/utf8.h"
+
+GUserTextValue::GUserTextValue(std::string_view text) : text(cutAtNul(text))
+{
+}
