@@ -61,6 +61,7 @@ private:
 GTreeLayout::Walker::AncestorPart GTreeLayout::Walker::ancestors(GPerson& root, unsigned depth)
 {
     struct Frame {
+        Frame(GPerson* person, unsigned depth) : person(person), depth(depth) {}
         GPerson* person;
         unsigned depth;
         int stage = 0;
@@ -69,7 +70,7 @@ GTreeLayout::Walker::AncestorPart GTreeLayout::Walker::ancestors(GPerson& root, 
     };
     std::vector<Frame> stack;
     std::vector<AncestorPart> finished;  // parts waiting for the person below them
-    stack.push_back({&root, depth});
+    stack.emplace_back(&root, depth);
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (frame.stage == 0) {
@@ -82,16 +83,16 @@ GTreeLayout::Walker::AncestorPart GTreeLayout::Walker::ancestors(GPerson& root, 
                 continue;
             }
             frame.stage = 1;
-            const Frame mother{frame.parents.mother, frame.depth - 1};
-            stack.push_back(mother);  // `frame` is not used again after this
+            GPerson* const mother = frame.parents.mother;
+            stack.emplace_back(mother, frame.depth - 1);  // `frame` is not used again after this
             continue;
         }
         if (frame.stage == 1) {
             frame.mother = std::move(finished.back());
             finished.pop_back();
             frame.stage = 2;
-            const Frame father{frame.parents.father, frame.depth - 1};
-            stack.push_back(father);
+            GPerson* const father = frame.parents.father;
+            stack.emplace_back(father, frame.depth - 1);
             continue;
         }
         AncestorPart father = std::move(finished.back());
@@ -149,6 +150,8 @@ GTreeContour GTreeLayout::Walker::descendants(GPerson& start, unsigned depth, co
         std::size_t partnerBox;
     };
     struct Frame {
+        Frame(GPerson* person, unsigned depth, const GPerson* onlyPartner)
+            : person(person), depth(depth), onlyPartner(onlyPartner) {}
         GPerson* person;
         unsigned depth;
         const GPerson* onlyPartner;
@@ -169,7 +172,7 @@ GTreeContour GTreeLayout::Walker::descendants(GPerson& start, unsigned depth, co
     std::vector<Couple> couples;
     std::vector<std::size_t> placedChildren;
     std::vector<GTreeContour> finished;
-    stack.push_back({&start, depth, onlyPartner});
+    stack.emplace_back(&start, depth, onlyPartner);
 
     while (!stack.empty()) {
         Frame& frame = stack.back();
@@ -233,8 +236,8 @@ GTreeContour GTreeLayout::Walker::descendants(GPerson& start, unsigned depth, co
             if (child) {
                 layout.words[frame.childWord++] = reference(layout.boxList.size());
                 frame.stage = 2;
-                const Frame next{child, frame.depth - 1, nullptr};
-                stack.push_back(next);  // `frame` is not used again after this
+                const unsigned depth = frame.depth - 1;
+                stack.emplace_back(child, depth, nullptr);  // `frame` is not used again after this
                 continue;
             }
             frame.stage = 3;
