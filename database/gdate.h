@@ -2,6 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+
+class IFont;
+class IGraphicContext;
+struct IPoint;
+struct ISize;
 
 // The date display format, program-wide; set from the system's country settings and the settings
 // window. `dateOrder` 'D' is day, month, year; 'M' month, day, year; any other letter year, month, day.
@@ -68,6 +74,19 @@ public:
     // width in cells: day 2, month 2, year 4.
     static int fieldStartCell(int part);
     static int fieldWidthCells(int part);
+
+    // Drawing a date part by part at fixed character columns (cell width w = the width of '2' in
+    // the font), so that dates drawn under each other line up. Defined with the window controls,
+    // which link the graphic context; the database itself never draws.
+    // The size of a drawn date: 11 cells wide, the font's maximum character height high.
+    static ISize textSize(const IFont& font);
+    // The horizontal extent of a part from the date's origin: (start * w, (start + width) * w).
+    static std::pair<int, int> fieldRect(int part, const IFont& font);
+    // Draws `date` with its baseline at `origin` in the context's pen colour; `font` is the
+    // context's font, used to measure. With `blanks` false a part that is not given is skipped with
+    // its separator; with `blanks` true only its separator is drawn.
+    static void draw(const GDate& date, IGraphicContext& context, IPoint origin, const IFont& font,
+                     bool blanks);
 
 private:
     std::uint32_t sortKey() const { return value & 0x1FFFFFFF; }
