@@ -59,10 +59,17 @@ bool GFamily::hasChild(const GPerson* person) const
 
 bool GFamily::addChild(GPerson* person)
 {
+    if (!addChildUnsorted(person))
+        return false;
+    sortChildren();
+    return true;
+}
+
+bool GFamily::addChildUnsorted(GPerson* person)
+{
     if (!children.append(person))
         return false;
     person->setParentFamily(this);
-    sortChildren();
     return true;
 }
 

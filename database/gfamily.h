@@ -47,6 +47,8 @@ public:
     const GPtrArray<GPerson>& getChildren() const { return children; }
     // Sets the person's parent family, appends it and sorts the children; false when full.
     bool addChild(GPerson* person);
+    // As addChild without sorting, for loading many children at once and sorting them afterwards.
+    bool addChildUnsorted(GPerson* person);
     // When the person is a child: its parent family is cleared and it leaves the list.
     void removeChild(GPerson* person);
     // Every child's parent family cleared, the list emptied.

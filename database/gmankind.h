@@ -196,8 +196,6 @@ public:
 
 private:
     friend class GDataFileReader;
-    friend class GDataFileWriter;
-    friend class GImportRepair;
 
     void appendPerson(GPerson* person) { persons.push_back(person); }
     void appendFamily(GFamily* family) { families.push_back(family); }
@@ -208,6 +206,13 @@ private:
     void structuralEditStart();  // commitEdits, set current and root aside, personsCleared
     std::uint32_t smallestUnusedPid() const;
     std::uint32_t smallestUnusedFid() const;
+
+    // What the last import walk reached, walked and took, for moving it in staged order.
+    struct WalkLog {
+        std::vector<GPerson*> reached;
+        std::vector<GPerson*> walked;
+        std::vector<GFamily*> families;
+    };
 
     std::vector<GMankindObserver*> observers;
     GPersonSequence persons;
@@ -224,6 +229,7 @@ private:
     std::uint32_t lastFid = 0;
     RenumberQuestion renumberQuestion;
     std::string lastFileError;
+    WalkLog walkLog;
     std::recursive_mutex databaseLock;
 };
 

@@ -61,6 +61,7 @@ public:
     auto begin() const { return items.begin(); }
     auto end() const { return items.end(); }
     std::vector<T*>& elements() { return items; }
+    const std::vector<T*>& elements() const { return items; }
 
 private:
     bool contains(int i) const { return i >= 1 && i <= count(); }
