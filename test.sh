@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
+# Relative paths in the compiler cache, so that a fresh clone reuses what another clone compiled.
+export CCACHE_BASEDIR=$PWD
 jobs=$(nproc)
 
 run_suite() {
