@@ -1,0 +1,243 @@
+#include "shell/gfilejobs.h"
+
+#include "database/gmankind.h"
+#include "platform/currentfilename.h"
+#include "platform/dosservices.h"
+#include "platform/iresourcelibrary.h"
+#include "platform/tempfilebeside.h"
+#include "shell/backupname.h"
+#include "shell/commanddecoder.h"
+#include "shell/gjobhost.h"
+#include "shell/gmessenger.h"
+#include "shell/guithread.h"
+#include "shell/mainsettings.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// The dialog's first proposal: the name given, else the current file's folder with the pattern.
+std::string initialDialogName(const std::string& name)
+{
+    if (!name.empty())
+        return name;
+    const std::string current = getCurrentFileName();
+    if (current.empty())
+        return "*.ORF";
+    return (std::filesystem::path(current).parent_path() / "*.ORF").string();
+}
+
+std::string withDetail(const std::string& text, const std::string& detail)
+{
+    if (detail.empty())
+        return text;
+    std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
+    return text + "\n" + detail;
+}
+
+} // namespace
+
+GFileJobs::GFileJobs(GMankind& database, GJobHost& host) : database(database), host(host)
+{
+    setTask("");
+}
+
+GFileJobs::~GFileJobs() = default;
+
+void GFileJobs::openFile(const std::string& name)
+{
+    host.setBusy();
+    std::string candidate = name;
+    std::string initial = initialDialogName(name);
+    for (;;) {
+        if (candidate.empty()) {
+            const auto chosen = chooseDataFile(host.messageOwner(), GMessenger::FileMode::open, loadText(2306), initial);
+            if (!chosen) {
+                host.clearBusy();
+                return;
+            }
+            candidate = *chosen;
+            initial = *chosen;
+        }
+        if (startLoad(candidate))
+            return;
+        candidate.clear();
+    }
+}
+
+void GFileJobs::saveFile(const std::string& name)
+{
+    host.setBusy();
+    std::string candidate = name;
+    std::string initial = initialDialogName(name);
+    for (;;) {
+        if (candidate.empty()) {
+            const auto chosen = chooseDataFile(host.messageOwner(), GMessenger::FileMode::save, loadText(2308), initial);
+            if (!chosen) {
+                setTask("");
+                host.refreshStatus();
+                host.clearBusy();
+                return;
+            }
+            candidate = *chosen;
+            initial = *chosen;
+        }
+        if (startSave(candidate))
+            return;
+        candidate.clear();
+    }
+}
+
+bool GFileJobs::startLoad(const std::string& name)
+{
+    // A name that was to be opened but cannot be must not stay the target of a later save.
+    const auto forgetName = [&] {
+        if (getCurrentFileName() == name) {
+            setCurrentFileName("");
+            host.showFileNameInTitle("");
+        }
+    };
+    std::error_code error;
+    auto in = std::make_shared<std::ifstream>();
+    if (std::filesystem::is_regular_file(name, error))
+        in->open(name, std::ios::binary);
+    if (!in->is_open()) {
+        forgetName();
+        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
+        return false;
+    }
+    if (!GMankind::checkMagic(*in)) {
+        in->close();
+        forgetName();
+        showMessage(host.messageOwner(), GMessenger::Severity::error, loadText(2302) + name);
+        return false;
+    }
+    setCurrentFileName(name);
+    waitForWorker();
+    worker.post([this, in, name] {
+        const bool loaded = database.readFile(*in);
+        in->close();
+        postToGuiThread(&guiContext, [this, loaded, name] { finishLoad(loaded, name); });
+    });
+    return true;
+}
+
+bool GFileJobs::startSave(const std::string& name)
+{
+    // Views write their pending edits here, on the GUI thread, so that the save job's own request
+    // finds nothing left to read from widgets.
+    database.commitAndQueryModified();
+    if (backupOnSave) {
+        const std::filesystem::path backup = backupFileName(name);
+        host.showStatus(loadText(2499) + backup.string());
+        std::error_code error;
+        if (std::filesystem::exists(name, error) && !DosCopy(name, backup)) {
+            // Without its backup the old file is not replaced.
+            showMessage(host.messageOwner(), GMessenger::Severity::error, loadText(2304) + backup.string());
+            return false;
+        }
+    }
+    auto temporary = std::make_shared<TempFileBeside>(name);
+    if (!temporary->isOpen()) {
+        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
+        return false;
+    }
+    temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
+    waitForWorker();
+    worker.post([this, temporary, name] {
+        const bool written = database.writeFile(temporary->stream());
+        const bool saved = written && temporary->syncAndClose() && temporary->renameOver(name);
+        if (written && !saved)
+            databaseModified = 1;  // the data never reached the file
+        postToGuiThread(&guiContext, [this, saved, name] { finishSave(saved, name); });
+    });
+    return true;
+}
+
+void GFileJobs::finishLoad(bool loaded, const std::string& name)
+{
+    if (loaded) {
+        host.showFileNameInTitle(name);
+    } else {
+        showMessage(host.messageOwner(), GMessenger::Severity::error,
+                    withDetail(loadText(2302) + name, database.fileError()));
+        setCurrentFileName("");
+        host.showFileNameInTitle("");
+    }
+    finishJob();
+}
+
+void GFileJobs::finishSave(bool saved, const std::string& name)
+{
+    if (saved) {
+        setCurrentFileName(name);
+        host.showFileNameInTitle(name);
+    } else {
+        showMessage(host.messageOwner(), GMessenger::Severity::error,
+                    withDetail(loadText(2304) + name, database.fileError()));
+        setTask("");
+    }
+    finishJob();
+}
+
+void GFileJobs::finishJob()
+{
+    host.refreshStatus();
+    host.clearBusy();
+}
+
+void GFileJobs::newFile()
+{
+    database.newDatabase();
+    setCurrentFileName("");
+    host.showFileNameInTitle("");
+    host.clearBusy();
+    host.refreshStatus();
+}
+
+bool GFileJobs::askToSaveFirst(const char* deferredValue)
+{
+    if (!database.commitAndQueryModified())
+        return true;
+    switch (askQuestion(host.messageOwner(), loadText(2382), true)) {
+    case GMessenger::Answer::no:
+        return true;
+    case GMessenger::Answer::yes:
+        setTask(deferredValue);
+        saveFile(getCurrentFileName());
+        return false;
+    case GMessenger::Answer::ok:
+    case GMessenger::Answer::cancel:
+        return false;
+    }
+    return false;
+}
+
+void GFileJobs::startJob(std::function<void()> work)
+{
+    waitForWorker();
+    worker.post([this, work = std::move(work)] {
+        work();
+        postToGuiThread(&guiContext, [this] { finishJob(); });
+    });
+}
+
+void GFileJobs::runDeferredTask()
+{
+    const std::string value = worker.takeVariable(taskVariable);
+    if (value == deferred::close) {
+        host.postClose();
+        return;
+    }
+    if (const unsigned long id = replayedCommand(value))
+        host.postCommand(id);
+}
+
+void GFileJobs::waitForWorker() const
+{
+    while (worker.isBusy())
+        DosSleep(100);
+}

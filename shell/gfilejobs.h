@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/istartedthread.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class GJobHost;
+class GMankind;
+
+// Open, save, save as and new, with the one worker thread on which loading, saving (and printing)
+// run, and the deferred command (the worker's TASK variable) that a save question answered Yes
+// leaves for after the save.
+//
+// A load opens and checks the file on the GUI thread, then reads it on the worker; the database
+// notifies its views from there. A save commits pending edits on the GUI thread, makes the backup
+// copy, then writes a temporary file beside the data file on the worker, syncs it and renames it
+// over the old file: a failure at any step leaves the old file as it was and the database modified.
+// Each job ends on the GUI thread: the result is shown, the status refreshed and the busy state left.
+class GFileJobs {
+public:
+    static constexpr const char* taskVariable = "TASK";
+
+    GFileJobs(GMankind& database, GJobHost& host);
+    ~GFileJobs();
+    GFileJobs(const GFileJobs&) = delete;
+    GFileJobs& operator=(const GFileJobs&) = delete;
+
+    // Open with the file dialog when `name` is empty; the dialog comes again after a file that
+    // cannot be opened, until a load starts or the user cancels.
+    void openFile(const std::string& name);
+    // Save under `name`; the save-as dialog when it is empty. A cancelled dialog drops the
+    // deferred command.
+    void saveFile(const std::string& name);
+    bool startLoad(const std::string& name);
+    bool startSave(const std::string& name);
+    // A new database with one person; the program is busy when this is called and leaves it.
+    void newFile();
+
+    // The save question before a command that replaces the database: true when the command goes on
+    // (nothing modified, or No). Yes stores `deferredValue`, starts saving and answers false; Cancel
+    // answers false.
+    bool askToSaveFirst(const char* deferredValue);
+
+    // Runs `work` on the worker after the previous job has ended, then the common end of a job.
+    void startJob(std::function<void()> work);
+    // Takes the deferred command and posts it; nothing when none waits.
+    void runDeferredTask();
+    void setTask(const std::string& value) { worker.setVariable(taskVariable, value); }
+    std::string task() const { return worker.variable(taskVariable); }
+
+    bool isJobRunning() const { return worker.isBusy(); }
+    // Sleeps in steps of 100 ms until the previous job has ended (on the GUI thread).
+    void waitForWorker() const;
+
+private:
+    void finishJob();
+    void finishLoad(bool loaded, const std::string& name);
+    void finishSave(bool saved, const std::string& name);
+
+    GMankind& database;
+    GJobHost& host;
+    QObject guiContext;  // bounds the lifetime of the work queued back to the GUI thread
+    IStartedThread worker;
+};

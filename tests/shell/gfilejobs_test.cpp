@@ -1,0 +1,240 @@
+#include "shell/gfilejobs.h"
+
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "platform/currentfilename.h"
+#include "shell/gjobhost.h"
+#include "shell/mainsettings.h"
+#include "tests/shell/scriptedmessenger.h"
+#include "tests/support/testsupport.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The main window's part in the jobs, recorded.
+class RecordingHost : public GJobHost {
+public:
+    void setBusy() override { busy = true; }
+    void clearBusy() override
+    {
+        if (!busy)
+            return;
+        busy = false;
+        if (jobs)
+            jobs->runDeferredTask();
+    }
+    void refreshStatus() override { ++refreshes; }
+    void showFileNameInTitle(const std::string& name) override { title = name; }
+    void showStatus(const std::string& text) override { statusTexts.push_back(text); }
+    void postCommand(unsigned long id) override { posted.push_back(id); }
+    void postClose() override { posted.push_back(0); }
+    QWidget* messageOwner() override { return &owner; }
+
+    GFileJobs* jobs = nullptr;
+    bool busy = false;
+    int refreshes = 0;
+    std::string title = "unset";
+    std::vector<std::string> statusTexts;
+    std::vector<unsigned long> posted;  // 0 stands for a close request
+    QWidget owner;
+};
+
+// A view whose section of the view state is too long for the data file, so that a save is refused.
+class OversizedViewState : public GMankindObserver {
+public:
+    void writeViewState(std::string& state) override { state.append(40000, 'x'); }
+};
+
+struct FileJobsTest : ::testing::Test {
+    FileJobsTest()
+    {
+        resetMainSettings();
+        setCurrentFileName("");
+        host.jobs = &jobs;
+    }
+    ~FileJobsTest() override { setCurrentFileName(""); }
+
+    // FIXME: remove once the data file writer has landed; until then every save fails.
+    bool dataFileWriterMissing()
+    {
+        std::ostringstream probe;
+        return !database.writeFile(probe);
+    }
+
+    void waitUntilIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !host.busy; }, 10000)); }
+
+    // Two persons: the first one and a new partner.
+    void makeCouple()
+    {
+        database.getCurrentPerson()->setName("Ahlgren");
+        ASSERT_TRUE(database.addPartner());
+    }
+
+    TemporaryFolder folder;
+    ScriptedMessenger messenger;
+    GMankind database;
+    RecordingHost host;
+    GFileJobs jobs{database, host};
+};
+
+} // namespace
+
+TEST_F(FileJobsTest, SavesAndOpensRealFilesOnTheWorkerThread)
+{
+    if (dataFileWriterMissing())
+        GTEST_SKIP();
+    makeCouple();
+    const std::string path = (folder / "family.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(getCurrentFileName(), path);
+    EXPECT_EQ(host.title, path);
+    EXPECT_FALSE(databaseModified);
+    const std::string saved = readWholeFile(path);
+    EXPECT_EQ(saved.substr(0, 4), "TREE");
+    EXPECT_FALSE(std::filesystem::exists(folder / "family.BAK"));  // nothing to back up yet
+
+    database.newDatabase();
+    setCurrentFileName("");
+    jobs.openFile(path);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(database.personCount(), 2);
+    EXPECT_EQ(getCurrentFileName(), path);
+    EXPECT_EQ(host.title, path);
+
+    // Saving again keeps the previous file as the backup and writes the same bytes.
+    jobs.saveFile(path);
+    waitUntilIdle();
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), saved);
+    EXPECT_EQ(readWholeFile(path), saved);
+    EXPECT_GE(host.refreshes, 3);
+}
+
+TEST_F(FileJobsTest, AFailedSaveLeavesTheOldFileAndTheNameAndDropsTheDeferredCommand)
+{
+    if (dataFileWriterMissing())
+        GTEST_SKIP();
+    makeCouple();
+    const std::string path = (folder / "family.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    const std::string before = readWholeFile(path);
+
+    OversizedViewState oversized;
+    database.addObserver(&oversized);
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    jobs.setTask("NEW");
+    messenger.files = {(folder / "other.orf").string()};
+    jobs.saveFile("");  // save as
+    waitUntilIdle();
+    database.removeObserver(&oversized);
+
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
+    EXPECT_NE(messenger.shown[0].text.find("other.orf"), std::string::npos);
+    EXPECT_EQ(readWholeFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.orf"));
+    EXPECT_EQ(getCurrentFileName(), path);
+    EXPECT_EQ(host.title, path);
+    EXPECT_TRUE(databaseModified);
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(jobs.task(), "");
+    // Only the data file remains: no temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST_F(FileJobsTest, ABackupThatCannotBeMadeKeepsTheOldFile)
+{
+    const std::string path = (folder / "family.orf").string();
+    writeWholeFile(path, "TREE old bytes");
+    std::filesystem::create_directory(folder / "family.BAK");  // the copy cannot replace a folder
+    jobs.saveFile(path);
+    waitUntilIdle();
+    ASSERT_GE(messenger.shown.size(), 1u);
+    EXPECT_NE(messenger.shown[0].text.find("family.BAK"), std::string::npos);
+    EXPECT_EQ(readWholeFile(path), "TREE old bytes");
+    ASSERT_EQ(messenger.dialogs.size(), 1u);  // the save dialog again, cancelled
+    EXPECT_EQ(messenger.dialogs[0].initial, path);
+}
+
+TEST_F(FileJobsTest, ACommandLineFileThatIsNoDataFileIsNotKeptAsTheSaveTarget)
+{
+    const std::string path = (folder / "notes.txt").string();
+    writeWholeFile(path, "Dear diary");
+    setCurrentFileName(path);
+    jobs.openFile(path);  // as start-up does; the dialog that follows is cancelled
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
+    EXPECT_EQ(getCurrentFileName(), "");
+    ASSERT_EQ(messenger.dialogs.size(), 1u);
+    EXPECT_EQ(messenger.dialogs[0].initial, path);
+    EXPECT_EQ(readWholeFile(path), "Dear diary");
+}
+
+TEST_F(FileJobsTest, ADamagedFileLeavesANewDatabaseAndNoName)
+{
+    const std::string path = (folder / "damaged.orf").string();
+    writeWholeFile(path, std::string("TREEMANS\xff\xff\xff", 11));
+    makeCouple();
+    jobs.openFile(path);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_NE(messenger.shown[0].text.find(path), std::string::npos);
+    EXPECT_EQ(database.personCount(), 1);
+    EXPECT_EQ(getCurrentFileName(), "");
+    EXPECT_EQ(host.title, "");
+}
+
+TEST_F(FileJobsTest, YesToTheSaveQuestionSavesThenReplaysTheCommand)
+{
+    if (dataFileWriterMissing())
+        GTEST_SKIP();
+    makeCouple();
+    const std::string path = (folder / "family.orf").string();
+    setCurrentFileName(path);
+    databaseModified = 1;
+    messenger.answers = {GMessenger::Answer::yes};
+    EXPECT_FALSE(jobs.askToSaveFirst("LOAD"));
+    waitUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(host.posted, (std::vector<unsigned long>{1022}));
+    EXPECT_EQ(jobs.task(), "");
+}
+
+TEST_F(FileJobsTest, CancellingTheSaveAsDialogDropsTheDeferredCommand)
+{
+    makeCouple();
+    databaseModified = 1;
+    messenger.answers = {GMessenger::Answer::yes};
+    EXPECT_FALSE(jobs.askToSaveFirst("NEW"));  // no file name yet: the save-as dialog, cancelled
+    EXPECT_FALSE(host.busy);
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(jobs.task(), "");
+    EXPECT_EQ(database.personCount(), 2);
+}
+
+TEST_F(FileJobsTest, TheSaveQuestionIsAskedOnlyForAModifiedDatabase)
+{
+    databaseModified = 0;
+    EXPECT_TRUE(jobs.askToSaveFirst("NEW"));
+    EXPECT_TRUE(messenger.questions.empty());
+    databaseModified = 1;
+    messenger.answers = {GMessenger::Answer::no, GMessenger::Answer::cancel};
+    EXPECT_TRUE(jobs.askToSaveFirst("NEW"));
+    EXPECT_FALSE(jobs.askToSaveFirst("NEW"));
+    EXPECT_EQ(messenger.cancelOffered, (std::vector<bool>{true, true}));
+    EXPECT_EQ(jobs.task(), "");
+}
