@@ -12,16 +12,17 @@ void GScriptState::rebuild(const GMankind& database)
 {
     int index = 0;
     personList = database.personArray(index);
-    familyList = database.familyArray(index);
-    indexPersons();
-    indexFamilies();
-    personIndex = 0;
+    int firstFamily = 0;
+    familyList = database.familyArray(firstFamily);
+    personPositions.invalidate();
+    familyPositions.invalidate();
+    personIndex = std::size_t(index);
     familyIndex = 0;
-    currentPerson = database.getCurrentPerson();
-    if (const auto found = personPositions.find(currentPerson); found != personPositions.end())
-        personIndex = found->second;
-    else
+    currentPerson = personIndex < personList.size() ? personList[personIndex] : nullptr;
+    if (currentPerson != database.getCurrentPerson()) {
+        personIndex = 0;
         currentPerson = personList.empty() ? nullptr : personList.front();
+    }
     currentFamily = familyList.empty() ? nullptr : familyList.front();
     personStack.clear();
     familyStack.clear();
@@ -52,50 +53,35 @@ void GScriptState::returnToListPositions()
 void GScriptState::setPerson(GPerson* person)
 {
     currentPerson = person;
-    if (const auto found = personPositions.find(person); found != personPositions.end())
-        personIndex = found->second;
+    if (const auto position = personPositions.find(personList, person))
+        personIndex = *position;
 }
 
 void GScriptState::setFamily(GFamily* family)
 {
     currentFamily = family;
-    if (const auto found = familyPositions.find(family); found != familyPositions.end())
-        familyIndex = found->second;
-}
-
-void GScriptState::indexPersons()
-{
-    personPositions.clear();
-    personPositions.reserve(personList.size());
-    for (std::size_t i = 0; i < personList.size(); ++i)
-        personPositions.emplace(personList[i], i);
-}
-
-void GScriptState::indexFamilies()
-{
-    familyPositions.clear();
-    familyPositions.reserve(familyList.size());
-    for (std::size_t i = 0; i < familyList.size(); ++i)
-        familyPositions.emplace(familyList[i], i);
+    if (const auto position = familyPositions.find(familyList, family))
+        familyIndex = *position;
 }
 
 GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMankind& database)
 {
+    std::size_t listed = personList.size();   // a move within the list: the target's position
     GPerson* target = nullptr;
     switch (move.empty() ? '\0' : move.front()) {
     case 'F':
-        target = personList.empty() ? nullptr : personList.front();
+        listed = 0;
         break;
     case 'L':
-        target = personList.empty() ? nullptr : personList.back();
+        listed = personList.size() - 1;
         break;
     case 'N':
         if (personIndex + 1 < personList.size())
-            target = personList[personIndex + 1];
+            listed = personIndex + 1;
         break;
     case 'P':
         if (personIndex > 0 && personIndex - 1 < personList.size())
-            target = personList[personIndex - 1];
+            listed = personIndex - 1;
         break;
     case 'O':
         target = database.getRootPerson();
@@ -125,6 +111,11 @@ GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMank
         break;
     }
     }
+    if (listed < personList.size()) {
+        personIndex = listed;
+        currentPerson = personList[listed];
+        return Move::moved;
+    }
     if (target == nullptr)
         return Move::notMoved;
     setPerson(target);
@@ -135,21 +126,22 @@ GScriptState::Move GScriptState::selectFamily(std::string_view move)
 {
     if (currentFamily == nullptr)
         return Move::notMoved;
+    std::size_t listed = familyList.size();
     GFamily* target = nullptr;
     switch (move.empty() ? '\0' : move.front()) {
     case 'F':
-        target = familyList.empty() ? nullptr : familyList.front();
+        listed = 0;
         break;
     case 'L':
-        target = familyList.empty() ? nullptr : familyList.back();
+        listed = familyList.size() - 1;
         break;
     case 'N':
         if (familyIndex + 1 < familyList.size())
-            target = familyList[familyIndex + 1];
+            listed = familyIndex + 1;
         break;
     case 'P':
         if (familyIndex > 0 && familyIndex - 1 < familyList.size())
-            target = familyList[familyIndex - 1];
+            listed = familyIndex - 1;
         break;
     case 'p':
         if (personIsNew())
@@ -165,6 +157,11 @@ GScriptState::Move GScriptState::selectFamily(std::string_view move)
             target = currentPerson->getPartnership(int(partnership));
         break;
     }
+    }
+    if (listed < familyList.size()) {
+        familyIndex = listed;
+        currentFamily = familyList[listed];
+        return Move::moved;
     }
     if (target == nullptr)
         return Move::notMoved;
@@ -238,7 +235,7 @@ void GScriptState::sortPersons(std::string_view key)
     std::stable_sort(personList.begin(), personList.end(), [key](const GPerson* a, const GPerson* b) {
         return compareScriptPersons(*a, *b, key) < 0;
     });
-    indexPersons();
+    personPositions.invalidate();
     setPerson(currentPerson);
 }
 
@@ -249,6 +246,6 @@ void GScriptState::sortFamilies(std::string_view key)
     std::stable_sort(familyList.begin(), familyList.end(), [key](const GFamily* a, const GFamily* b) {
         return compareScriptFamilies(*a, *b, key) < 0;
     });
-    indexFamilies();
+    familyPositions.invalidate();
     setFamily(currentFamily);
 }
