@@ -7,6 +7,7 @@
 #include "scripting/engine/scriptsortkey.h"
 
 #include <algorithm>
+#include <optional>
 
 void GScriptState::rebuild(const GMankind& database)
 {
@@ -28,6 +29,61 @@ void GScriptState::rebuild(const GMankind& database)
     familyStack.clear();
     importOpen = false;
 }
+
+namespace {
+
+// The position a list move (F first, L last, N next, P previous) goes to from `index` in a list of
+// `size`; `size` when the move finds no target, nullopt when the letter is no list move.
+std::optional<std::size_t> listMove(char move, std::size_t index, std::size_t size)
+{
+    switch (move) {
+    case 'F':
+        return size > 0 ? 0 : size;
+    case 'L':
+        return size > 0 ? size - 1 : size;
+    case 'N':
+        return index + 1 < size ? index + 1 : size;
+    case 'P':
+        return index > 0 && index - 1 < size ? index - 1 : size;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A stack operation (P push, p pop, S swap with the top, D drop the top) on one of the stacks.
+// Pushing and swapping need a current record that may go on a stack.
+template <class Record>
+bool stackOperation(char operation, std::vector<Record*>& stack, std::size_t capacity, Record*& current,
+                    bool mayStack)
+{
+    switch (operation) {
+    case 'P':
+        if (stack.size() >= capacity || !mayStack)
+            return false;
+        stack.push_back(current);
+        return true;
+    case 'p':
+        if (stack.empty())
+            return false;
+        current = stack.back();
+        stack.pop_back();
+        return true;
+    case 'S':
+        if (stack.empty() || !mayStack)
+            return false;
+        std::swap(stack.back(), current);
+        return true;
+    case 'D':
+        if (stack.empty())
+            return false;
+        stack.pop_back();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 void GScriptState::clear()
 {
@@ -66,23 +122,16 @@ void GScriptState::setFamily(GFamily* family)
 
 GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMankind& database)
 {
-    std::size_t listed = personList.size();   // a move within the list: the target's position
+    const char letter = move.empty() ? '\0' : move.front();
+    if (const auto listed = listMove(letter, personIndex, personList.size())) {
+        if (*listed >= personList.size())
+            return Move::notMoved;
+        personIndex = *listed;
+        currentPerson = personList[personIndex];
+        return Move::moved;
+    }
     GPerson* target = nullptr;
-    switch (move.empty() ? '\0' : move.front()) {
-    case 'F':
-        listed = 0;
-        break;
-    case 'L':
-        listed = personList.size() - 1;
-        break;
-    case 'N':
-        if (personIndex + 1 < personList.size())
-            listed = personIndex + 1;
-        break;
-    case 'P':
-        if (personIndex > 0 && personIndex - 1 < personList.size())
-            listed = personIndex - 1;
-        break;
+    switch (letter) {
     case 'O':
         target = database.getRootPerson();
         break;
@@ -94,7 +143,7 @@ GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMank
         if (familyIsNew())
             return Move::incorrect;
         if (currentFamily != nullptr)
-            target = currentFamily->getPartner(move.front() == 'f' ? 1 : 2);
+            target = currentFamily->getPartner(letter == 'f' ? 1 : 2);
         break;
     case 'p':
         if (familyIsNew())
@@ -111,11 +160,6 @@ GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMank
         break;
     }
     }
-    if (listed < personList.size()) {
-        personIndex = listed;
-        currentPerson = personList[listed];
-        return Move::moved;
-    }
     if (target == nullptr)
         return Move::notMoved;
     setPerson(target);
@@ -126,42 +170,25 @@ GScriptState::Move GScriptState::selectFamily(std::string_view move)
 {
     if (currentFamily == nullptr)
         return Move::notMoved;
-    std::size_t listed = familyList.size();
+    const char letter = move.empty() ? '\0' : move.front();
+    if (const auto listed = listMove(letter, familyIndex, familyList.size())) {
+        if (*listed >= familyList.size())
+            return Move::notMoved;
+        familyIndex = *listed;
+        currentFamily = familyList[familyIndex];
+        return Move::moved;
+    }
     GFamily* target = nullptr;
-    switch (move.empty() ? '\0' : move.front()) {
-    case 'F':
-        listed = 0;
-        break;
-    case 'L':
-        listed = familyList.size() - 1;
-        break;
-    case 'N':
-        if (familyIndex + 1 < familyList.size())
-            listed = familyIndex + 1;
-        break;
-    case 'P':
-        if (familyIndex > 0 && familyIndex - 1 < familyList.size())
-            listed = familyIndex - 1;
-        break;
-    case 'p':
+    if (letter == 'p') {
         if (personIsNew())
             return Move::incorrect;
-        if (currentPerson != nullptr)
-            target = currentPerson->getParentFamily();
-        break;
-    default: {
+        target = currentPerson != nullptr ? currentPerson->getParentFamily() : nullptr;
+    } else {
         const auto partnership = leadingNumber(move);
         if (partnership == 0 || personIsNew())
             return Move::incorrect;
         if (currentPerson != nullptr && partnership > 0 && partnership <= currentPerson->partnershipCount())
             target = currentPerson->getPartnership(int(partnership));
-        break;
-    }
-    }
-    if (listed < familyList.size()) {
-        familyIndex = listed;
-        currentFamily = familyList[listed];
-        return Move::moved;
     }
     if (target == nullptr)
         return Move::notMoved;
@@ -175,59 +202,16 @@ bool GScriptState::doStack(std::string_view operation)
         return false;
     const char what = operation[0];
     if (operation[1] == 'F') {
-        switch (what) {
-        case 'P':
-            if (familyStack.size() >= familyStackCapacity || familyIsNew() || currentFamily == nullptr)
-                return false;
-            familyStack.push_back(currentFamily);
-            return true;
-        case 'p':
-            if (familyStack.empty())
-                return false;
-            setFamily(familyStack.back());
-            familyStack.pop_back();
-            return true;
-        case 'S':
-            if (familyStack.empty() || familyIsNew())
-                return false;
-            std::swap(familyStack.back(), currentFamily);
-            setFamily(currentFamily);
-            return true;
-        case 'D':
-            if (familyStack.empty())
-                return false;
-            familyStack.pop_back();
-            return true;
-        default:
+        const bool mayStack = currentFamily != nullptr && !familyIsNew();
+        if (!stackOperation(what, familyStack, familyStackCapacity, currentFamily, mayStack))
             return false;
-        }
+        setFamily(currentFamily);
+        return true;
     }
-    switch (what) {
-    case 'P':
-        if (personStack.size() >= personStackCapacity || personIsNew())
-            return false;
-        personStack.push_back(currentPerson);
-        return true;
-    case 'p':
-        if (personStack.empty())
-            return false;
-        setPerson(personStack.back());
-        personStack.pop_back();
-        return true;
-    case 'S':
-        if (personStack.empty() || personIsNew())
-            return false;
-        std::swap(personStack.back(), currentPerson);
-        setPerson(currentPerson);
-        return true;
-    case 'D':
-        if (personStack.empty())
-            return false;
-        personStack.pop_back();
-        return true;
-    default:
+    if (!stackOperation(what, personStack, personStackCapacity, currentPerson, !personIsNew()))
         return false;
-    }
+    setPerson(currentPerson);
+    return true;
 }
 
 void GScriptState::sortPersons(std::string_view key)
