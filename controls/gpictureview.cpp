@@ -1,0 +1,157 @@
+#include "controls/gpictureview.h"
+
+#include "controls/ginputdialog.h"
+#include "controls/relativepath.h"
+#include "platform/gui/igbitmap.h"
+#include "platform/gui/iwindowid.h"
+#include "platform/iexception.h"
+#include "platform/iresourcelibrary.h"
+
+#include <QDragEnterEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr unsigned long noPictureBitmap = 3000;
+constexpr unsigned long unreadablePictureBitmap = 3001;
+constexpr unsigned long dialogId = 12345;
+constexpr unsigned long dialogTitle = 2572;
+const QString noPictureCaption = QStringLiteral("<>");
+
+QString firstDroppedFile(const QMimeData* data)
+{
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+GPictureView::GPictureView(unsigned long windowId, QWidget* parent, bool relativeNames)
+    : QScrollArea(parent), relative(relativeNames)
+{
+    setWindowId(this, windowId);
+    setAlignment(Qt::AlignCenter);
+    setWidgetResizable(false);
+    frame = new QGroupBox;
+    setWindowId(frame, 1);
+    frame->setAlignment(Qt::AlignHCenter);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    picture = new QLabel(frame);
+    setWindowId(picture, 2);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setAcceptDrops(true);
+    picture->installEventFilter(this);
+    layout->addWidget(picture, 0, Qt::AlignCenter);
+    setWidget(frame);
+    showBitmap(noPictureBitmap, noPictureCaption);
+}
+
+void GPictureView::showBitmap(unsigned long id, const QString& caption)
+{
+    picture->setPixmap(IGBitmap(id).pixmap());
+    frame->setTitle(caption);
+    frame->adjustSize();
+}
+
+QString GPictureView::caption() const { return frame->title(); }
+
+bool GPictureView::setPicture(const std::string& name, bool shorten)
+{
+    modified = true;
+    if (name.empty()) {
+        showBitmap(noPictureBitmap, noPictureCaption);
+        return true;
+    }
+    if (openDialog)
+        openDialog->dismiss(GInputDialog::cancelResult);   // the name typed there is not used
+    std::string stored = name;
+    const std::string absolute = resolveRelativePath(stored, shorten && relative, this);
+    try {
+        const IGBitmap loaded = IGBitmap::fromFile(absolute);
+        picture->setPixmap(loaded.pixmap());
+        frame->setTitle(QString::fromStdString(stored));
+        frame->adjustSize();
+        return true;
+    } catch (const IException&) {
+        if (shorten)
+            showBitmap(noPictureBitmap, noPictureCaption);
+        else
+            showBitmap(unreadablePictureBitmap, QString::fromStdString(stored));
+        return false;
+    }
+}
+
+std::string GPictureView::pictureName() const
+{
+    return caption() == noPictureCaption ? std::string() : caption().toStdString();
+}
+
+bool GPictureView::takeModified()
+{
+    const bool was = modified;
+    modified = false;
+    return was;
+}
+
+void GPictureView::disable() { picture->setEnabled(false); }
+
+void GPictureView::enable() { picture->setEnabled(true); }
+
+void GPictureView::askForName()
+{
+    const QPoint middle = mapToGlobal(QPoint(width() / 2, height() / 2));
+    GInputDialog dialog(dialogId, this, QString::fromStdString(loadText(dialogTitle)), middle);
+    openDialog = &dialog;
+    if (caption() != noPictureCaption)
+        dialog.setText(caption());
+    const int result = dialog.showModally();
+    const std::string text = dialog.text().toStdString();
+    openDialog = nullptr;
+    if (result == GInputDialog::okResult)
+        setPicture(text, true);
+}
+
+bool GPictureView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != picture || !picture->isEnabled())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        askForName();
+        return false;                // the click is not reported as handled
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (firstDroppedFile(drag->mimeData()).isEmpty())
+            return false;
+        for (Qt::DropAction action : {Qt::LinkAction, Qt::CopyAction}) {
+            if (drag->possibleActions() & action) {
+                drag->setDropAction(action);
+                drag->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString file = firstDroppedFile(drop->mimeData());
+        if (file.isEmpty())
+            return false;
+        drop->acceptProposedAction();
+        fileDropped(file.toStdString());
+        return true;
+    }
+    default:
+        return QScrollArea::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,17 @@
+#include "platform/gui/iwindowid.h"
+
+#include <QObject>
+#include <QVariant>
+
+namespace {
+
+constexpr const char* idProperty = "orvanWindowId";
+
+} // namespace
+
+void setWindowId(QObject* window, unsigned long id) { window->setProperty(idProperty, qulonglong(id)); }
+
+unsigned long windowId(const QObject* window)
+{
+    return (unsigned long)window->property(idProperty).toULongLong();
+}

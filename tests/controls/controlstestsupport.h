@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/icommandhandler.h"
+#include "platform/iresourcelibrary.h"
+#include "tests/support/testsupport.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// The program's English resource module, loaded once for tests that show its texts and menus.
+inline void useProgramResources()
+{
+    static std::unique_ptr<IResourceLibrary> module =
+        IResourceLibrary::fromFile(sourceFolder() / "resources" / "ORVAN" / "ORVAN.rc");
+    resourceLibrary = module.get();
+}
+
+// A window that records the commands that reach it.
+class CommandRecorder : public QWidget, public ICommandHandler {
+public:
+    bool command(const ICommandEvent& event) override
+    {
+        commands.push_back(event.commandId());
+        return true;
+    }
+    std::vector<unsigned long> commands;
+};
+
+// What a widget shows, as an image.
+inline QImage pictureOf(QWidget& widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
