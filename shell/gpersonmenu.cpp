@@ -16,6 +16,7 @@
 namespace {
 
 constexpr const char* defaultItemProperty = "orvanDefaultItem";
+constexpr const char* defaultClicksProperty = "orvanDefaultItemClicks";
 
 // Chooses the default item of a submenu whose entry was clicked: Qt would only open the submenu.
 class DefaultItemClicks : public QObject {
@@ -122,9 +123,11 @@ void setDefaultMenuItem(QMenu* submenu, unsigned long itemId)
     QFont bold = item->font();
     bold.setBold(true);
     item->setFont(bold);
-    if (auto* parent = qobject_cast<QMenu*>(submenu->parentWidget());
-        parent && !parent->findChild<DefaultItemClicks*>(QString(), Qt::FindDirectChildrenOnly))
+    auto* parent = qobject_cast<QMenu*>(submenu->parentWidget());
+    if (parent && !parent->property(defaultClicksProperty).toBool()) {
+        parent->setProperty(defaultClicksProperty, true);
         parent->installEventFilter(new DefaultItemClicks(parent));
+    }
 }
 
 void fillPersonMenu(QMenu& menu, const GMankind& database, bool editWindowOpen, QObject* commandTarget)
