@@ -42,11 +42,6 @@ std::string readRest(std::istream& in)
     return data;
 }
 
-std::string text(std::string_view stored)
-{
-    return utf8FromStoredBytes(stored);
-}
-
 // Older files name attached files with '\' between folders.
 std::string fileName(std::string_view stored)
 {
@@ -71,6 +66,14 @@ std::uint8_t sexFromFile(std::uint8_t code)
 }
 
 }  // namespace
+
+std::string_view GDataFileReader::text(std::string_view stored)
+{
+    if (isValidUtf8(stored))
+        return stored;
+    converted = cp850ToUtf8(stored);
+    return converted;
+}
 
 bool GDataFileReader::fail(std::string why)
 {
@@ -157,7 +160,7 @@ bool GDataFileReader::readUserFields(ByteReader& in)
         return fail("user-field chunk: count " + std::to_string(count));
     for (int k = 0; k < count; ++k) {
         const std::uint8_t letter = in.readByte();
-        const std::string name = text(in.readString());
+        const std::string name(text(in.readString()));
         if (in.failed())
             return fail("user-field chunk: truncated at field " + std::to_string(k + 1));
         if (letter >= 'A' && letter <= 'D')
@@ -323,6 +326,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
         const int children = in.readShort();
         if (children < 0)
             return fail(where(i) + "child count " + std::to_string(children));
+        family->reserveChildren(std::min<int>(children, int(in.remaining() / 2)));
         for (int k = 0; k < children; ++k) {
             const int position = in.readShort();
             GPerson* child = personAt(position);
@@ -441,9 +445,10 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
             const int count = in.readShort();
             if (count < 0)
                 return fail("participant count " + std::to_string(count));
+            event.reserveParticipants(std::min<int>(count, int(in.remaining() / 3)));
             for (int k = 0; k < count; ++k) {
                 const int position = in.readShort();
-                const std::string role = text(in.readString());
+                const std::string role(text(in.readString()));
                 GPerson* person = personAt(position);
                 if (in.failed())
                     return fail("truncated");

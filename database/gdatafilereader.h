@@ -64,6 +64,9 @@ private:
     bool checkAncestry();
     void sortRelations();
     GPerson* personAt(int position) const;
+    // The stored text as UTF-8: itself when valid, else converted from code page 850 (valid until
+    // the next call).
+    std::string_view text(std::string_view stored);
     bool fail(std::string why);
     void reportProgress(const std::string& text, int j, int count) const;
 
@@ -73,5 +76,6 @@ private:
     int rootPosition = 1;
     std::string viewState;
     std::string failure;
+    std::string converted;
     bool didRenumber = false;
 };

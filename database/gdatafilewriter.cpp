@@ -51,8 +51,7 @@ bool GDataFileWriter::write(std::ostream& out)
     if (!fitsTheFormat(viewState))
         return false;
 
-    ByteWriter bytes;
-    bytes.reserve(std::size_t(database.personCount()) * 96 + std::size_t(database.familyCount()) * 24);
+    ByteWriter bytes(out);
     if (database.userFieldCount() > 0)
         writeUserFields(bytes);
 
@@ -96,7 +95,7 @@ bool GDataFileWriter::write(std::ostream& out)
     }
     bytes.writeByte(0);
 
-    out.write(bytes.data().data(), std::streamsize(bytes.data().size()));
+    bytes.flush();
     out.flush();
     if (!out.good()) {
         failure = "the data could not be written";

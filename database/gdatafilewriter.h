@@ -10,8 +10,8 @@ class GMankind;
 class GPerson;
 
 // Writes a database as a data file (everything after the magic "TREE"); the layout is described
-// above GDataFileReader. The whole file is built in memory and handed to the stream at once, after
-// every limit of the format has been checked, so a refused save writes nothing.
+// above GDataFileReader. Every limit of the format is checked before the first byte goes out, so a
+// refused save writes nothing.
 class GDataFileWriter {
 public:
     explicit GDataFileWriter(GMankind& database) : database(database) {}

@@ -4,12 +4,18 @@
 #include "database/gperson.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t maximumParticipants = 32767;
+
+}  // namespace
+
 GEvent::~GEvent()
 {
-    for (GEventParticipant* participant : participants) {
-        participant->getPerson()->removeEvent(this);
-        delete participant;
-    }
+    for (const GEventParticipant& participant : participants)
+        participant.getPerson()->removeEvent(this);
 }
 
 void GEvent::touch()
@@ -55,31 +61,35 @@ void GEvent::setSecondText(std::string_view text)
 
 bool GEvent::addParticipant(GPerson* person, std::string_view role)
 {
-    if (!person || participants.count() >= GPtrArray<GEventParticipant>::maximumCount
+    if (!person || participants.size() >= maximumParticipants
         || person->eventCount() >= GPtrArray<GEvent>::maximumCount)
         return false;
     touch();
-    participants.append(new GEventParticipant(person, role));
+    participants.emplace_back(person, role);
     person->addEvent(this);
     return true;
+}
+
+void GEvent::reserveParticipants(int count)
+{
+    if (count > 0)
+        participants.reserve(std::min(std::size_t(count), maximumParticipants));
 }
 
 void GEvent::removeParticipantAt(int i)
 {
     touch();
-    GEventParticipant* participant = participants.at(i);
-    if (!participant)
+    if (i < 1 || i > participantCount())
         return;
-    participant->getPerson()->removeEvent(this);
-    delete participant;
-    participants.removeAt(i);
+    participants[std::size_t(i - 1)].getPerson()->removeEvent(this);
+    participants.erase(participants.begin() + (i - 1));
 }
 
 int GEvent::findParticipant(const GPerson* person) const
 {
-    for (int i = 1; i <= participants.count(); ++i)
-        if (participants.at(i)->getPerson() == person)
-            return i;
+    for (std::size_t k = 0; k < participants.size(); ++k)
+        if (participants[k].getPerson() == person)
+            return int(k + 1);
     return 0;
 }
 
@@ -92,14 +102,15 @@ void GEvent::removeParticipant(GPerson* person)
 void GEvent::swapParticipants(int i, int j)
 {
     touch();
-    participants.swap(i, j);
+    if (i >= 1 && i <= participantCount() && j >= 1 && j <= participantCount())
+        std::swap(participants[std::size_t(i - 1)], participants[std::size_t(j - 1)]);
 }
 
 void GEvent::setRoleAt(int i, std::string_view role)
 {
     touch();
-    if (GEventParticipant* participant = participants.at(i))
-        participant->setRole(role);
+    if (i >= 1 && i <= participantCount())
+        participants[std::size_t(i - 1)].setRole(role);
 }
 
 void GEvent::setRoleOf(GPerson* person, std::string_view role)
@@ -110,14 +121,12 @@ void GEvent::setRoleOf(GPerson* person, std::string_view role)
 
 GPerson* GEvent::participantAt(int i) const
 {
-    const GEventParticipant* participant = participants.at(i);
-    return participant ? participant->getPerson() : nullptr;
+    return i >= 1 && i <= participantCount() ? participants[std::size_t(i - 1)].getPerson() : nullptr;
 }
 
 std::string GEvent::roleAt(int i) const
 {
-    const GEventParticipant* participant = participants.at(i);
-    return participant ? participant->getRole() : std::string();
+    return i >= 1 && i <= participantCount() ? participants[std::size_t(i - 1)].getRole() : std::string();
 }
 
 std::string GEvent::roleOf(const GPerson* person) const

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class GPerson;
 
@@ -39,12 +40,13 @@ public:
     // Participants, positions 1 to participantCount. A person may take part more than once.
     // False (and no change) when either list is full.
     bool addParticipant(GPerson* person, std::string_view role);
+    void reserveParticipants(int count);  // room for that many, when the count is known ahead
     void removeParticipantAt(int i);       // touch, then remove entry i when it exists
     void removeParticipant(GPerson* person);  // its first entry; nothing (no stamp) when absent
     void swapParticipants(int i, int j);   // touch, then exchange when both exist
     void setRoleAt(int i, std::string_view role);  // touch, then set when entry i exists
     void setRoleOf(GPerson* person, std::string_view role);  // first entry; nothing when absent
-    int participantCount() const { return participants.count(); }
+    int participantCount() const { return int(participants.size()); }
     GPerson* participantAt(int i) const;  // null when there is no entry i
     std::string roleAt(int i) const;      // empty when there is no entry i
     std::string roleOf(const GPerson* person) const;  // empty when the person does not take part
@@ -57,5 +59,6 @@ private:
     std::string firstText;
     std::string secondText;
     int stamp = 0;
-    GPtrArray<GEventParticipant> participants;  // owned
+    // By value: one block for the whole list. At most 32767 entries, as the data file counts them.
+    std::vector<GEventParticipant> participants;
 };

@@ -16,12 +16,25 @@ namespace {
 template <class Record>
 std::vector<bool> identifierProblems(const std::vector<Record*>& records, std::uint32_t (Record::*identifier)() const)
 {
+    std::vector<bool> problem(records.size(), false);
+    std::uint32_t highest = 0;
+    for (const Record* record : records)
+        highest = std::max(highest, (record->*identifier)());
+    if (highest <= 4 * records.size() + 1024) {
+        // Identifiers handed out by this program are dense: a table beats sorting.
+        std::vector<bool> seen(std::size_t(highest) + 1, false);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const std::uint32_t id = (records[k]->*identifier)();
+            problem[k] = id == 0 || seen[id];
+            seen[id] = true;
+        }
+        return problem;
+    }
     std::vector<std::pair<std::uint32_t, std::size_t>> sorted;
     sorted.reserve(records.size());
     for (std::size_t k = 0; k < records.size(); ++k)
         sorted.emplace_back((records[k]->*identifier)(), k);
     std::sort(sorted.begin(), sorted.end());
-    std::vector<bool> problem(records.size(), false);
     for (std::size_t k = 0; k < sorted.size(); ++k)
         if (sorted[k].first == 0 || (k > 0 && sorted[k].first == sorted[k - 1].first))
             problem[sorted[k].second] = true;

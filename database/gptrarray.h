@@ -45,6 +45,13 @@ public:
             std::swap(items[std::size_t(i - 1)], items[std::size_t(j - 1)]);
     }
 
+    // Room for that many elements without further allocation.
+    void reserve(int size)
+    {
+        if (size > 0)
+            items.reserve(std::size_t(size < maximumCount ? size : maximumCount));
+    }
+
     // Empties the list and gives its memory back; the elements are not deleted.
     void removeAll() { std::vector<T*>().swap(items); }
 

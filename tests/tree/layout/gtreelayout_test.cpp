@@ -40,6 +40,16 @@ std::vector<std::uint32_t> words(const GTreeLayout& layout)
     return {layout.connectionWords().begin(), layout.connectionWords().end()};
 }
 
+// Root, Father and Mother, and the father's parents Grandfather and Grandmother.
+GPerson* rootWithFathersParents(FamilyGraph& graph)
+{
+    GPerson* root = graph.person("Root");
+    GPerson* father = graph.person("Father");
+    graph.parents(root, father, graph.person("Mother"));
+    graph.parents(father, graph.person("Grandfather"), graph.person("Grandmother"));
+    return root;
+}
+
 constexpr std::uint32_t hiddenChildren = GConnectionRecord::hiddenChildrenBit;
 constexpr std::uint32_t hiddenSiblings = GConnectionRecord::hiddenSiblingsBit;
 
@@ -100,11 +110,7 @@ TEST(GTreeLayout, ParentsStandAsACoupleOverTheirChildWhileAncestriesSpread)
 {
     // Only the father's side has grandparents; the mother's slot above stays empty.
     FamilyGraph graph;
-    GPerson* root = graph.person("Root");
-    GPerson* father = graph.person("Father");
-    GPerson* mother = graph.person("Mother");
-    graph.parents(root, father, mother);
-    graph.parents(father, graph.person("Grandfather"), graph.person("Grandmother"));
+    GPerson* root = rootWithFathersParents(graph);
     GTreeLayout layout;
     layout.build(root, options());
     EXPECT_EQ(dump(layout),
@@ -116,14 +122,10 @@ TEST(GTreeLayout, ParentsStandAsACoupleOverTheirChildWhileAncestriesSpread)
 TEST(GTreeLayout, WideFatherSideKeepsTheParentsACoupleApart)
 {
     FamilyGraph graph;
-    GPerson* root = graph.person("Root");
-    GPerson* father = graph.person("Father");
-    GPerson* mother = graph.person("Mother");
-    graph.parents(root, father, mother);
-    GPerson* grandfather = graph.person("Grandfather");
-    graph.parents(father, grandfather, graph.person("Grandmother"));
-    graph.parents(grandfather, graph.person("GGF"), graph.person("GGM"));
-    graph.parents(mother, graph.person("MF"), graph.person("MM"));
+    GPerson* root = rootWithFathersParents(graph);
+    const GFamily* parents = root->getParentFamily();
+    graph.parents(parents->getPartner(1)->getParentFamily()->getPartner(1), graph.person("GGF"), graph.person("GGM"));
+    graph.parents(parents->getPartner(2), graph.person("MF"), graph.person("MM"));
     GTreeLayout layout;
     layout.build(root, options());
     const auto boxes = layout.boxes();
@@ -176,11 +178,7 @@ TEST(GTreeLayout, SiblingModeShowsBrothersAndSistersUnderTheParents)
 TEST(GTreeLayout, GenerationLimitsCutTheChartAndMarkWhatIsHidden)
 {
     FamilyGraph graph;
-    GPerson* root = graph.person("Root");
-    GPerson* father = graph.person("Father");
-    GPerson* mother = graph.person("Mother");
-    graph.parents(root, father, mother);
-    graph.parents(father, graph.person("Grandfather"), graph.person("Grandmother"));
+    GPerson* root = rootWithFathersParents(graph);
     GPerson* wife = graph.person("Wife");
     graph.parents(wife, graph.person("WF"), graph.person("WM"));
     GFamily* marriage = graph.couple(root, wife);

@@ -1,0 +1,211 @@
+#include "scripting/engine/grexxcall.h"
+#include "scripting/engine/grexxthread.h"
+#include "tests/scripting/engine/rexxrunsupport.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// describe(...): the argument count, then per argument its length or "null" when left out.
+APIRET APIENTRY describe(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXSTRING result)
+{
+    GRexxCall call(count, arguments, result);
+    std::string text = std::to_string(call.count());
+    for (unsigned long i = 0; i < call.count(); ++i) {
+        const auto argument = call.argument(i);
+        text += argument ? " " + std::to_string(argument->size()) : " null";
+    }
+    return call.setResult(text) ? 0 : 1;
+}
+
+APIRET APIENTRY repeat(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXSTRING result)
+{
+    GRexxCall call(count, arguments, result);
+    const auto times = call.argument(0);
+    if (call.count() != 1 || !times)
+        return 1;
+    return call.setResult(std::string(static_cast<std::size_t>(leadingNumber(*times)), 'x')) ? 0 : 1;
+}
+
+APIRET APIENTRY nothing(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXSTRING result)
+{
+    GRexxCall(count, arguments, result).setNoResult();
+    return 0;
+}
+
+APIRET APIENTRY refuse(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING)
+{
+    return 1;
+}
+
+std::array<void (*)(int), 3> handlersDuringRun{};
+
+APIRET APIENTRY probeSignals(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXSTRING result)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction action;
+        sigaction(signals[i], nullptr, &action);
+        handlersDuringRun[std::size_t(i)] = action.sa_handler;
+    }
+    GRexxCall(count, arguments, result).setNoResult();
+    return 0;
+}
+
+constexpr GExternalFunction testFunctions[] = {
+    {"describe", describe}, {"repeat", repeat}, {"nothing", nothing},
+    {"refuse", refuse},     {"probeSignals", probeSignals},
+};
+
+GRexxThread::Hooks testHooks()
+{
+    return {testFunctions, {}, {}};
+}
+
+struct Finished {
+    std::string output;
+    GRexxRunResult result;
+};
+
+Finished runText(const std::string& text, const std::string& argument = "")
+{
+    TemporaryFolder folder;
+    GRexxThread thread;
+    CollectedRun run;
+    EXPECT_TRUE(thread.start(writeScript(folder.path(), "t.orx", text), argument, testHooks(), run.callbacks()));
+    Finished finished{run.wait(), run.result()};
+    thread.wait();
+    return finished;
+}
+
+}  // namespace
+
+TEST(RexxThread, CapturesEverythingTheScriptWritesAndItsReturnCodes)
+{
+    const auto finished = runText("parse arg a\n"
+                                  "say 'arg=' || a\n"
+                                  "call charout , 'no line end;'\n"
+                                  "call lineout , 'line'\n"
+                                  "call lineout '<stderr>', 'to stderr'\n"
+                                  "exit 3\n",
+                                  "given words");
+    EXPECT_EQ(finished.output, "arg=given words\nno line end;line\nto stderr\n");
+    EXPECT_EQ(finished.result.interpreterCode, 0);
+    EXPECT_EQ(finished.result.scriptCode, 3);
+}
+
+TEST(RexxThread, HandsArgumentsAndResultsOverAsCountedStrings)
+{
+    const auto finished = runText("say describe()\n"
+                                  "say describe('ab', , 'c'||'00'x||'d')\n"
+                                  "say describe(, 'b')\n"
+                                  "say describe('a', )\n"
+                                  "say length(repeat(255)) length(repeat(256)) length(repeat(5000))\n"
+                                  "say length(nothing())\n"
+                                  "call nothing\n"
+                                  "say 'result is' result\n");
+    EXPECT_EQ(finished.output, "0\n3 2 null 3\n2 null 1\n1 1\n255 256 5000\n0\nresult is \n");
+}
+
+TEST(RexxThread, ARefusedCallIsError40InTheScript)
+{
+    const auto finished = runText("say 'before'\nx = refuse()\nsay 'after'\n");
+    EXPECT_NE(finished.output.find("before\n"), std::string::npos);
+    EXPECT_NE(finished.output.find("Error 40"), std::string::npos);
+    EXPECT_EQ(finished.output.find("after"), std::string::npos);
+    EXPECT_EQ(finished.result.interpreterCode, -40);
+}
+
+TEST(RexxThread, AnUnknownFunctionIsAnErrorAndRunsNothing)
+{
+    TemporaryFolder folder;
+    const auto marker = folder / "marker";
+    const auto finished = runText("say noSuchFunction('; touch " + marker.string() + "')\n"
+                                  "say 'not reached'\n");
+    EXPECT_EQ(finished.result.interpreterCode, -43);
+    EXPECT_NE(finished.output.find("Error 43"), std::string::npos);
+    EXPECT_EQ(finished.output.find("not reached"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST(RexxThread, StopEndsALoopingScript)
+{
+    TemporaryFolder folder;
+    GRexxThread thread;
+    CollectedRun run;
+    ASSERT_TRUE(thread.start(writeScript(folder.path(), "loop.orx",
+                                         "say 'looping'\ndo forever\n  nop\nend\n"),
+                             "", testHooks(), run.callbacks()));
+    EXPECT_TRUE(thread.isRunning());
+    thread.stop();
+    const auto output = run.wait();
+    thread.wait();
+    EXPECT_EQ(run.result().interpreterCode, -4);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_NE(output.find("Program interrupted"), std::string::npos);
+}
+
+TEST(RexxThread, TheProgramsSignalHandlersSurviveARun)
+{
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    std::array<void (*)(int), 3> before{};
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction action;
+        sigaction(signals[i], nullptr, &action);
+        before[std::size_t(i)] = action.sa_handler;
+    }
+    runText("call probeSignals\n");
+    runText("call probeSignals\n");   // a second thread: the interpreter's first call there again
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(signals[i]);
+        struct sigaction after;
+        sigaction(signals[i], nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before[std::size_t(i)]);
+        EXPECT_EQ(handlersDuringRun[std::size_t(i)], before[std::size_t(i)]);
+    }
+}
+
+TEST(RexxThread, TheScriptReadsAnEmptyInput)
+{
+    const auto finished = runText("pull line\nsay 'pulled [' || line || ']' lines()\n");
+    EXPECT_EQ(finished.output, "pulled [] 0\n");
+}
+
+TEST(RexxThread, ABackgroundProgramDoesNotKeepTheRunAlive)
+{
+    const auto finished = runText("address system '(sleep 3; echo late) &'\nsay 'done'\n");
+    EXPECT_EQ(finished.output, "done\n");
+}
+
+TEST(RexxThread, RefusesRelativePathsAndASecondScript)
+{
+    TemporaryFolder folder;
+    GRexxThread first;
+    GRexxThread second;
+    CollectedRun run;
+    EXPECT_FALSE(first.start("relative.orx", "", testHooks(), run.callbacks()));
+    const auto loop = writeScript(folder.path(), "loop.orx", "do forever\nend\n");
+    ASSERT_TRUE(first.start(loop, "", testHooks(), run.callbacks()));
+    CollectedRun other;
+    EXPECT_FALSE(second.start(loop, "", testHooks(), other.callbacks()));
+    first.stop();
+    run.wait();
+    first.wait();
+    EXPECT_TRUE(second.start(writeScript(folder.path(), "s.orx", "say 'second'\n"), "", testHooks(),
+                             other.callbacks()));
+    EXPECT_EQ(other.wait(), "second\n");
+}
+
+TEST(RexxThread, TheProgramsOwnStandardStreamsComeBack)
+{
+    const int before = fcntl(1, F_GETFL);
+    runText("say 'x'\n");
+    EXPECT_EQ(fcntl(1, F_GETFL), before);
+    EXPECT_EQ(::write(1, "", 0), 0);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/gui/ifont.h"
+#include "platform/igeometry.h"
+#include "tree/gtreemetrics.h"
+#include "tree/layout/gtreeconnection.h"
+#include "tree/layout/gtreesettings.h"
+
+#include <cstddef>
+
+class GPerson;
+class GTreeLayout;
+class IGraphicContext;
+
+// What a picture of the chart is drawn with besides the layout: the tree settings of the moment,
+// the tree font and its metrics, and, on the screen, the persons to emphasise.
+struct GTreeDrawStyle {
+    GTreeSettingsValues settings;
+    IFont font;
+    GTreeMetrics metrics;
+    const GPerson* current = nullptr;  // gets the shaded halo (screen only)
+    const GPerson* root = nullptr;     // outline and texts in the emphasis colour (screen only)
+    bool printing = false;             // everything black: no halo, no emphasis
+};
+
+// Draws a laid-out chart onto a graphic context in chart coordinates (the caller has set the world
+// transform): the boxes with their texts, then the connection records with their lines, rings and
+// arrowheads. Only what meets the cull rectangle (chart units) is drawn: a box by its centre,
+// edges included, a family record by the rectangle spanned by its partners and its first and last
+// child, which must overlap it. The screen and the printer share every routine.
+class GTreeDrawing {
+public:
+    GTreeDrawing(IGraphicContext& context, const GTreeLayout& layout, const GTreeDrawStyle& style);
+
+    // Every box, then (in the lines colour, or black when printing) every record, in array order.
+    void drawChart(const IRectangle& cull);
+
+    // One box; answers the index of the next box.
+    std::size_t drawPersonBox(std::size_t box, const IRectangle& cull);
+    // One connection record; answers the word where the next record starts.
+    std::size_t drawConnection(std::size_t word, const IRectangle& cull);
+
+    // The cull rectangle for a part of the chart: widened by half a box plus 4 on every side, so
+    // that boxes and lines reaching into it are drawn.
+    static IRectangle cullRectangle(const IRectangle& chartArea, const GTreeLayout& layout);
+
+private:
+    void drawBoxTexts(const GPerson& person, IPoint centre, bool isRoot);
+    void drawChildLines(IPoint start, const GConnectionRecord& record);
+
+    IGraphicContext& context;
+    const GTreeLayout& layout;
+    const GTreeDrawStyle& style;
+};
