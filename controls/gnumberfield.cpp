@@ -28,13 +28,9 @@ std::int64_t leadingNumber(const std::string& text)
 } // namespace
 
 GNumberField::GNumberField(QWidget* parent)
-    : QLineEdit(parent), colouring(*this), bar(new QScrollBar(Qt::Vertical, this))
+    : GEntryField(parent, Qt::AlignRight, GInputLimit::Characters::digitsOnly),
+      bar(new QScrollBar(Qt::Vertical, this))
 {
-    setFrame(false);
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setFocusPolicy(Qt::StrongFocus);
-    setValidator(limit = new GInputLimit(*this, textLimit, GInputLimit::Characters::digitsOnly));
-
     // The box never moves, so both arrows stay usable.
     bar->setObjectName(QStringLiteral("stepBar%1").arg(stepBarId));
     bar->setRange(1, 3);
@@ -43,29 +39,6 @@ GNumberField::GNumberField(QWidget* parent)
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setCursor(Qt::ArrowCursor);
     connect(bar, &QScrollBar::actionTriggered, this, &GNumberField::barAction);
-}
-
-void GNumberField::setText(const QString& text)
-{
-    limit->acceptProgramText(text);
-    QLineEdit::setText(text);
-}
-
-void GNumberField::setReadOnly()
-{
-    GFieldColouring::setTextColour(*this, GFieldColouring::paleGrey);
-    setEnabled(false);
-}
-
-void GNumberField::setWritable()
-{
-    GFieldColouring::setTextColour(*this, Qt::black);
-    setEnabled(true);
-}
-
-QSize GNumberField::minimumSizeHint() const
-{
-    return {0, QLineEdit::minimumSizeHint().height()};
 }
 
 std::string GNumberField::steppedText(const std::string& text, int delta)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "controls/gfieldcolouring.h"
-#include "controls/ginputlimit.h"
-
-#include <QLineEdit>
+#include "controls/gentryfield.h"
 
 #include <string>
 
@@ -11,21 +8,12 @@ class QScrollBar;
 
 // One line of digits, right-aligned, with a small step bar at its left edge whose arrows add or take
 // 1 (never below 0). Only digits can be typed or pasted; Backspace and the cursor keys work as usual.
-class GNumberField : public QLineEdit {
+class GNumberField : public GEntryField {
     Q_OBJECT
 public:
-    static constexpr int textLimit = 256;
     static constexpr int stepBarId = 1234;
 
     explicit GNumberField(QWidget* parent = nullptr);
-
-    // Shows a stored text whole, even beyond the typing limit (QLineEdit::setText is not virtual:
-    // call it through this class).
-    void setText(const QString& text);
-
-    void setReadOnly();
-    void setWritable();
-    QSize minimumSizeHint() const override;
 
     // The up and down arrows of the step bar.
     void stepUp();
@@ -43,7 +31,5 @@ protected:
 private:
     void barAction(int action);
 
-    GFieldColouring colouring;
-    GInputLimit* limit = nullptr;
     QScrollBar* bar;
 };

@@ -1,6 +1,7 @@
 #include "database/gdate.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/igraphiccontext.h"
+#include "tests/controls/dateformatscope.h"
 
 #include <QImage>
 
@@ -9,25 +10,6 @@
 #include <string>
 
 namespace {
-
-// Sets the display format for one test and puts the old one back.
-class DateFormat {
-public:
-    DateFormat(char order, char separator) : order(dateOrder), separator(dateSeparator)
-    {
-        dateOrder = order;
-        dateSeparator = separator;
-    }
-    ~DateFormat()
-    {
-        dateOrder = order;
-        dateSeparator = separator;
-    }
-
-private:
-    char order;
-    char separator;
-};
 
 // Draws a date at the left edge of a white image and tells, cell by cell, where ink fell:
 // '#' for a cell with dark pixels, '.' for an empty one.
@@ -71,13 +53,14 @@ TEST(GDateDrawing, DrawsEachPartAtItsFixedCells)
         {'M', GDate(15, 11, 1890), false, ".##########"},
         {'D', GDate(0, 0, 1890, 3), false, "#......####"},  // only the year, and the '<'
         {'D', GDate(12, 0, 1890), false, ".###...####"},    // no month, and no separator after it
+        {'D', GDate::fromBits(6u << 29 | 1890u << 16), false, "#......####"},  // qualifier 6: '?'
         {'D', GDate(), true, "...#..#...."},                // blanks: the two separators alone
         {'D', GDate(), false, "..........."},
         {'Y', GDate(5, 3, 1890), false, ".#####.##.#"},     // the day is last: no separator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.order) + " " + c.date.asString());
-        DateFormat format(c.order, '/');
+        DateFormatScope format(c.order, '/');
         EXPECT_EQ(inkedCells(c.date, c.blanks), c.cells);
     }
 }
@@ -86,7 +69,7 @@ TEST(GDateDrawing, FieldExtentsFollowTheDisplayOrder)
 {
     const IFont font("DejaVu Sans Mono", 14);
     const int w = font.charWidth(QLatin1Char('2'));
-    DateFormat format('Y', '-');
+    DateFormatScope format('Y', '-');
     EXPECT_EQ(GDate::fieldRect(GDate::yearPart, font), std::make_pair(w, 5 * w));
     EXPECT_EQ(GDate::fieldRect(GDate::dayPart, font), std::make_pair(9 * w, 11 * w));
     EXPECT_EQ(GDate::textSize(font).height, font.maxCharHeight());

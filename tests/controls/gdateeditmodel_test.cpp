@@ -1,20 +1,11 @@
 #include "controls/gdateeditmodel.h"
+#include "tests/controls/dateformatscope.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// Sets the display order for one test and puts the old one back.
-class DateOrder {
-public:
-    explicit DateOrder(char order) : saved(dateOrder) { dateOrder = order; }
-    ~DateOrder() { dateOrder = saved; }
-
-private:
-    char saved;
-};
 
 // Types the digits of a text; returns how many were refused.
 int typeDigits(GDateEditModel& model, const std::string& digits)
@@ -46,7 +37,7 @@ TEST(GDateEditModel, TypesPartByPartInEachDisplayOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.order) + " " + c.digits);
-        DateOrder order(c.order);
+        DateFormatScope order(c.order);
         GDateEditModel model;
         model.setDate(GDate());
         EXPECT_EQ(model.currentPart(), GDate::firstField());
@@ -62,7 +53,7 @@ TEST(GDateEditModel, TypesPartByPartInEachDisplayOrder)
 
 TEST(GDateEditModel, ADigitPastTheFullLastPartIsRefusedButCountsAsAChange)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     GDateEditModel model;
     model.setDate(GDate());
     typeDigits(model, "05031890");
@@ -71,7 +62,7 @@ TEST(GDateEditModel, ADigitPastTheFullLastPartIsRefusedButCountsAsAChange)
     EXPECT_EQ(model.year(), 1890);
     EXPECT_TRUE(model.takeModified());
 
-    DateOrder yearFirst('Y');
+    DateFormatScope yearFirst('Y');
     model.setDate(GDate());
     EXPECT_EQ(typeDigits(model, "2024" "06" "15" "9"), 1) << "the day is the last part";
     EXPECT_EQ(model.date(), GDate(15, 6, 2024));
@@ -79,7 +70,7 @@ TEST(GDateEditModel, ADigitPastTheFullLastPartIsRefusedButCountsAsAChange)
 
 TEST(GDateEditModel, KeysMoveClearAndStepTheParts)
 {
-    DateOrder order('M');
+    DateFormatScope order('M');
     GDateEditModel model;
     model.setDate(GDate(31, 0, 1890, 2));
     EXPECT_FALSE(model.takeModified());
@@ -115,7 +106,7 @@ TEST(GDateEditModel, KeysMoveClearAndStepTheParts)
 
 TEST(GDateEditModel, AKeyInOnePartLeavesAStoredHighYearAlone)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     GDateEditModel model;
     model.setDate(GDate(1, 1, 5000));
     model.pressKey(Key::up);
@@ -124,7 +115,7 @@ TEST(GDateEditModel, AKeyInOnePartLeavesAStoredHighYearAlone)
 
 TEST(GDateEditModel, CtrlDigitsSetTheQualifierAndANewPartStartsAfresh)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     GDateEditModel model;
     model.setDate(GDate(12, 3, 1890));
     model.typeDigit(3, true);
@@ -145,7 +136,7 @@ TEST(GDateEditModel, CtrlDigitsSetTheQualifierAndANewPartStartsAfresh)
 
 TEST(GDateEditModel, FindsThePartUnderAClick)
 {
-    DateOrder order('D');   // day cells 1-2, month 4-5, year 7-10
+    DateFormatScope order('D');   // day cells 1-2, month 4-5, year 7-10
     EXPECT_EQ(GDateEditModel::partAt(10, 10), GDate::dayPart);
     EXPECT_EQ(GDateEditModel::partAt(30, 10), GDate::dayPart);
     EXPECT_EQ(GDateEditModel::partAt(35, 10), std::nullopt);

@@ -5,6 +5,7 @@
 #include "platform/gui/ipopupmenu.h"
 #include "platform/iresourcelibrary.h"
 #include "tests/support/testsupport.h"
+#include "tests/controls/dateformatscope.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,15 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class DateOrder {
-public:
-    explicit DateOrder(char order) : saved(dateOrder) { dateOrder = order; }
-    ~DateOrder() { dateOrder = saved; }
-
-private:
-    char saved;
-};
 
 // A window with a line edit before the date field, so that Tab brings the focus in.
 class DateWindow : public ::testing::Test {
@@ -67,7 +59,7 @@ QColor boxPixel(GDateField* field, int x, int yFromBottom)
 
 TEST_F(DateWindow, DayFirstTypingFillsThePartsAndRefusesANinthDigit)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     field->setDate(GDate());
     tabIn();
     EXPECT_EQ(field->currentPart(), GDate::dayPart);
@@ -87,7 +79,7 @@ TEST_F(DateWindow, DayFirstTypingFillsThePartsAndRefusesANinthDigit)
 TEST_F(DateWindow, YearFirstAndMonthFirstOrders)
 {
     {
-        DateOrder order('Y');
+        DateFormatScope order('Y');
         field->setDate(GDate());
         tabIn();
         EXPECT_EQ(field->currentPart(), GDate::yearPart);
@@ -100,7 +92,7 @@ TEST_F(DateWindow, YearFirstAndMonthFirstOrders)
         EXPECT_EQ(beeps.size(), 1u);
     }
     {
-        DateOrder order('M');
+        DateFormatScope order('M');
         field->setDate(GDate(1, 2, 1900));
         tabIn();
         QTest::keyClick(field, Qt::Key_Right);
@@ -116,7 +108,7 @@ TEST_F(DateWindow, YearFirstAndMonthFirstOrders)
 
 TEST_F(DateWindow, KeysAndCtrlDigitsChangeValuesAndQualifier)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     field->setDate(GDate(31, 0, 1890, 1));
     tabIn();
     QTest::keyClick(field, Qt::Key_Up);
@@ -145,7 +137,7 @@ TEST_F(DateWindow, KeysAndCtrlDigitsChangeValuesAndQualifier)
 
 TEST_F(DateWindow, AClickedPartStaysWhenTheFocusArrivesAndTabStartsAfresh)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     field->setDate(GDate(4, 5, 1890));
     const int w = IFont(field->font()).charWidth(QLatin1Char('2'));
     const QPoint onYear(field->dateBox().x() + 8 * w, field->dateBox().center().y());
@@ -165,7 +157,7 @@ TEST_F(DateWindow, AClickedPartStaysWhenTheFocusArrivesAndTabStartsAfresh)
 
 TEST_F(DateWindow, TurnsWhiteWithTheFocusAndGreysWhenReadOnly)
 {
-    DateOrder order('D');
+    DateFormatScope order('D');
     field->setDate(GDate(0, 0, 1890));
     EXPECT_EQ(boxPixel(field, 1, 1), GFieldColouring::controlGrey);
     tabIn();

@@ -137,6 +137,7 @@ TEST(GMemoField, LimitsTypingAndPastingAndTabMovesTheFocus)
     auto* next = window.add<GEditField>();
     window.show();
     memo->setFocus();
+    EXPECT_EQ(background(memo), QColor(Qt::white));
 
     memo->setPlainText(QString(GMemoField::textLimit - 2, 'm'));
     memo->moveCursor(QTextCursor::End);
@@ -153,5 +154,6 @@ TEST(GMemoField, LimitsTypingAndPastingAndTabMovesTheFocus)
     QTest::keyClick(memo, Qt::Key_Tab);
     EXPECT_FALSE(memo->toPlainText().contains('\t'));
     EXPECT_TRUE(next->hasFocus());
+    EXPECT_EQ(background(memo), GFieldColouring::controlGrey);
     EXPECT_EQ(memo->minimumSizeHint().height(), 5 * memo->fontMetrics().height() + 8);
 }
