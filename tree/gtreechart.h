@@ -3,6 +3,7 @@
 #include "platform/igeometry.h"
 #include "tree/layout/gtreelayout.h"
 
+#include <functional>
 #include <mutex>
 
 class GMankind;
@@ -15,9 +16,10 @@ class IGraphicContext;
 // canvas from what this answers and hands its paint events here; the print job calls printTree.
 //
 // Canvas coordinates are the view's canvas pixels with y growing upward from its bottom edge; a
-// chart point p stands at p x zoom + origin. Any thread may call; the database lock is always
+// chart point p stands at p x zoom + origin. Any thread may call. The database lock is always
 // taken before the tree lock, so a rebuild from a script import (which holds the database lock)
-// and a paint never wait on each other.
+// and a paint never wait on each other; so never call rebuild, paint, printTree or centringPoint
+// while holding lock().
 class GTreeChart {
 public:
     explicit GTreeChart(GMankind& mankind);
@@ -53,9 +55,11 @@ public:
     // Where the view centres after a rebuild: the centre of the current person's first box, or of
     // the anchor box when the current person is not on the chart; the origin without a chart.
     IPoint centringPoint();
-    // The canvas area that covers every box of a person with its halo, for repainting one person;
-    // empty when the person has no box.
+    // The canvas area that covers every box of a person, or of the persons a test picks (those
+    // changed in the current batch, say), with the halo, for repainting just them; empty when none
+    // has a box. The lines that end at those boxes lie inside it.
     IRectangle canvasAreaOf(const GPerson* person);
+    IRectangle canvasAreaOf(const std::function<bool(const GPerson&)>& picks);
 
     // For the few readers that need the layout itself; hold lock() meanwhile.
     std::recursive_mutex& lock() { return treeLock; }
