@@ -20,15 +20,15 @@ public:
         if (!built)
             build(list);
         for (std::size_t slot = slotOf(record);; slot = (slot + 1) & mask) {
-            if (slots[slot].record == record)
-                return slots[slot].position;
-            if (slots[slot].record == nullptr)
+            if (cells[slot].record == record)
+                return cells[slot].position;
+            if (cells[slot].record == nullptr)
                 return std::nullopt;
         }
     }
 
 private:
-    struct Slot {
+    struct Cell {
         const T* record = nullptr;
         std::size_t position = 0;
     };
@@ -44,19 +44,19 @@ private:
         std::size_t size = 16;
         while (size < 2 * list.size())
             size *= 2;
-        slots.assign(size, Slot{});
+        cells.assign(size, Cell{});
         mask = size - 1;
         for (std::size_t i = 0; i < list.size(); ++i) {
             std::size_t slot = slotOf(list[i]);
-            while (slots[slot].record != nullptr && slots[slot].record != list[i])
+            while (cells[slot].record != nullptr && cells[slot].record != list[i])
                 slot = (slot + 1) & mask;
-            if (slots[slot].record == nullptr)
-                slots[slot] = {list[i], i};   // a record listed twice keeps its first position
+            if (cells[slot].record == nullptr)
+                cells[slot] = {list[i], i};   // a record listed twice keeps its first position
         }
         built = true;
     }
 
-    std::vector<Slot> slots;
+    std::vector<Cell> cells;
     std::size_t mask = 0;
     bool built = false;
 };
