@@ -203,7 +203,9 @@ private:
     void deleteStaged();
     // Removes and deletes every unmarked person and family; see the structural edits.
     void sweep(GPerson* start, GPerson* keptRoot);
-    void structuralEditStart();  // commitEdits, set current and root aside, personsCleared
+    // The frame of every edit that removes links: commitEdits, current and root set aside,
+    // personsCleared, the detaching, the sweep from `start`, personsReloaded, modified.
+    void detachAndSweep(GPerson* start, const std::function<void()>& detach);
     std::uint32_t smallestUnusedPid() const;
     std::uint32_t smallestUnusedFid() const;
 

@@ -110,12 +110,17 @@ void GMankind::sweep(GPerson* start, GPerson* keptRoot)
     currentPerson = start;
 }
 
-void GMankind::structuralEditStart()
+void GMankind::detachAndSweep(GPerson* start, const std::function<void()>& detach)
 {
+    GPerson* keptRoot = rootPerson;
     notifyViews([](GMankindObserver* view) { view->commitEdits(); });
     currentPerson = nullptr;
     rootPerson = nullptr;
     notifyViews([](GMankindObserver* view) { view->personsCleared(); });
+    detach();
+    sweep(start, keptRoot);
+    notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
+    databaseModified = 1;
 }
 
 bool GMankind::addPartner(GPerson* partner)
@@ -158,24 +163,22 @@ bool GMankind::addChild(int partnership, GPerson* child)
         const GPerson* other = family->getOtherPartner(current);
         if (isAncestorOrSelf(current, child) || (other && isAncestorOrSelf(other, child)))
             return false;
-        GPerson* keptRoot = rootPerson;
-        structuralEditStart();
-        if (GFamily* oldParents = child->getParentFamily())
-            oldParents->removeChild(child);
-        family->addChild(child);
-        sweep(current, keptRoot);
-        notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
-    } else {
-        child = new GPerson(loadText(newChildSurnameText));
-        child->setPID(nextPid());
-        persons.push_back(child);
-        if (assistOptions & assistChildAddress)
-            child->setAddress(current->getAddress());
-        if (assistOptions & assistChildSurname)
-            child->setName(current->getName());
-        family->addChild(child);
-        notifyViews([&](GMankindObserver* view) { view->personAdded(child, false); });
+        detachAndSweep(current, [&] {
+            if (GFamily* oldParents = child->getParentFamily())
+                oldParents->removeChild(child);
+            family->addChild(child);
+        });
+        return true;
     }
+    child = new GPerson(loadText(newChildSurnameText));
+    child->setPID(nextPid());
+    persons.push_back(child);
+    if (assistOptions & assistChildAddress)
+        child->setAddress(current->getAddress());
+    if (assistOptions & assistChildSurname)
+        child->setName(current->getName());
+    family->addChild(child);
+    notifyViews([&](GMankindObserver* view) { view->personAdded(child, false); });
     databaseModified = 1;
     return true;
 }
@@ -219,12 +222,7 @@ bool GMankind::removePartnership(int partnership)
     GFamily* family = current ? current->getPartnership(partnership) : nullptr;
     if (!family)
         return false;
-    GPerson* keptRoot = rootPerson;
-    structuralEditStart();
-    dissolve(family);
-    sweep(current, keptRoot);
-    notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
-    databaseModified = 1;
+    detachAndSweep(current, [&] { dissolve(family); });
     return true;
 }
 
@@ -234,13 +232,10 @@ bool GMankind::removeChildren(int partnership)
     GFamily* family = current ? current->getPartnership(partnership) : nullptr;
     if (!family)
         return false;
-    GPerson* keptRoot = rootPerson;
-    structuralEditStart();
-    while (family->childCount() > 0)
-        family->removeChild(family->getChild(1));
-    sweep(current, keptRoot);
-    notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
-    databaseModified = 1;
+    detachAndSweep(current, [&] {
+        while (family->childCount() > 0)
+            family->removeChild(family->getChild(1));
+    });
     return true;
 }
 
@@ -249,12 +244,7 @@ bool GMankind::cutFromParents()
     GPerson* current = currentPerson;
     if (!current || !current->hasParentFamily())
         return false;
-    GPerson* keptRoot = rootPerson;
-    structuralEditStart();
-    current->getParentFamily()->removeChild(current);
-    sweep(current, keptRoot);
-    notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
-    databaseModified = 1;
+    detachAndSweep(current, [&] { current->getParentFamily()->removeChild(current); });
     return true;
 }
 
@@ -264,15 +254,13 @@ bool GMankind::deletePerson()
     GPerson* root = rootPerson;
     if (!current || !root || current == root)
         return false;
-    structuralEditStart();
-    // Until empty: dissolving a partnership removes it from the list being walked.
-    while (GFamily* family = current->getPartnership(1))
-        dissolve(family);
-    if (GFamily* parents = current->getParentFamily())
-        parents->removeChild(current);
-    sweep(root, root);
-    rootPerson = currentPerson = root;
-    notifyViews([&](GMankindObserver* view) { view->personsReloaded(persons); });
-    databaseModified = 1;
+    // The sweep runs from the root, so the person, now unconnected, goes with all that hung on it.
+    detachAndSweep(root, [&] {
+        // Until empty: dissolving a partnership removes it from the list being walked.
+        while (GFamily* family = current->getPartnership(1))
+            dissolve(family);
+        if (GFamily* parents = current->getParentFamily())
+            parents->removeChild(current);
+    });
     return true;
 }

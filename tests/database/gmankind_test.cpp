@@ -3,7 +3,10 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "database/guservalue.h"
+#include "platform/iexception.h"
+#include "platform/iprofile.h"
 #include "tests/database/databasetestsupport.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +211,43 @@ TEST(GMankind, GenerationCountsFollowTheGraph)
     EXPECT_EQ(db.ancestorGenerations(me), 2u);
     EXPECT_EQ(db.descendantGenerations(father->getParentFamily()->getPartner(2)), 2u);
     EXPECT_EQ(db.descendantGenerations(me), 0u);
+}
+
+TEST(GMankind, KeepsAssistOptionsInTheProfile)
+{
+    TemporaryFolder folder;
+    GMankind db;
+    {
+        IProfile profile((folder / "ORVAN.INI").string());
+        EXPECT_THROW(db.loadAssistOptions(profile), IException);
+        assistOptions = 0x12;
+        db.saveAssistOptions(profile);
+        profile.flush();
+    }
+    assistOptions = 0x01;
+    IProfile profile((folder / "ORVAN.INI").string());
+    db.loadAssistOptions(profile);
+    EXPECT_EQ(db.getAssistOptions(), 0x13);
+    assistOptions = 0;
+}
+
+TEST(GMankind, WalksOfTheGraphEndOnALoop)
+{
+    // A is a child of B and C, and B is a child of A and D: no file or edit makes this, but the
+    // walks must still end.
+    GMankind db;
+    GPerson a, b, c, d;
+    GFamily parentsOfA(&a, &b, &c);
+    GFamily parentsOfB(&b, &a, &d);
+    EXPECT_EQ(db.ancestorGenerations(&a), 2u);
+    EXPECT_EQ(db.descendantGenerations(&a), 2u);
+    EXPECT_TRUE(db.isAncestorOrSelf(&a, &a));
+    EXPECT_TRUE(db.isAncestorOrSelf(&a, &d));
+    EXPECT_FALSE(db.isAncestorOrSelf(&c, &a));
+    a.setMark(0);
+    b.setMark(0);
+    c.setMark(0);
+    d.setMark(0);
+    db.markConnected(&c);
+    EXPECT_EQ(d.getMark(), 1);
 }

@@ -5,6 +5,7 @@
 #include "platform/currentfilename.h"
 #include "shell/gjobhost.h"
 #include "shell/mainsettings.h"
+#include "tests/shell/recordinghost.h"
 #include "tests/shell/scriptedmessenger.h"
 #include "tests/support/testsupport.h"
 
@@ -19,34 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The main window's part in the jobs, recorded.
-class RecordingHost : public GJobHost {
-public:
-    void setBusy() override { busy = true; }
-    void clearBusy() override
-    {
-        if (!busy)
-            return;
-        busy = false;
-        if (jobs)
-            jobs->runDeferredTask();
-    }
-    void refreshStatus() override { ++refreshes; }
-    void showFileNameInTitle(const std::string& name) override { title = name; }
-    void showStatus(const std::string& text) override { statusTexts.push_back(text); }
-    void postCommand(unsigned long id) override { posted.push_back(id); }
-    void postClose() override { posted.push_back(0); }
-    QWidget* messageOwner() override { return &owner; }
-
-    GFileJobs* jobs = nullptr;
-    bool busy = false;
-    int refreshes = 0;
-    std::string title = "unset";
-    std::vector<std::string> statusTexts;
-    std::vector<unsigned long> posted;  // 0 stands for a close request
-    QWidget owner;
-};
 
 // A view whose section of the view state is too long for the data file, so that a save is refused.
 class OversizedViewState : public GMankindObserver {

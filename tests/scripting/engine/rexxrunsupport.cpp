@@ -8,6 +8,7 @@ GRexxThread::Callbacks CollectedRun::callbacks()
     result.output = [this](std::string_view chunk) {
         std::scoped_lock guard(lock);
         output += chunk;
+        changed.notify_all();
     };
     result.ended = [this](const GRexxRunResult& runResult) {
         std::scoped_lock guard(lock);
@@ -23,6 +24,12 @@ std::string CollectedRun::wait()
     std::unique_lock guard(lock);
     changed.wait(guard, [this] { return ended; });
     return output;
+}
+
+void CollectedRun::waitForOutput(const std::string& text)
+{
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return ended || output.find(text) != std::string::npos; });
 }
 
 GRexxRunResult CollectedRun::result() const

@@ -13,6 +13,8 @@ public:
     GRexxThread::Callbacks callbacks();
     // Waits for the end of the run; returns the whole output.
     std::string wait();
+    // Waits until the output holds `text` (or the run has ended).
+    void waitForOutput(const std::string& text);
     GRexxRunResult result() const;
 
 private:

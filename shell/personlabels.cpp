@@ -1,0 +1,27 @@
+#include "shell/personlabels.h"
+
+#include "database/gperson.h"
+#include "platform/iresourcelibrary.h"
+#include "platform/utf8.h"
+
+std::string cutMenuLabel(std::string_view text)
+{
+    return std::string(utf8Prefix(text, menuLabelLength));
+}
+
+std::string rememberedLabel(const GPerson* remembered)
+{
+    if (!remembered)
+        return loadText(2210);
+    return cutMenuLabel(remembered->getCallName() + " " + remembered->getName());
+}
+
+std::string partnershipLabel(const GPerson& person, int partnership)
+{
+    return cutMenuLabel(person.getPartnerName(partnership) + "  ");
+}
+
+std::string questionLabel(const GPerson& person)
+{
+    return person.getFirstName() + " " + person.getName();
+}
