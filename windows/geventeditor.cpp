@@ -302,13 +302,13 @@ void GEventEditor::commitEdits()
 {
     // Off the GUI thread (a save job) the edits were committed before the job began, and the
     // fields have been read-only since.
-    if (isGuiThread())
+    if (calledOnGuiThread())
         showEvent(shownEvent());
 }
 
 void GEventEditor::currentEventChanged(GEvent*, GEvent* newEvent)
 {
-    if (isGuiThread())
+    if (calledOnGuiThread())
         showEvent(newEvent);
     else
         replaceShown(newEvent);
@@ -321,7 +321,7 @@ void GEventEditor::eventsCleared()
 
 void GEventEditor::eventAdded(GEvent*, bool)
 {
-    if (isGuiThread())
+    if (calledOnGuiThread())
         showEvent(database.getCurrentEvent());
     else
         replaceShown(database.getCurrentEvent());

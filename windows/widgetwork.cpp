@@ -6,7 +6,7 @@
 
 #include <utility>
 
-bool isGuiThread()
+bool calledOnGuiThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
     return !application || QThread::currentThread() == application->thread();
@@ -14,7 +14,7 @@ bool isGuiThread()
 
 void doWidgetWork(QObject* view, std::function<void()> work)
 {
-    if (isGuiThread())
+    if (calledOnGuiThread())
         work();
     else
         QMetaObject::invokeMethod(view, std::move(work), Qt::QueuedConnection);

@@ -11,4 +11,4 @@ class QObject;
 // pointers it captured: they may be gone by then.
 void doWidgetWork(QObject* view, std::function<void()> work);
 
-bool isGuiThread();
+bool calledOnGuiThread();

@@ -3,6 +3,7 @@
 #include "database/gdate.h"
 #include "database/gmankind.h"
 #include "database/gperson.h"
+#include "platform/gui/ifont.h"
 #include "tests/controls/controlstestsupport.h"
 
 #include <QApplication>
@@ -13,10 +14,14 @@
 
 // What a test person is made of.
 struct TestPerson {
+    TestPerson(std::string name, std::string firstName = {}, GDate birth = {}, std::uint8_t sex = GPerson::sexUnknown)
+        : name(std::move(name)), firstName(std::move(firstName)), birth(birth), sex(sex)
+    {
+    }
     std::string name;
     std::string firstName;
     GDate birth;
-    std::uint8_t sex = GPerson::sexUnknown;
+    std::uint8_t sex;
 };
 
 // A database whose persons are exactly `persons`, in that order (PIDs 1, 2, ...): the first is the
@@ -52,7 +57,7 @@ inline std::unique_ptr<GMankind> makeNumberedDatabase(int count)
     std::vector<TestPerson> persons;
     for (int k = 1; k <= count; ++k) {
         std::string name = std::to_string(k);
-        persons.push_back({"P" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name, "", {}});
+        persons.push_back(TestPerson("P" + std::string(3 - std::min<std::size_t>(3, name.size()), '0') + name));
     }
     return makeDatabase(persons);
 }
@@ -72,5 +77,15 @@ inline int pixelsOfColour(const QImage& image, const QRect& area, QColor colour)
         for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
             if (QColor(image.pixel(x, y)).rgb() == colour.rgb())
                 ++count;
+    return count;
+}
+
+// Counts the dark pixels (text, lines) in a rectangle of an image.
+inline int inkPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            count += qGray(image.pixel(x, y)) < 128;
     return count;
 }
