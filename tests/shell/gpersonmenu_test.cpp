@@ -7,7 +7,7 @@
 #include "platform/gui/ipopupmenu.h"
 #include "shell/commanddecoder.h"
 #include "shell/commandids.h"
-#include "tests/shell/resourcemodule.h"
+#include "tests/support/programresources.h"
 
 #include <QAction>
 #include <QWidget>
