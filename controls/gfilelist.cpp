@@ -215,7 +215,8 @@ QListWidgetItem* GFileList::takeMenuObject()
 void GFileList::contextMenuEvent(QContextMenuEvent* event)
 {
     auto* menu = new IPopupMenu(popupMenu, this);
-    menuObject = itemAt(viewport()->mapFrom(this, event->pos()));
+    // From the mouse the position is the viewport's; from the keyboard the menu is for the current entry.
+    menuObject = event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
     if (menuObject) {
         menu->disableItem(newCommand);
         menu->disableItem(clearCommand);

@@ -105,16 +105,19 @@ void GFamily::takeChildren(GFamily* other)
 {
     if (!other || other == this)
         return;
+    int taken = 0;
     for (GPerson* child : other->children) {
         if (!children.append(child))
             break;  // a family holds at most 32767 children; the rest stay with the other family
         child->setParentFamily(this);
+        ++taken;
     }
-    auto& moved = other->children.elements();
-    const auto taken = std::min(moved.size(), std::size_t(children.count()));
-    moved.erase(moved.begin(), moved.begin() + std::ptrdiff_t(taken));
-    if (moved.empty())
+    if (taken == other->childCount()) {
         other->children.removeAll();
+        return;
+    }
+    while (taken-- > 0)
+        other->children.removeAt(1);
 }
 
 bool GFamily::sortChildren()

@@ -259,6 +259,7 @@ void GPerson::setUserValue(GUserValue* value, int i)
         delete value;
         return;
     }
+    userValues.reserve(i);
     while (userValues.count() < i)
         userValues.append(nullptr);
     delete userValues.at(i);

@@ -141,24 +141,25 @@ public:
     void setStaged(bool staged) { this->staged = staged; }
 
 private:
+    // The links and working values first: the graph walks and the file reader touch these most.
     GPtrArray<GFamily> partnerships;
     GFamily* parentFamily = nullptr;
+    GPtrArray<GEvent> events;
+    int stamp = 0;
+    int mark = 0;
+    std::uint32_t pid = 0;
     std::uint8_t sex = 0;
     bool staged = false;
+    GDate birthDate;
+    GDate deathDate;
     std::string name;
     std::string firstName;
     std::string birthPlace;
     std::string deathPlace;
-    GDate birthDate;
-    GDate deathDate;
     std::string occupation;
     std::string address;
     std::string memo;
-    int mark = 0;
-    std::uint32_t pid = 0;
     std::string picture;
     GPtrArray<std::string> files;  // owned
-    GPtrArray<GEvent> events;
-    int stamp = 0;
     GPtrArray<GUserValue> userValues;  // owned; null = no value
 };

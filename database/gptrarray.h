@@ -1,77 +1,108 @@
 #pragma once
 
-#include <utility>
-#include <vector>
+#include <algorithm>
+#include <cstring>
+#include <span>
 
 // A small list of pointers with 1-based positions, as the record interfaces and the script functions
 // count them. It never owns what its elements point to: the owner of the list deletes them.
 // Out-of-range positions are never an error: reads give null, changes do nothing. A null element is
 // allowed and counts. The count stays within a signed 16-bit number, as the data file stores it:
 // appends beyond 32767 elements are refused.
+//
+// Most lists of a record hold one element (a partnership, an event, a child), so one element lives
+// inside the list itself and only longer lists take a block of their own.
 template <class T>
 class GPtrArray {
 public:
     static constexpr int maximumCount = 32767;
 
-    int count() const { return int(items.size()); }
-    bool isEmpty() const { return items.empty(); }
+    GPtrArray() = default;
+    ~GPtrArray() { release(); }
+    GPtrArray(const GPtrArray&) = delete;
+    GPtrArray& operator=(const GPtrArray&) = delete;
 
-    T* at(int i) const { return contains(i) ? items[std::size_t(i - 1)] : nullptr; }
+    int count() const { return size; }
+    bool isEmpty() const { return size == 0; }
+
+    T* at(int i) const { return contains(i) ? data[i - 1] : nullptr; }
 
     void setAt(int i, T* element)
     {
         if (contains(i))
-            items[std::size_t(i - 1)] = element;
+            data[i - 1] = element;
     }
 
     // False, and nothing added, when the list is full.
     bool append(T* element)
     {
-        if (count() >= maximumCount)
+        if (size >= maximumCount)
             return false;
-        items.push_back(element);
+        if (size == capacity)
+            reserve(capacity * 2);
+        data[size++] = element;
         return true;
     }
 
     void removeAt(int i)
     {
-        if (contains(i))
-            items.erase(items.begin() + (i - 1));
+        if (!contains(i))
+            return;
+        std::copy(data + i, data + size, data + i - 1);
+        --size;
     }
 
     void swap(int i, int j)
     {
         if (contains(i) && contains(j))
-            std::swap(items[std::size_t(i - 1)], items[std::size_t(j - 1)]);
+            std::swap(data[i - 1], data[j - 1]);
     }
 
     // Room for that many elements without further allocation.
-    void reserve(int size)
+    void reserve(int wanted)
     {
-        if (size > 0)
-            items.reserve(std::size_t(size < maximumCount ? size : maximumCount));
+        wanted = std::min(wanted, maximumCount);
+        if (wanted <= capacity)
+            return;
+        T** block = new T*[std::size_t(wanted)];
+        std::copy(data, data + size, block);
+        release();
+        data = block;
+        capacity = wanted;
     }
 
     // Empties the list and gives its memory back; the elements are not deleted.
-    void removeAll() { std::vector<T*>().swap(items); }
+    void removeAll()
+    {
+        release();
+        data = &single;
+        capacity = 1;
+        size = 0;
+    }
 
     // The position of the first occurrence, 0 when absent.
     int find(const T* element) const
     {
-        for (std::size_t k = 0; k < items.size(); ++k)
-            if (items[k] == element)
-                return int(k + 1);
-        return 0;
+        const auto found = std::find(data, data + size, element);
+        return found == data + size ? 0 : int(found - data + 1);
     }
 
-    // Whole-list access for the database's own walks and sorts.
-    auto begin() const { return items.begin(); }
-    auto end() const { return items.end(); }
-    std::vector<T*>& elements() { return items; }
-    const std::vector<T*>& elements() const { return items; }
+    T* const* begin() const { return data; }
+    T* const* end() const { return data + size; }
+    // The elements in order, for the database's own sorts.
+    std::span<T*> elements() { return {data, std::size_t(size)}; }
+    std::span<T* const> elements() const { return {data, std::size_t(size)}; }
 
 private:
-    bool contains(int i) const { return i >= 1 && i <= count(); }
+    bool contains(int i) const { return i >= 1 && i <= size; }
+    void release()
+    {
+        if (data != &single)
+            delete[] data;
+    }
 
-    std::vector<T*> items;
+    T* single = nullptr;
+    T** data = &single;
+    int size = 0;
+    int capacity = 1;
 };

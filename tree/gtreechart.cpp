@@ -179,12 +179,17 @@ IPoint GTreeChart::centringPoint()
 
 IRectangle GTreeChart::canvasAreaOf(const GPerson* person)
 {
+    return canvasAreaOf([person](const GPerson& shown) { return &shown == person; });
+}
+
+IRectangle GTreeChart::canvasAreaOf(const std::function<bool(const GPerson&)>& picks)
+{
     std::scoped_lock lock(treeLock);
     IRectangle area;
     bool found = false;
     const IPoint half{chart.boxWidth() / 2 + 4, chart.boxHeight() / 2 + 4};  // the box with its halo
     for (const GTreeBox& box : chart.boxes()) {
-        if (box.person != person)
+        if (!box.person || !picks(*box.person))
             continue;
         const IRectangle boxArea(canvasPointOf(IPoint{box.x, box.y} - half), canvasPointOf(IPoint{box.x, box.y} + half));
         area = found ? area.unitedWith(boxArea) : boxArea;

@@ -3,6 +3,7 @@
 #include "platform/igeometry.h"
 #include "tree/layout/gtreelayout.h"
 
+#include <functional>
 #include <mutex>
 
 class GMankind;
@@ -53,9 +54,11 @@ public:
     // Where the view centres after a rebuild: the centre of the current person's first box, or of
     // the anchor box when the current person is not on the chart; the origin without a chart.
     IPoint centringPoint();
-    // The canvas area that covers every box of a person with its halo, for repainting one person;
-    // empty when the person has no box.
+    // The canvas area that covers every box of a person, or of the persons a test picks (those
+    // changed in the current batch, say), with the halo, for repainting just them; empty when none
+    // has a box. The lines that end at those boxes lie inside it.
     IRectangle canvasAreaOf(const GPerson* person);
+    IRectangle canvasAreaOf(const std::function<bool(const GPerson&)>& picks);
 
     // For the few readers that need the layout itself; hold lock() meanwhile.
     std::recursive_mutex& lock() { return treeLock; }

@@ -28,6 +28,9 @@ constexpr std::array<IPoint, 3> largeRight{{{0, 0}, {-10, -5}, {-10, 5}}};
 
 constexpr int black = 7;
 constexpr int femaleCornerRadius = 7;
+// On the screen, texts that would stand less than this many pixels high cannot be read; leaving
+// them out keeps a zoomed-out repaint of a crowded chart within one frame.
+constexpr double smallestReadableText = 4.0;
 
 void drawArrowhead(IGraphicContext& context, const std::array<IPoint, 3>& shape, IPoint tip, double degrees = 0)
 {
@@ -105,7 +108,8 @@ std::size_t GTreeDrawing::drawPersonBox(std::size_t index, const IRectangle& cul
     context.drawRectangle(boxArea);
     context.setRounding(0, 0);
 
-    drawBoxTexts(person, centre, isRoot);
+    if (style.printing || style.metrics.charHeight * context.worldScaleY() >= smallestReadableText)
+        drawBoxTexts(person, centre, isRoot);
     return index + 1;
 }
 

@@ -155,7 +155,7 @@ TEST(GFamily, SortsChildrenStablyByBirthDate)
     family.addChild(&twinB);
     family.addChild(&undated);
     const std::vector<GPerson*> expected{&undated, &c1901, &c1902, &c1903, &twinA, &twinB};
-    EXPECT_EQ(family.getChildren().elements(), expected);
+    EXPECT_EQ(std::vector<GPerson*>(family.getChildren().begin(), family.getChildren().end()), expected);
     EXPECT_EQ(undated.getParentFamily(), &family);
     family.removeChild(&p1);  // not a child
     EXPECT_EQ(family.childCount(), 6);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 using Calls = std::vector<std::string>;
 
@@ -213,11 +214,19 @@ TEST(StructuralEdits, CuttingFromParentsCanMakeTheCurrentPersonRoot)
 
 TEST(StructuralEdits, IdentifiersNeverRepeatAfterTheCounterIsExhausted)
 {
+    // A file holding the highest identifiers: persons 0xFFFFFFFF and 1, a family 0xFFFFFFFF.
+    std::string file = "MANS";
+    file += std::string("\x02\x00" "J\xFF\xFF\xFF\xFF\x00" "J\x01\x00\x00\x00\x00", 14);
+    file += std::string("REL!\x01\x00\x01\x00\x02\x00\x00\x00" "D\xFF\xFF\xFF\xFF\x00", 18);
     GMankind db;
-    GPerson* me = db.getCurrentPerson();
-    me->setPID(0xFFFFFFFF);
-    // As after loading a file that holds the highest identifier.
+    std::istringstream in(file);
+    ASSERT_TRUE(db.readFile(in)) << db.fileError();
+    EXPECT_EQ(db.getLastPid(), 0xFFFFFFFFu);
     ASSERT_TRUE(db.addPartner());
-    const std::uint32_t first = me->getPartnership(1)->getOtherPartner(me)->getPID();
-    EXPECT_EQ(first, 2u);
+    ASSERT_TRUE(db.addPartner());
+    const GPerson* me = db.getCurrentPerson();
+    EXPECT_EQ(me->getPartnership(2)->getOtherPartner(me)->getPID(), 2u);
+    EXPECT_EQ(me->getPartnership(3)->getOtherPartner(me)->getPID(), 3u);
+    EXPECT_EQ(me->getPartnership(2)->getFid(), 1u);
+    EXPECT_EQ(me->getPartnership(3)->getFid(), 2u);
 }

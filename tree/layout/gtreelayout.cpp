@@ -9,21 +9,15 @@
 #include <limits>
 #include <utility>
 
-// A box's place while the walks run: relative to another box (`ref`), or to the origin of its part
-// when `ref` is -1. Moving a whole part then means changing one placement; positions are resolved
-// once at the end, so the layout costs the boxes it makes, not boxes times generations.
-// Coordinates here are abstract: `sibling` along the row, `generation` growing toward ancestors.
-struct GTreeLayout::Placement {
-    int sibling = 0;
-    int generation = 0;
-    std::ptrdiff_t ref = -1;
-};
-
 // The two walks, written as loops over explicit stacks.
 class GTreeLayout::Walker {
 public:
-    Walker(GTreeLayout& layout, std::vector<Placement>& placements)
-        : layout(layout), placements(placements) {}
+    // A walk that passes `boxBound` boxes or `wordBound` words stops early with overflowed() set;
+    // its arrays then hold a partial chart for the caller to throw away.
+    Walker(GTreeLayout& layout, std::vector<Placement>& placements, std::size_t boxBound, std::size_t wordBound)
+        : layout(layout), placements(placements), boxBound(boxBound), wordBound(wordBound) {}
+
+    bool overflowed() const { return layout.boxList.size() > boxBound || layout.words.size() > wordBound; }
 
     struct AncestorPart {
         std::size_t box = 0;
@@ -56,6 +50,8 @@ private:
 
     GTreeLayout& layout;
     std::vector<Placement>& placements;
+    std::size_t boxBound;
+    std::size_t wordBound;
 };
 
 GTreeLayout::Walker::AncestorPart GTreeLayout::Walker::ancestors(GPerson& root, unsigned depth)
@@ -72,6 +68,8 @@ GTreeLayout::Walker::AncestorPart GTreeLayout::Walker::ancestors(GPerson& root, 
     std::vector<AncestorPart> finished;  // parts waiting for the person below them
     stack.emplace_back(&root, depth);
     while (!stack.empty()) {
+        if (overflowed())
+            return {};
         Frame& frame = stack.back();
         if (frame.stage == 0) {
             if (frame.depth == 0 || !GTreeGraph::shownParents(*frame.person, frame.parents)) {
@@ -175,6 +173,8 @@ GTreeContour GTreeLayout::Walker::descendants(GPerson& start, unsigned depth, co
     stack.emplace_back(&start, depth, onlyPartner);
 
     while (!stack.empty()) {
+        if (overflowed())
+            return {};
         Frame& frame = stack.back();
         if (frame.stage == 0) {
             // The person and its partners in a row, the last partnership's partner nearest.
@@ -268,7 +268,20 @@ GTreeContour GTreeLayout::Walker::descendants(GPerson& start, unsigned depth, co
 
 void GTreeLayout::clear()
 {
-    *this = GTreeLayout();
+    clearChart();
+    width = height = generationGap = siblingGap = coupleGap = partnerGap = 0;
+    horizontal = siblingMode = truncated = false;
+    ancestorDepthShown = descendantDepthShown = -1;
+}
+
+void GTreeLayout::clearChart()
+{
+    boxList.clear();
+    words.clear();
+    placements.clear();
+    positions.clear();
+    size = ISize();
+    anchor = 0;
 }
 
 void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
@@ -302,10 +315,14 @@ void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
     GPerson* const start = siblingMode ? parents.father : root;
     const GPerson* const onlyPartner = siblingMode ? parents.mother : nullptr;
 
-    // Count, and show fewer generations when the chart would pass the bound: the generation with
-    // more boxes goes first. Sibling mode keeps the parents and the root's own row.
-    const std::uint64_t maximumBoxes = options.maximumBoxes;
-    const std::uint64_t maximumWords = 8 * maximumBoxes;
+    // Most charts fit the bound: lay the whole chart out at once. One that does not is counted
+    // generation by generation and shows fewer generations, the generation with more boxes going
+    // first; sibling mode keeps the parents and the root's own row.
+    const std::size_t maximumBoxes = std::max<std::size_t>(options.maximumBoxes, 1);
+    const std::size_t maximumWords = 8 * maximumBoxes;
+    if (layOut(*root, *start, onlyPartner, ancestorDepth, descendantDepth, maximumBoxes, maximumWords))
+        return;
+
     const auto ancestorCounts = GTreeLevelCounts::ancestors(*root, ancestorDepth, maximumBoxes);
     const auto descendantCounts = GTreeLevelCounts::descendants(*start, onlyPartner, descendantDepth, maximumBoxes);
     const unsigned deepestAncestors = std::min(ancestorDepth, ancestorCounts.deepestLimit());
@@ -330,22 +347,30 @@ void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
         else
             break;  // the smallest chart possible; the arrays grow as needed
     }
+    clearChart();
     truncated = ancestorShown < deepestAncestors || descendantShown < deepestDescendants;
     if (truncated) {
         ancestorDepthShown = int(ancestorShown);
         descendantDepthShown = int(descendantShown) - (siblingMode ? 1 : 0);
     }
-    boxList.reserve(std::size_t(ancestorCounts.boxes(ancestorShown) + descendantCounts.boxes(descendantShown)));
-    words.reserve(std::size_t(ancestorCounts.words(ancestorShown) + descendantCounts.words(descendantShown)));
+    const bool done = layOut(*root, *start, onlyPartner, ancestorShown, descendantShown,
+                             std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max());
+    assert(done && "an unbounded layout cannot overflow");
+    (void)done;
+}
 
+bool GTreeLayout::layOut(GPerson& root, GPerson& start, const GPerson* onlyPartner, unsigned ancestorDepth,
+                         unsigned descendantDepth, std::size_t boxBound, std::size_t wordBound)
+{
     // Ancestor part, resolved at once: its last box is the root's, which the descendant part
     // replaces (and in sibling mode the father's before it, with the root's parents record).
-    std::vector<Placement> placements;
-    placements.reserve(boxList.capacity());
-    Walker walker(*this, placements);
-    Walker::AncestorPart ancestorPart = walker.ancestors(*root, ancestorShown);
+    Walker walker(*this, placements, boxBound, wordBound);
+    Walker::AncestorPart ancestorPart = walker.ancestors(root, ancestorDepth);
+    if (walker.overflowed())
+        return false;
     GTreeContour ancestorContour = std::move(ancestorPart.contour);
-    std::vector<IPoint> position(boxList.size());  // (sibling, generation)
+    std::vector<IPoint>& position = positions;  // (sibling, generation)
+    position.resize(boxList.size());
     for (std::size_t i = boxList.size(); i-- > 0;) {
         const Placement& placement = placements[i];
         assert((placement.ref < 0 || std::size_t(placement.ref) > i) && "ancestor placed on a later box");
@@ -369,7 +394,9 @@ void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
 
     // Descendant part, starting in the anchor slot, so the references to it now name the person
     // who meets both parts.
-    GTreeContour descendantContour = walker.descendants(*start, descendantShown, onlyPartner);
+    GTreeContour descendantContour = walker.descendants(start, descendantDepth, onlyPartner);
+    if (walker.overflowed())
+        return false;
     position.resize(boxList.size());
     for (std::size_t i = anchor; i < boxList.size(); ++i) {
         const Placement& placement = placements[i];
@@ -401,6 +428,7 @@ void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
                           boxList[i].person};
     }
     size = horizontal ? ISize{depthExtent + width, height + high - low} : ISize{width + high - low, depthExtent + height};
+    return true;
 }
 
 std::ptrdiff_t GTreeLayout::boxAt(IPoint q) const

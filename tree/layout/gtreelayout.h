@@ -50,7 +50,8 @@ class GTreeLayout {
 public:
     // Lays the chart out afresh. A null root gives an empty chart (no boxes, size (0, 0)).
     void build(GPerson* root, const GTreeLayoutOptions& options);
-    // Back to the state before the first build: no arrays.
+    // Back to the state before the first build: no chart. The arrays keep their memory for the
+    // next build, so that rebuilding a large chart does not fault its pages in afresh every time.
     void clear();
 
     // Whether a chart exists (a build with a root has run).
@@ -74,7 +75,7 @@ public:
     std::size_t anchorBox() const { return anchor; }
 
     // True when the chart was cut to fewer generations than the limits ask for, to stay within
-    // the box bound; the generations actually shown (-1 none cut).
+    // the box bound; then the generations shown above and below the root (else -1).
     bool isTruncated() const { return truncated; }
     int ancestorGenerationsShown() const { return ancestorDepthShown; }
     int descendantGenerationsShown() const { return descendantDepthShown; }
@@ -92,11 +93,28 @@ public:
     std::ptrdiff_t firstBoxOf(const GPerson* person) const;
 
 private:
-    struct Placement;
+    // A box's place while the walks run: relative to another box (`ref`), or to the origin of its
+    // part when `ref` is -1. Moving a whole part then means changing one placement; positions are
+    // resolved once at the end, so the layout costs the boxes it makes, not boxes times
+    // generations. Coordinates here are abstract: `sibling` along the row, `generation` growing
+    // toward the ancestors.
+    struct Placement {
+        int sibling = 0;
+        int generation = 0;
+        std::ptrdiff_t ref = -1;
+    };
     class Walker;
+
+    // The walks and the placing of both parts; false, with a partial chart, when the walks pass
+    // the bounds.
+    bool layOut(GPerson& root, GPerson& start, const GPerson* onlyPartner, unsigned ancestorDepth,
+                unsigned descendantDepth, std::size_t boxBound, std::size_t wordBound);
+    void clearChart();  // the arrays and what they imply; the box size and spacings stay
 
     std::vector<GTreeBox> boxList;
     std::vector<std::uint32_t> words;
+    std::vector<Placement> placements;  // working arrays of a build
+    std::vector<IPoint> positions;
     int width = 0;
     int height = 0;
     int generationGap = 0;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/gui/iprintspooler.h"
+#include "platform/iresourcelibrary.h"
+#include "tests/support/testsupport.h"
+#include "tree/gprintdialog.h"
+#include "tree/gprinter.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Print queues that write PDF files into a folder, one file per queue named after it. A queue's
+// default page is 8 x 11 inches without margins, so that at 300 dots per inch its device is
+// 2400 x 3300 pels and its resolution 11811 pels per metre.
+class PdfSpooler : public IPrintSpooler {
+public:
+    struct Queue {
+        IQueueRecord record;
+        bool opens = true;        // false: the queue cannot be opened
+        QPageSize page = QPageSize(QSizeF(8, 11), QPageSize::Inch);
+        std::filesystem::path output;  // empty: <folder>/<name>.pdf
+    };
+
+    explicit PdfSpooler(std::filesystem::path folder) : folder(std::move(folder)) {}
+
+    void addQueue(const std::string& name, const std::string& description = {})
+    {
+        queues.push_back({{name, "PDF.Writer", description}, true, QPageSize(QSizeF(8, 11), QPageSize::Inch), {}});
+    }
+    Queue& queue(const std::string& name)
+    {
+        return *std::find_if(queues.begin(), queues.end(), [&](const Queue& q) { return q.record.name == name; });
+    }
+    std::filesystem::path outputOf(const std::string& name) { return folder / (name + ".pdf"); }
+
+    std::vector<IQueueRecord> enumQueues() override
+    {
+        std::vector<IQueueRecord> records;
+        for (const Queue& q : queues)
+            records.push_back(q.record);
+        return records;
+    }
+
+    bool openDevice(QPrinter& device, const IQueueRecord& record) override
+    {
+        ++opened;
+        const Queue& q = queue(record.name);
+        if (!q.opens)
+            return false;
+        device.setOutputFormat(QPrinter::PdfFormat);
+        const auto output = q.output.empty() ? outputOf(record.name) : q.output;
+        device.setOutputFileName(QString::fromStdString(output.string()));
+        device.setPageLayout(QPageLayout(q.page, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        return true;
+    }
+
+    // The job-properties dialog: runs `edit` on the device as a user's choices would.
+    void postDeviceModes(QWidget*, QPrinter& device) override
+    {
+        ++propertyDialogs;
+        if (edit)
+            edit(device);
+    }
+
+    std::vector<Queue> queues;
+    std::function<void(QPrinter&)> edit;
+    int opened = 0;
+    int propertyDialogs = 0;
+
+private:
+    std::filesystem::path folder;
+};
+
+// Loads the program's English resource module for the texts, once per test program.
+inline void loadEnglishTexts()
+{
+    static std::unique_ptr<IResourceLibrary> module;
+    if (!module) {
+        module = IResourceLibrary::fromFile(sourceFolder() / "resources/ORVAN/ORVAN.rc");
+        resourceLibrary = module.get();
+    }
+}
+
+// Pages of a PDF file that Qt wrote.
+inline int pdfPageCount(const std::filesystem::path& pdf)
+{
+    const std::string bytes = readWholeFile(pdf);
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    return pages;
+}
+
+// Runs the printer's dialog for a chart and ends it as soon as it shows: with Print when `print`,
+// else with Cancel. `inspect` sees the dialog first. Answers what runPrintDialog answered.
+inline bool runPrintDialogAnd(GPrinter& printer, ISize chart, const std::string& document, bool print,
+                              std::function<void(GPrintDialog&)> inspect = {})
+{
+    QObject guard;  // a dialog that never opens leaves no answer behind for the next one
+    QTimer::singleShot(0, &guard, [print, inspect] {
+        auto* dialog = qobject_cast<GPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (inspect)
+            inspect(*dialog);
+        (print ? dialog->printButton() : dialog->cancelButton())->click();
+    });
+    return printer.runPrintDialog(nullptr, chart, document);
+}
