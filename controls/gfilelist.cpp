@@ -8,10 +8,8 @@
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QDragEnterEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QMetaProperty>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -44,32 +42,6 @@ QIcon fileIcon(const std::string& absoluteName)
     return icon;
 }
 
-// Local files of a drag, in the order the source gave them.
-QStringList droppedFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (data && data->hasUrls())
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-    return files;
-}
-
-bool acceptFileDrag(QDropEvent* event, bool enabled)
-{
-    if (!enabled || droppedFiles(event->mimeData()).isEmpty())
-        return false;
-    // Files are taken as a link; file managers that offer only a copy are taken too.
-    for (Qt::DropAction action : {Qt::LinkAction, Qt::CopyAction}) {
-        if (event->possibleActions() & action) {
-            event->setDropAction(action);
-            event->accept();
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // Ends in-place editing through the list, which stores the name in its resolved form.
@@ -98,9 +70,8 @@ GFileList::GFileList(unsigned long windowId, QWidget* parent, bool relativeNames
     setWordWrap(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);    // renaming is a menu command
     setItemDelegate(new GFileNameDelegate(this));
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
+    enableDropOn(viewport(), GDragKind::file, "", GFileDropOperation::link);
     setHintText(QString::fromStdString(loadText(hintTextId)));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openFile(item); });
 }
@@ -270,25 +241,3 @@ bool GFileList::command(const ICommandEvent& event)
 }
 
 void GFileList::setFileOpener(std::function<bool(const QUrl&)> replacement) { opener() = std::move(replacement); }
-
-void GFileList::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!acceptFileDrag(event, isEnabled()))
-        event->ignore();
-}
-
-void GFileList::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (!acceptFileDrag(event, isEnabled()))
-        event->ignore();
-}
-
-void GFileList::dropEvent(QDropEvent* event)
-{
-    if (!acceptFileDrag(event, isEnabled())) {
-        event->ignore();
-        return;
-    }
-    for (const QString& file : droppedFiles(event->mimeData()))
-        fileDropped(file.toStdString());
-}

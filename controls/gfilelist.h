@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/gdragdropprovider.h"
 #include "controls/ghintcontainer.h"
 #include "platform/gui/icommandhandler.h"
 
@@ -14,7 +15,7 @@ class QUrl;
 // opens a file with the desktop's default action (double click or Enter), and renames, reorders,
 // deletes, adds or clears entries from the pop-up menu; files dropped from the desktop are added.
 // The list never writes to the person: the owner reads takeModified() and then the names.
-class GFileList : public GHintContainer, public ICommandHandler {
+class GFileList : public GHintContainer, public ICommandHandler, public GDragDropProvider {
     Q_OBJECT
 public:
     GFileList(unsigned long windowId, QWidget* parent, bool relativeNames);
@@ -31,7 +32,7 @@ public:
 
     // A file dropped on the list: added once the drop has been handled. Several dropped files are
     // added one after another, in the order they were dropped.
-    void fileDropped(const std::string& fullName);
+    void fileDropped(const std::string& fullName) override;
 
     // Opens the file of an entry with the desktop's default action; beeps when it cannot.
     void openFile(QListWidgetItem* item);
@@ -46,9 +47,6 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class GFileNameDelegate;

@@ -7,12 +7,9 @@
 #include "platform/iexception.h"
 #include "platform/iresourcelibrary.h"
 
-#include <QDragEnterEvent>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,15 +19,6 @@ constexpr unsigned long unreadablePictureBitmap = 3001;
 constexpr unsigned long dialogId = 12345;
 constexpr unsigned long dialogTitle = 2572;
 const QString noPictureCaption = QStringLiteral("<>");
-
-QString firstDroppedFile(const QMimeData* data)
-{
-    if (data && data->hasUrls())
-        for (const QUrl& url : data->urls())
-            if (url.isLocalFile())
-                return url.toLocalFile();
-    return {};
-}
 
 } // namespace
 
@@ -48,8 +36,8 @@ GPictureView::GPictureView(unsigned long windowId, QWidget* parent, bool relativ
     picture = new QLabel(frame);
     setWindowId(picture, 2);
     picture->setAlignment(Qt::AlignCenter);
-    picture->setAcceptDrops(true);
     picture->installEventFilter(this);
+    enableDropOn(picture, GDragKind::file, "", GFileDropOperation::link);
     layout->addWidget(picture, 0, Qt::AlignCenter);
     setWidget(frame);
     showBitmap(noPictureBitmap, noPictureCaption);
@@ -122,36 +110,7 @@ void GPictureView::askForName()
 
 bool GPictureView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != picture || !picture->isEnabled())
-        return QScrollArea::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-        askForName();
-        return false;                // the click is not reported as handled
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDropEvent*>(event);
-        if (firstDroppedFile(drag->mimeData()).isEmpty())
-            return false;
-        for (Qt::DropAction action : {Qt::LinkAction, Qt::CopyAction}) {
-            if (drag->possibleActions() & action) {
-                drag->setDropAction(action);
-                drag->accept();
-                return true;
-            }
-        }
-        return false;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QString file = firstDroppedFile(drop->mimeData());
-        if (file.isEmpty())
-            return false;
-        drop->acceptProposedAction();
-        fileDropped(file.toStdString());
-        return true;
-    }
-    default:
-        return QScrollArea::eventFilter(watched, event);
-    }
+    if (watched == picture && picture->isEnabled() && event->type() == QEvent::MouseButtonRelease)
+        askForName();                // the click is not reported as handled
+    return QScrollArea::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/gdragdropprovider.h"
+
 #include <QPointer>
 #include <QScrollArea>
 
@@ -14,7 +16,7 @@ class QLabel;
 // "<>". A click asks for a file name; an image file dropped from the desktop replaces the picture.
 // Names inside the data file's folder are kept relative when the view is made with relative names.
 // Changes are reported only through the modified flag.
-class GPictureView : public QScrollArea {
+class GPictureView : public QScrollArea, public GDragDropProvider {
     Q_OBJECT
 public:
     GPictureView(unsigned long windowId, QWidget* parent, bool relativeNames);
@@ -30,7 +32,7 @@ public:
     void disable();
     void enable();
 
-    void fileDropped(const std::string& fullName) { setPicture(fullName, true); }
+    void fileDropped(const std::string& fullName) override { setPicture(fullName, true); }
 
     QString caption() const;
     QLabel* bitmapControl() const { return picture; }

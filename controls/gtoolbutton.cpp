@@ -15,6 +15,13 @@ const QColor downGrey(220, 220, 220);
 const QColor darkGrey(131, 131, 131);
 const QColor transparentColor(255, 0, 255);
 
+IGBitmap buttonBitmap(unsigned long id)
+{
+    IGBitmap loaded(id);
+    loaded.setTransparentColor(transparentColor);
+    return loaded;
+}
+
 } // namespace
 
 GToolButton::GToolButton(unsigned long windowId, QWidget* parent, QWidget* owner, bool framed)
@@ -30,9 +37,7 @@ GToolButton::GToolButton(unsigned long windowId, QWidget* parent, QWidget* owner
 void GToolButton::setBitmap(unsigned long id)
 {
     bitmap.reset();
-    IGBitmap loaded(id);
-    loaded.setTransparentColor(transparentColor);
-    bitmap = std::move(loaded);
+    bitmap = buttonBitmap(id);
     updateGeometry();
     setText(QString::number(id));
 }
@@ -40,9 +45,7 @@ void GToolButton::setBitmap(unsigned long id)
 void GToolButton::setDownBitmap(unsigned long id)
 {
     downBitmap.reset();
-    IGBitmap loaded(id);
-    loaded.setTransparentColor(transparentColor);
-    downBitmap = std::move(loaded);
+    downBitmap = buttonBitmap(id);
     update();
 }
 

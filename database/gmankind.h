@@ -174,6 +174,7 @@ public:
     // database is replaced by the part connected to the first staged person; true when staged
     // persons remain behind.
     bool finishImport(std::string* report, bool accept, bool alreadyRepaired);
+    // The steps of the repair, in the order finishImport runs them.
     void resolveStagedReferences();
     void mergeDuplicatePartnerships(GPerson* person);
     void checkAncestorLoops(GPerson* person);
@@ -185,7 +186,7 @@ public:
     std::uint32_t getLastPid() const { return lastPid; }
     std::uint32_t getLastFid() const { return lastFid; }
 
-    // Notification helpers: every registered view, in registration order.
+    // Calls every registered view, in registration order (the database's own parts use it).
     template <class Call>
     void notifyViews(Call call)
     {
@@ -197,8 +198,6 @@ public:
 private:
     friend class GDataFileReader;
 
-    void appendPerson(GPerson* person) { persons.push_back(person); }
-    void appendFamily(GFamily* family) { families.push_back(family); }
     void deletePersonsAndFamilies();
     void deleteStaged();
     // Removes and deletes every unmarked person and family; see the structural edits.
@@ -206,6 +205,8 @@ private:
     // The frame of every edit that removes links: commitEdits, current and root set aside,
     // personsCleared, the detaching, the sweep from `start`, personsReloaded, modified.
     void detachAndSweep(GPerson* start, const std::function<void()>& detach);
+    void mergeDuplicatePartnerships(GPerson* person, std::vector<GFamily*>& dissolved);
+    void removeDissolvedFamilies(std::vector<GFamily*>& dissolved);
     std::uint32_t smallestUnusedPid() const;
     std::uint32_t smallestUnusedFid() const;
 

@@ -13,6 +13,7 @@
 #include <queue>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -203,6 +204,13 @@ void GMankind::resolveStagedReferences()
 
 void GMankind::mergeDuplicatePartnerships(GPerson* person)
 {
+    std::vector<GFamily*> dissolved;
+    mergeDuplicatePartnerships(person, dissolved);
+    removeDissolvedFamilies(dissolved);
+}
+
+void GMankind::mergeDuplicatePartnerships(GPerson* person, std::vector<GFamily*>& dissolved)
+{
     for (int a = 1; a <= person->partnershipCount(); ++a) {
         GFamily* earlier = person->getPartnership(a);
         const GPerson* other = earlier->getOtherPartner(person);
@@ -216,13 +224,21 @@ void GMankind::mergeDuplicatePartnerships(GPerson* person)
             later->removePartner(later->getPartner(2));
             earlier->takeChildren(later);
             later->clearChildren();  // only beyond a full family's 32767 children
-            // A dissolved family goes at once: it must never reach the database with empty slots.
-            const auto found = std::find(stagedFamilies.begin(), stagedFamilies.end(), later);
-            if (found != stagedFamilies.end())
-                stagedFamilies.erase(found);
-            delete later;
+            dissolved.push_back(later);
         }
     }
+}
+
+void GMankind::removeDissolvedFamilies(std::vector<GFamily*>& dissolved)
+{
+    // A dissolved family goes before any walk: it must never reach the database with empty slots.
+    if (dissolved.empty())
+        return;
+    const std::unordered_set<GFamily*> gone(dissolved.begin(), dissolved.end());
+    std::erase_if(stagedFamilies, [&](GFamily* family) { return gone.count(family) != 0; });
+    for (GFamily* family : dissolved)
+        delete family;
+    dissolved.clear();
 }
 
 void GMankind::checkAncestorLoops(GPerson* start)
@@ -296,8 +312,10 @@ void GMankind::transferComponents()
     for (GFamily* family : stagedFamilies)
         family->setMark(0);
     // Before any walk, so that no family moved into the database is dissolved afterwards.
-    for (std::size_t k = 0; k < stagedPersons.size(); ++k)
-        mergeDuplicatePartnerships(stagedPersons[k]);
+    std::vector<GFamily*> dissolved;
+    for (GPerson* person : stagedPersons)
+        mergeDuplicatePartnerships(person, dissolved);
+    removeDissolvedFamilies(dissolved);
 
     // Each round walks from the first staged person that was reached but not walked, and moves
     // what the walk took, in staged order, into the database.

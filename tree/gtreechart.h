@@ -16,9 +16,10 @@ class IGraphicContext;
 // canvas from what this answers and hands its paint events here; the print job calls printTree.
 //
 // Canvas coordinates are the view's canvas pixels with y growing upward from its bottom edge; a
-// chart point p stands at p x zoom + origin. Any thread may call; the database lock is always
+// chart point p stands at p x zoom + origin. Any thread may call. The database lock is always
 // taken before the tree lock, so a rebuild from a script import (which holds the database lock)
-// and a paint never wait on each other.
+// and a paint never wait on each other; so never call rebuild, paint, printTree or centringPoint
+// while holding lock().
 class GTreeChart {
 public:
     explicit GTreeChart(GMankind& mankind);

@@ -3,7 +3,7 @@
 #include "platform/gui/ifont.h"
 #include "platform/igeometry.h"
 #include "tree/gtreemetrics.h"
-#include "tree/layout/gtreeconnection.h"
+#include "tree/layout/gconnectionrecord.h"
 #include "tree/layout/gtreesettings.h"
 
 #include <cstddef>

@@ -50,8 +50,7 @@ std::vector<unsigned long> requiredTexts()
     add(range(2494, 2499));
     add(range(2550, 2562));
     add({2571, 2572});
-    add(range(2600, 2616));
-    add({2618});
+    add(range(2600, 2618));
     add(range(2650, 2657));
     add(range(2660, 2662));
     add(range(2670, 2677));

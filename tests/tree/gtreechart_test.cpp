@@ -212,6 +212,9 @@ TEST_F(TreePicture, PrintingDrawsEverythingBlackWithoutHaloOrSheet)
 TEST_F(TreePicture, ZoomOriginAndCentring)
 {
     ASSERT_TRUE(chart.rebuild());
+    // The rebuild hands the generations that exist to the status line.
+    EXPECT_EQ(GTreeSettings::getGenerationLimit(GTreeSettings::ancestorGenerationsValue), 0);
+    EXPECT_EQ(GTreeSettings::getGenerationLimit(GTreeSettings::descendantGenerationsValue), 1);
     const ISize size = chart.getTreeSize();
     for (const double odd : {std::nan(""), 0.0, 0.05, 1.5, -1.0}) {
         chart.setZoom(odd);

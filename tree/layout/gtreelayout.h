@@ -2,7 +2,7 @@
 
 #include "platform/igeometry.h"
 #include "tree/layout/gtreebox.h"
-#include "tree/layout/gtreeconnection.h"
+#include "tree/layout/gconnectionrecord.h"
 #include "tree/layout/gtreecontour.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tree/layout/gtreeconnection.h"
+#include "tree/layout/gconnectionrecord.h"
 
 #include <cassert>
 

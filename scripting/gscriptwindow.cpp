@@ -1,0 +1,295 @@
+#include "scripting/gscriptwindow.h"
+
+#include "platform/busystate.h"
+#include "platform/dosservices.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/igbitmap.h"
+#include "platform/gui/imulticellcanvas.h"
+#include "platform/gui/iwindowid.h"
+#include "platform/gui/iwindowplacement.h"
+#include "platform/iresourcelibrary.h"
+#include "platform/tempfilebeside.h"
+#include "scripting/engine/gscriptmanager.h"
+#include "scripting/engine/gscriptrun.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned long titlePrefixText = 2609;
+constexpr unsigned long endedText = 2610;
+constexpr unsigned long closeText = 2611;
+constexpr unsigned long stopText = 2612;
+constexpr unsigned long idleText = 2613;
+constexpr unsigned long saveText = 2614;
+constexpr unsigned long saveDialogTitleText = 2615;
+constexpr unsigned long saveFailedText = 2616;
+constexpr unsigned long programTitleText = 2000;
+constexpr unsigned long frameIcon = 3002;
+
+// Separates the title's object part from the view part that the end of the run adds.
+constexpr const char* titleSeparator = " - ";
+
+QString text(unsigned long id)
+{
+    return QString::fromStdString(loadText(id));
+}
+
+}  // namespace
+
+GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
+                             const std::string& title, Links links)
+    : QWidget(owner, Qt::Window),
+      objectTitle(text(titlePrefixText) + QString::fromStdString(title) + " (" + QString::fromStdString(file) + ")"),
+      listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),
+      programLinks(std::move(links)),
+      host(this, programLinks.keepsImportLeftoversWithoutAsking)
+{
+    setWindowId(this, frameId);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(objectTitle);
+    if (IGBitmap::exists(frameIcon))
+        setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
+    buildLayout();
+    placeWindow(owner);
+    startScript(folder / file);
+}
+
+GScriptWindow::~GScriptWindow()
+{
+    // Normally the run has ended long before; when the window goes with its owner while the script
+    // still runs, a question the script waits for is answered "cancelled" so the halt can go through.
+    host.abandon();
+    if (run) {
+        run->stop();
+        run->wait();
+    }
+}
+
+void GScriptWindow::buildLayout()
+{
+    auto* canvas = new IMultiCellCanvas(this);
+    setWindowId(canvas, canvasId);
+    lines = new QListWidget(canvas);
+    setWindowId(lines, listId);
+    lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lines->setUniformItemSizes(true);   // long outputs stay fast to lay out
+    lines->setFont(listFont.qFont());
+    canvas->addToCell(lines, 1, 1, 5, 1);
+
+    struct ButtonSpec {
+        unsigned long id;
+        QString label;
+        bool enabled;
+    };
+    const ButtonSpec specs[] = {
+        {closeButton, text(closeText), false},
+        {stopButton, text(stopText), true},
+        {saveButton, text(saveText), false},
+        {idleButton, text(idleText), false},
+        {copyButton, QStringLiteral("Copy"), false},
+    };
+    int column = 1;
+    for (const auto& spec : specs) {
+        auto* pushButton = new QPushButton(spec.label, canvas);
+        setWindowId(pushButton, spec.id);
+        pushButton->setEnabled(spec.enabled);
+        if (spec.id == stopButton)
+            pushButton->setFocusPolicy(Qt::ClickFocus);   // the one button without a tab stop
+        connect(pushButton, &QPushButton::clicked, this,
+                [this, id = spec.id] { sendCommand(this, id, CommandSource::pushButton); });
+        canvas->addToCell(pushButton, column++, 2);
+        buttons.push_back(pushButton);
+    }
+    button(closeButton)->setDefault(true);
+    canvas->setColumnWidth(1, 0, true);
+    canvas->setRowHeight(1, 0, true);
+
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(canvas);
+}
+
+void GScriptWindow::placeWindow(QWidget* owner)
+{
+    if (IWindowPlacement::isUsable(scriptWindowRect))
+        IWindowPlacement::setFrameRectangle(this, scriptWindowRect);
+    else if (owner)
+        IWindowPlacement::setFrameRectangle(this, IWindowPlacement::frameRectangle(owner->window()));
+    else
+        resize(640, 480);
+}
+
+QPushButton* GScriptWindow::button(unsigned long id) const
+{
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [id](const QPushButton* candidate) { return windowId(candidate) == id; });
+    return found == buttons.end() ? nullptr : *found;
+}
+
+void GScriptWindow::startScript(const std::filesystem::path& script)
+{
+    if (!programLinks.database)
+        return;
+    run = std::make_unique<GScriptRun>(*programLinks.database, host);
+    GRexxThread::Callbacks callbacks;
+    // Both on the reader thread: the splitter is its own, the window is reached only by queued calls.
+    callbacks.output = [this](std::string_view chunk) {
+        auto completed = splitter.take(chunk);
+        if (!completed.empty())
+            QMetaObject::invokeMethod(
+                this, [this, completed = std::move(completed)] { showLines(completed); }, Qt::QueuedConnection);
+    };
+    callbacks.ended = [this](const GRexxRunResult& result) {
+        std::vector<std::string> last;
+        if (auto line = splitter.finish())
+            last.push_back(std::move(*line));
+        QMetaObject::invokeMethod(
+            this,
+            [this, last = std::move(last), result] {
+                showLines(last);
+                endOutput(result);
+            },
+            Qt::QueuedConnection);
+    };
+    started = run->start(script, std::string(), std::move(callbacks));
+    outputRunning = started;
+    button(stopButton)->setEnabled(started);
+}
+
+void GScriptWindow::showLines(const std::vector<std::string>& text)
+{
+    if (text.empty())
+        return;
+    const QScrollBar* bar = lines->verticalScrollBar();
+    const bool followingTheEnd = bar->value() == bar->maximum();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(text.size()));
+    for (const auto& line : text)
+        items.push_back(QString::fromStdString(line));
+    lines->addItems(items);
+    if (followingTheEnd)
+        lines->scrollToBottom();
+}
+
+void GScriptWindow::endOutput(const GRexxRunResult& result)
+{
+    setWindowTitle(objectTitle + titleSeparator + text(endedText) + "(rc=" + QString::number(result.interpreterCode) +
+                   "/" + QString::number(result.scriptCode) + ")");
+    button(stopButton)->setEnabled(false);
+    for (const auto id : {closeButton, saveButton, copyButton})
+        button(id)->setEnabled(true);
+    outputRunning = false;
+    if (programLinks.outputEnded)
+        programLinks.outputEnded();
+    else
+        leaveBusyState();
+    emit outputFinished();
+}
+
+bool GScriptWindow::command(const ICommandEvent& event)
+{
+    switch (event.commandId()) {
+    case closeButton:
+        close();
+        break;
+    case stopButton:
+        stopScript();
+        break;
+    case saveButton:
+        saveOutput();
+        break;
+    case copyButton:
+        copyOutput();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void GScriptWindow::stopScript()
+{
+    button(stopButton)->setEnabled(false);
+    if (run)
+        run->stop();   // the script halts at its next clause
+}
+
+void GScriptWindow::saveOutput()
+{
+    const QPointer<QFileDialog> dialog = new QFileDialog(this, text(saveDialogTitleText));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("*.out"));
+    dialog->setDefaultSuffix(QStringLiteral("out"));
+    const bool chosen = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+    const QString file = chosen ? dialog->selectedFiles().front() : QString();
+    delete dialog.data();
+    if (!chosen || saveOutputTo(std::filesystem::path(file.toStdString())))
+        return;
+    QMessageBox box(QMessageBox::Information, text(programTitleText), text(saveFailedText), QMessageBox::Ok, this);
+    box.exec();
+}
+
+bool GScriptWindow::saveOutputTo(const std::filesystem::path& file) const
+{
+    std::string output;
+    for (int row = 0; row < lines->count(); ++row)
+        output += lines->item(row)->text().toStdString() + "\r\n";
+    return replaceFile(file, output);
+}
+
+QString GScriptWindow::textToCopy() const
+{
+    QString copied;
+    const auto selected = lines->selectedItems();
+    if (selected.isEmpty()) {
+        for (int row = 0; row < lines->count(); ++row)
+            copied += lines->item(row)->text() + "\r\n";
+        return copied;
+    }
+    for (int row = 0; row < lines->count(); ++row)
+        if (lines->item(row)->isSelected())
+            copied += lines->item(row)->text() + "\n";
+    return copied;
+}
+
+void GScriptWindow::copyOutput()
+{
+    const QString copied = textToCopy();
+    if (!copied.isEmpty())
+        QGuiApplication::clipboard()->setText(copied);
+}
+
+void GScriptWindow::closeEvent(QCloseEvent* event)
+{
+    if (outputRunning) {
+        DosBeep(200, 200);
+        event->ignore();
+        return;
+    }
+    scriptWindowRect = IWindowPlacement::frameRectangle(this);
+    scriptWindowFont = {listFont.name().toStdString(), listFont.pointSize()};
+    event->accept();
+}
+
+void GScriptWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+        button(closeButton)->click();
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,111 @@
+#include "scripting/gscriptdialog.h"
+
+#include "platform/gui/icommandevent.h"
+#include "tests/scripting/scriptwindowtestsupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class ScriptDialogTest : public ::testing::Test, public ScriptFolderFixture {
+protected:
+    static QStringList listed(const GScriptDialog& dialog)
+    {
+        QStringList items;
+        for (int i = 0; i < dialog.scriptList()->count(); ++i)
+            items << dialog.scriptList()->itemText(i);
+        return items;
+    }
+};
+
+}  // namespace
+
+TEST_F(ScriptDialogTest, ShowsTheHeaderOfTheChosenScript)
+{
+    writeScript("list.orx", "/* <Demo by\n   the authors>\n"
+                            "<English:Lists all persons^one   per line:English>\n"
+                            "<English:List\n persons:English> */\n"
+                            "say 'hello'\n");
+    writeScript("plain.orx", "say 'no header'\n");
+    GScriptDialog dialog(nullptr);
+    ASSERT_EQ(listed(dialog), (QStringList{"list.orx", "plain.orx"}));
+    EXPECT_EQ(dialog.titleField()->text(), "List persons");
+    EXPECT_EQ(dialog.infoField()->text(), "Demo by the authors");
+    EXPECT_EQ(dialog.descriptionField()->toPlainText(), "Lists all persons\none per line");
+    EXPECT_TRUE(dialog.titleField()->isReadOnly());
+
+    dialog.scriptList()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.titleField()->text(), "plain.orx");   // no language tags: the file name
+    EXPECT_EQ(dialog.infoField()->text(), "");
+    EXPECT_EQ(dialog.descriptionField()->toPlainText(), "");
+}
+
+TEST_F(ScriptDialogTest, ListsOnlyPlainScriptNamesSortedByName)
+{
+    writeScript("b.orx", "");
+    writeScript("a.orx", "");
+    writeScript("upper.ORX", "");
+    writeScript("notes.txt", "");
+    std::filesystem::create_directory(scripts / "folder.orx");
+    GScriptDialog dialog(nullptr);
+    EXPECT_EQ(listed(dialog), (QStringList{"a.orx", "b.orx"}));
+}
+
+TEST_F(ScriptDialogTest, AnEmptyFolderOffersNothingToRunAndEscCancels)
+{
+    GScriptDialog dialog(nullptr);
+    EXPECT_EQ(listed(dialog), QStringList{"(no scripts)"});
+    EXPECT_FALSE(dialog.button(GScriptDialog::runButton)->isEnabled());
+    EXPECT_FALSE(dialog.button(GScriptDialog::addButton)->isEnabled());
+    EXPECT_EQ(dialog.titleField()->text(), "");
+    sendCommand(&dialog, GScriptDialog::runButton);
+    EXPECT_EQ(manager.currentFile(), "");
+
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), GScriptDialog::cancelResult);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ScriptDialogTest, RunMakesTheChosenScriptCurrentWithItsTitle)
+{
+    writeScript("report.orx", "/* <i><d><English:Family report:English> */");
+    GScriptDialog dialog(nullptr);
+    dialog.show();
+    dialog.button(GScriptDialog::runButton)->click();
+    EXPECT_EQ(dialog.result(), GScriptDialog::runResult);
+    EXPECT_EQ(manager.currentFile(), "report.orx");
+    EXPECT_EQ(manager.currentTitle(), "Family report");
+    EXPECT_EQ(manager.count(), 0u);
+}
+
+TEST_F(ScriptDialogTest, AddToMenuIsOfferedOnlyForScriptsNotInTheList)
+{
+    writeScript("one.orx", "/* <><><English:First:English> */");
+    writeScript("two.orx", "/* <><><English:Second:English> */");
+    writeScript("three.orx", "");
+    manager.add("two.orx", "Second");
+    GScriptDialog dialog(nullptr);
+    ASSERT_EQ(listed(dialog), (QStringList{"one.orx", "three.orx", "two.orx"}));
+    QPushButton* add = dialog.button(GScriptDialog::addButton);
+    EXPECT_TRUE(add->isEnabled());
+
+    add->click();
+    EXPECT_FALSE(add->isEnabled());
+    ASSERT_EQ(manager.count(), 2u);
+    EXPECT_EQ(manager.entry(2, true), "one.orx");
+    EXPECT_EQ(manager.entry(2, false), "First");
+
+    dialog.scriptList()->setCurrentIndex(1);
+    EXPECT_TRUE(add->isEnabled());
+    dialog.scriptList()->setCurrentIndex(2);
+    EXPECT_FALSE(add->isEnabled());
+}

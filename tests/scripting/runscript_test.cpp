@@ -1,0 +1,101 @@
+#include "scripting/runscript.h"
+
+#include "scripting/gscriptdialog.h"
+#include "tests/scripting/scriptwindowtestsupport.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RunScriptTest : public ::testing::Test, public ScriptFolderFixture {
+protected:
+    RunScriptTest()
+    {
+        links.database = &database;
+        links.outputEnded = [this] { ++endsReported; };
+    }
+
+    // The output window that the last run opened below owner.
+    QPointer<GScriptWindow> openedWindow() const
+    {
+        const auto windows = owner.findChildren<GScriptWindow*>(Qt::FindDirectChildrenOnly);
+        return windows.isEmpty() ? nullptr : windows.back();
+    }
+
+    static void finish(QPointer<GScriptWindow> window)
+    {
+        ASSERT_FALSE(window.isNull());
+        if (window->isOutputRunning()) {
+            window->button(GScriptWindow::stopButton)->click();
+            QSignalSpy finished(window.data(), &GScriptWindow::outputFinished);
+            ASSERT_TRUE(finished.wait(20000));
+        }
+        delete window.data();
+    }
+
+    QWidget owner;
+    GScriptWindow::Links links;
+    int endsReported = 0;
+};
+
+}  // namespace
+
+TEST_F(RunScriptTest, RunsAnEntryOfTheScriptsMenuList)
+{
+    writeScript("hello.orx", "say 'hello'");
+    manager.add("hello.orx", "Greeting");
+    EXPECT_FALSE(runScript(manager, &owner, 2, links));   // no such entry
+    EXPECT_TRUE(openedWindow().isNull());
+
+    ASSERT_TRUE(runScript(manager, &owner, 1, links));
+    EXPECT_EQ(manager.currentFile(), "hello.orx");
+    EXPECT_EQ(manager.currentTitle(), "Greeting");
+    const auto window = openedWindow();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    QSignalSpy finished(window.data(), &GScriptWindow::outputFinished);
+    ASSERT_TRUE(window->isOutputRunning() ? finished.wait(20000) : true);
+    EXPECT_EQ(window->outputList()->item(0)->text(), "hello");
+    EXPECT_EQ(endsReported, 1);
+    finish(window);
+}
+
+TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)
+{
+    writeScript("chosen.orx", "/* <><><English:Chosen one:English> */ exit 0");
+    whenDialogOpens<GScriptDialog>([](GScriptDialog& dialog) { dialog.button(GScriptDialog::cancelButton)->click(); });
+    EXPECT_FALSE(runScript(manager, &owner, 0, links));
+    EXPECT_TRUE(openedWindow().isNull());
+
+    whenDialogOpens<GScriptDialog>([](GScriptDialog& dialog) { dialog.button(GScriptDialog::runButton)->click(); });
+    ASSERT_TRUE(runScript(manager, &owner, 0, links));
+    EXPECT_EQ(manager.currentTitle(), "Chosen one");
+    const auto window = openedWindow();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->windowTitle().contains("Chosen one (chosen.orx)"));
+    finish(window);
+}
+
+TEST_F(RunScriptTest, AScriptThatCannotStartSaysSoAndOpensNoWindow)
+{
+    writeScript("loop.orx", "do forever; nop; end");
+    manager.add("loop.orx", "Loop");
+    ASSERT_TRUE(runScript(manager, &owner, 1, links));
+    const auto running = openedWindow();
+
+    QString message;
+    whenDialogOpens<QMessageBox>([&](QMessageBox& box) {
+        message = box.text();
+        box.accept();
+    });
+    EXPECT_FALSE(runScript(manager, &owner, 1, links));   // one script at a time
+    EXPECT_TRUE(message.startsWith("The script could not be started"));
+    EXPECT_EQ(owner.findChildren<GScriptWindow*>(Qt::FindDirectChildrenOnly).size(), 1);
+    finish(running);
+}
