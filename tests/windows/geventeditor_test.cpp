@@ -1,0 +1,257 @@
+#include "windows/geventeditor.h"
+
+#include "controls/gdatefield.h"
+#include "controls/gdragdropprovider.h"
+#include "controls/geditfield.h"
+#include "controls/ghintcontainer.h"
+#include "controls/gpersondragitem.h"
+#include "database/gevent.h"
+#include "platform/gui/icommandevent.h"
+#include "windows/gparticipantlist.h"
+#include "windows/groledialog.h"
+#include "tests/windows/listwindowsfixture.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Writes down the sources of the event batches that changed something.
+struct BatchRecorder : GMankindObserver {
+    void eventsChanged(GMankindObserver* source) override { sources.push_back(source); }
+    std::vector<GMankindObserver*> sources;
+};
+
+// Read-only entry fields are disabled ones: they take neither keys nor the focus.
+struct EditorFixture : testing::Test {
+    // Two events, the wedding current, with Anna Miller as bride; Tom Baker takes part in none.
+    EditorFixture() : database(makeDatabase({{"Miller", "Anna"}, {"Baker", "Tom"}}))
+    {
+        wedding = database->addEvent("Wedding", GDate(1, 6, 1900), GDate(), "Berlin", "");
+        funeral = database->addEvent("Funeral", GDate(0, 0, 1950), GDate(), "Bonn", "");
+        anna = database->getPersons()[0];
+        tom = database->getPersons()[1];
+        wedding->addParticipant(anna, "bride");
+        database->setCurrentEvent(wedding);
+        databaseModified = 0;
+        editor = std::make_unique<GEventEditor>(3, nullptr, *database, nullptr);
+        editor->resize(500, 300);
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        database->addObserver(&recorder);
+    }
+    ~EditorFixture() override { database->removeObserver(&recorder); }
+
+    void typeTitle(const QString& text)
+    {
+        editor->titleField()->selectAll();
+        QTest::keyClicks(editor->titleField(), text);
+    }
+
+    // Drops a person on the participant list; `answer` runs while the role dialog shows, if it does.
+    bool dropPerson(GPerson* person, const std::function<void(GRoleDialog&)>& answer)
+    {
+        bool asked = false;
+        QTimer::singleShot(0, editor.get(), [&] {
+            if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget())) {
+                asked = true;
+                answer(*dialog);
+            }
+        });
+        const auto data = GPersonDragItem::create(*person);
+        editor->drop(*data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction, Qt::NoModifier);
+        processEvents();
+        return asked;
+    }
+
+    static void answerRole(GRoleDialog& dialog, const QString& role)
+    {
+        dialog.roleField()->selectAll();
+        QTest::keyClicks(dialog.roleField(), role);
+        dialog.okButton()->click();
+    }
+
+    std::unique_ptr<GMankind> database;
+    GEvent* wedding = nullptr;
+    GEvent* funeral = nullptr;
+    GPerson* anna = nullptr;
+    GPerson* tom = nullptr;
+    std::unique_ptr<GEventEditor> editor;
+    BatchRecorder recorder;
+};
+
+} // namespace
+
+TEST_F(EditorFixture, ShowsTheCurrentEventAndCommitsATypedTitleBeforeShowingAnother)
+{
+    EXPECT_EQ(editor->titleField()->text(), "Wedding");
+    EXPECT_EQ(editor->firstDateField()->date(), GDate(1, 6, 1900));
+    EXPECT_EQ(editor->firstTextField()->text(), "Berlin");
+    EXPECT_EQ(editor->participantList()->shownEvent(), wedding);
+
+    typeTitle("Marriage");
+    database->setCurrentEvent(funeral);
+    EXPECT_EQ(wedding->getTitle(), "Marriage");
+    EXPECT_EQ(databaseModified, 1);
+    EXPECT_EQ(recorder.sources, std::vector<GMankindObserver*>{editor.get()}) << "one batch, the editor's";
+    EXPECT_EQ(editor->titleField()->text(), "Funeral");
+    EXPECT_EQ(editor->shownEvent(), funeral);
+}
+
+TEST_F(EditorFixture, TheTimerWritesPendingEditsOnlyWhileShownAndUnlocked)
+{
+    typeTitle("Marriage");
+    editor->disable();
+    editor->autoCommit();
+    EXPECT_EQ(wedding->getTitle(), "Wedding") << "locked";
+    editor->enable();
+    editor->hide();
+    editor->autoCommit();
+    EXPECT_EQ(wedding->getTitle(), "Wedding") << "hidden";
+    editor->show();
+    editor->autoCommit();
+    EXPECT_EQ(wedding->getTitle(), "Marriage");
+    EXPECT_EQ(editor->shownEvent(), wedding);
+    databaseModified = 0;
+    editor->autoCommit();
+    EXPECT_EQ(databaseModified, 0) << "nothing more to write";
+    EXPECT_EQ(recorder.sources.size(), 1u);
+}
+
+TEST_F(EditorFixture, ABatchOfAnotherViewOnTheShownEventDropsThePendingEdits)
+{
+    typeTitle("Marriage");
+    database->beginChange();
+    wedding->setSecondText("civil");
+    database->endChange(nullptr);
+    EXPECT_EQ(editor->titleField()->text(), "Wedding");
+    EXPECT_EQ(editor->secondTextField()->text(), "civil");
+    editor->autoCommit();
+    EXPECT_EQ(wedding->getTitle(), "Wedding");
+}
+
+TEST_F(EditorFixture, ADroppedPersonJoinsWithTheRoleAskedUnlessCancelledOrAlreadyThere)
+{
+    EXPECT_FALSE(dropPerson(anna, [](GRoleDialog& dialog) { dialog.reject(); })) << "no dialog for a participant";
+    EXPECT_TRUE(dropPerson(tom, [](GRoleDialog& dialog) { dialog.cancelButton()->click(); }));
+    EXPECT_EQ(wedding->participantCount(), 1);
+
+    EXPECT_TRUE(dropPerson(tom, [](GRoleDialog& dialog) { answerRole(dialog, "groom"); }));
+    ASSERT_EQ(wedding->participantCount(), 2);
+    EXPECT_EQ(wedding->roleOf(tom), "groom");
+    EXPECT_EQ(databaseModified, 1);
+    EXPECT_EQ(editor->participantList()->selectedRow(), 1);
+}
+
+TEST_F(EditorFixture, EnteringTheBusyStateDismissesTheRoleDialogAndAddsNobody)
+{
+    EXPECT_TRUE(dropPerson(tom, [this](GRoleDialog& dialog) {
+        QTest::keyClicks(dialog.roleField(), "groom");
+        editor->disable();
+    }));
+    EXPECT_EQ(wedding->participantCount(), 1);
+    EXPECT_FALSE(editor->titleField()->isEnabled());
+    EXPECT_TRUE(editor->participantList()->isDisabled());
+    editor->enable();
+    EXPECT_TRUE(editor->titleField()->isEnabled());
+    EXPECT_FALSE(editor->participantList()->isDisabled());
+}
+
+TEST_F(EditorFixture, FieldsStayReadOnlyWhileLockedWhenAnotherEventIsShown)
+{
+    editor->disable();
+    database->setCurrentEvent(funeral);
+    EXPECT_EQ(editor->titleField()->text(), "Funeral");
+    EXPECT_FALSE(editor->titleField()->isEnabled());
+    EXPECT_TRUE(editor->firstDateField()->isReadOnly());
+    EXPECT_TRUE(editor->participantList()->isDisabled());
+    editor->enable();
+    EXPECT_TRUE(editor->titleField()->isEnabled());
+    EXPECT_FALSE(editor->secondDateField()->isReadOnly());
+}
+
+TEST_F(EditorFixture, DeletingTheLastEventLeavesEverythingEmptyAndReadOnly)
+{
+    database->deleteCurrentEvent();
+    EXPECT_EQ(editor->titleField()->text(), "Funeral");
+    database->deleteCurrentEvent();
+    EXPECT_EQ(editor->shownEvent(), nullptr);
+    for (GEditField* field : {editor->titleField(), editor->firstTextField(), editor->secondTextField()}) {
+        EXPECT_EQ(field->text(), "");
+        EXPECT_FALSE(field->isEnabled()) << "read-only";
+    }
+    EXPECT_FALSE(editor->firstDateField()->date().isSet());
+    EXPECT_TRUE(editor->secondDateField()->isReadOnly());
+    EXPECT_TRUE(editor->participantList()->isDisabled());
+    EXPECT_EQ(editor->participantList()->shownEvent(), nullptr);
+    EXPECT_FALSE(editor->hintPage()->isEnabled());
+}
+
+TEST_F(EditorFixture, TheParticipantMenuRemovesEditsTheRoleAndMakesThePersonCurrent)
+{
+    wedding->addParticipant(tom, "groom");
+    editor->showEvent(funeral);
+    editor->showEvent(wedding);
+    GParticipantList* list = editor->participantList();
+    sendCommand(list, GEventEditor::makeCurrentCommand);
+    EXPECT_EQ(database->getCurrentPerson(), anna);
+
+    QTimer::singleShot(0, [] {
+        if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(dialog->roleField()->text(), "bride");
+            answerRole(*dialog, "wife");
+        }
+    });
+    EXPECT_TRUE(sendCommand(list, GEventEditor::editRoleCommand));
+    EXPECT_EQ(wedding->roleAt(1), "wife");
+
+    EXPECT_TRUE(sendCommand(list, GEventEditor::removeCommand));
+    ASSERT_EQ(wedding->participantCount(), 1);
+    EXPECT_EQ(wedding->participantAt(1), tom);
+    EXPECT_EQ(recorder.sources, (std::vector<GMankindObserver*>{editor.get(), editor.get()}));
+}
+
+TEST_F(EditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentEventThroughTheGuiThread)
+{
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings.push_back(text.toStdString());
+    });
+    std::stringstream file;
+    {
+        auto other = makeDatabase({{"Weiss", "Erna"}});
+        other->addEvent("Census", GDate(0, 0, 1880), GDate(), "Kiel", "");
+        file << GMankind::magic;
+        ASSERT_TRUE(other->writeFile(file));
+    }
+    editor->disable();                               // the busy state, as during a load
+    std::atomic<bool> done = false;
+    bool loaded = false;
+    std::thread worker([&] {
+        loaded = GMankind::checkMagic(file) && database->readFile(file);
+        done = true;
+    });
+    while (!done)
+        QApplication::processEvents();
+    worker.join();
+    processEvents();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(database->getCurrentEvent(), nullptr);
+    EXPECT_EQ(editor->shownEvent(), database->getCurrentEvent());
+    EXPECT_EQ(editor->titleField()->text(), "Census");
+    EXPECT_FALSE(editor->titleField()->isEnabled());
+    editor->enable();
+    EXPECT_TRUE(editor->titleField()->isEnabled());
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}

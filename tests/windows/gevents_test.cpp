@@ -1,0 +1,140 @@
+#include "windows/gevents.h"
+
+#include "controls/geditfield.h"
+#include "database/gevent.h"
+#include "platform/dosservices.h"
+#include "platform/gui/iwindowplacement.h"
+#include "platform/iexception.h"
+#include "platform/iprofile.h"
+#include "windows/eventssettings.h"
+#include "windows/geventeditor.h"
+#include "windows/geventlist.h"
+#include "tests/windows/listwindowsfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EventsWindowFixture : testing::Test {
+    EventsWindowFixture() : database(makeDatabase({{"Miller", "Anna"}}))
+    {
+        eventsSettings = GEventsSettings{};
+        database->addEvent("Wedding", GDate(), GDate(), "", "");
+        mainWindow.setGeometry(100, 120, 800, 600);
+        mainWindow.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+        setBeepHandler([this](unsigned long, unsigned long) { ++beeps; });
+    }
+    ~EventsWindowFixture() override
+    {
+        delete window.data();
+        setBeepHandler({});
+        eventsSettings = GEventsSettings{};
+    }
+
+    GEvents* open()
+    {
+        window = new GEvents(&mainWindow, *database);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+        return window.data();
+    }
+
+    void closeAndDelete()
+    {
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::unique_ptr<GMankind> database;
+    QWidget mainWindow;
+    QPointer<GEvents> window;
+    int beeps = 0;
+};
+
+} // namespace
+
+TEST_F(EventsWindowFixture, FirstOpensOverTheRightHalfOfTheMainWindowWithTheListLeftOfTheEditor)
+{
+    open();
+    EXPECT_EQ(eventsWindow, window.data());
+    EXPECT_EQ(window->parentWidget(), &mainWindow);
+    EXPECT_EQ(IWindowPlacement::frameRectangle(window),
+              FramePlacement::rightHalfOf(IWindowPlacement::frameRectangle(&mainWindow)));
+    EXPECT_EQ(window->font().family(), "Helv");
+    EXPECT_LT(window->eventList()->geometry().right(), window->eventEditor()->geometry().left());
+    EXPECT_GT(window->eventList()->columnWidth(3), 0) << "the list chooses its widths";
+    EXPECT_EQ(window->eventEditor()->titleField()->text(), "Wedding");
+}
+
+TEST_F(EventsWindowFixture, RefusesToCloseSilentlyWhileBusyAndKeepsItsColumnWidthsWhenClosed)
+{
+    eventsSettings.widths = {50, 60, 70, 80, 90};
+    open();
+    EXPECT_EQ(window->eventList()->columnWidth(3), 70);
+    window->setBusy();
+    EXPECT_TRUE(window->eventList()->isDisabled());
+    EXPECT_TRUE(window->eventEditor()->isDisabled());
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(beeps, 0);
+    window->clearBusy();
+    EXPECT_FALSE(window->eventEditor()->isDisabled());
+    closeAndDelete();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(eventsWindow, nullptr);
+    EXPECT_EQ(eventsSettings.widths, (GEventList::ColumnWidths{50, 60, 70, 80, 90}));
+}
+
+TEST_F(EventsWindowFixture, ClosingWritesWhatWasJustTypedIntoTheEvent)
+{
+    open();
+    GEditField* title = window->eventEditor()->titleField();
+    title->selectAll();
+    QTest::keyClicks(title, "Marriage");
+    closeAndDelete();
+    EXPECT_EQ(database->getCurrentEvent()->getTitle(), "Marriage");
+    EXPECT_EQ(databaseModified, 1);
+}
+
+TEST_F(EventsWindowFixture, TheFloatingOptionReownsTheOpenWindowAndIsNotKept)
+{
+    open();
+    GEvents::setFloating(true);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    GEvents::setFloating(false);
+    EXPECT_EQ(window->parentWidget(), &mainWindow);
+
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    GEvents::setFloating(true);
+    saveEventsSettings(profile);
+    GEvents::setFloating(false);
+    EXPECT_EQ(profile.keys("GEvents"), (std::vector<std::string>{"MINX", "MINY", "MAXX", "MAXY", "MAXED", "FONTNAME",
+                                                                 "FONTSIZE", "COL1", "COL2", "COL3", "COL4", "COL5"}));
+}
+
+TEST(EventsSettings, AreReadUntilTheFirstMissingKey)
+{
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    eventsSettings = GEventsSettings{};
+    eventsSettings.rectangle = IRectangle(10, 20, 410, 320);
+    eventsSettings.maximized = 1;
+    eventsSettings.font = {"Courier", 10};
+    eventsSettings.widths = {1, 2, 3, 4, 5};
+    saveEventsSettings(profile);
+    const GEventsSettings written = eventsSettings;
+
+    eventsSettings = GEventsSettings{};
+    loadEventsSettings(profile);
+    EXPECT_EQ(eventsSettings.rectangle, written.rectangle);
+    EXPECT_EQ(eventsSettings.font, written.font);
+    EXPECT_EQ(eventsSettings.widths, written.widths);
+
+    profile.deleteElementWithKey("MINX", "GEvents");
+    eventsSettings = GEventsSettings{};
+    EXPECT_THROW(loadEventsSettings(profile), IException);
+    EXPECT_EQ(eventsSettings.rectangle, IRectangle()) << "the rectangle only with all four corners";
+    EXPECT_EQ(eventsSettings.maximized, 0);
+    eventsSettings = GEventsSettings{};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/igeometry.h"
+
+#include <string>
+
+class IProfile;
+class QWidget;
+
+// How the program's top-level windows keep their place and font in the profile: the rectangle under
+// MINX, MINY, MAXX, MAXY (y upward, see IWindowPlacement), the font under FONTNAME and FONTSIZE.
+// The readers take their keys in the loaders' order and throw IException at the first missing one,
+// so that a loader stops there and what follows keeps its default.
+namespace FramePlacement {
+
+// A font as the profile keeps it; a plain value, so that settings can hold one before the GUI
+// starts.
+struct FontSetting {
+    std::string name = "Helv";
+    int pointSize = 8;
+    friend bool operator==(const FontSetting&, const FontSetting&) = default;
+};
+
+// Reads MAXY, MAXX, MINY, MINX; the rectangle is given only once all four were read.
+IRectangle readRectangle(const IProfile& profile, const std::string& application);
+// Writes MINX, MINY, MAXX, MAXY.
+void writeRectangle(IProfile& profile, const std::string& application, const IRectangle& rectangle);
+// Reads FONTNAME, then FONTSIZE; the font is given only once both were read.
+FontSetting readFont(const IProfile& profile, const std::string& application);
+void writeFont(IProfile& profile, const std::string& application, const FontSetting& font);
+
+// The right half of a window: its lower-left corner at the middle of the window's bottom edge, half
+// its width (towards zero) wide and as high as it.
+IRectangle rightHalfOf(const IRectangle& window);
+// Moves and sizes the frame to the saved rectangle when it has a width and a height; otherwise over
+// the right half of the main window (or of the screen, when there is no main window).
+void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow);
+// Gives an open frame another owner (null: none) and keeps it where it is, open or not.
+void setOwner(QWidget* frame, QWidget* owner);
+
+} // namespace FramePlacement

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "controls/glistcontrol.h"
+#include "database/gmankind.h"
+#include "windows/widgetwork.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// The common ground of the person list and the event list: a list control over a sorted copy of
+// the database's persons or events. The copy holds pointers (not owned) and row n shows its n-th
+// record; the subclass decides the order (compareRecords) and draws the cells.
+//
+// Threads: database notifications, which change the copy, arrive on whichever thread changed the
+// database. The copy is guarded by the list's own re-entrant lock; whatever reads record text (the
+// order, painting) first takes the database lock and then the list's, the order every view keeps,
+// so that a script writing a record never races a paint. Widget work after a change runs on the
+// GUI thread (doWidgetWork). Clicks and drags read the copy under the list's lock on the GUI thread;
+// the busy state keeps the user away while another thread changes the database.
+template <class Record>
+class GSortedRecordList : public GListControl {
+public:
+    GSortedRecordList(QWidget* parent, GMankind& database) : GListControl(parent, Grid::on), mankind(database) {}
+
+    GMankind& database() const { return mankind; }
+
+    int recordCount() const
+    {
+        std::scoped_lock lock(listLock);
+        return int(records.size());
+    }
+    // The record on a row (from 1), or null.
+    Record* recordAt(int row) const
+    {
+        std::scoped_lock lock(listLock);
+        return row >= 1 && row <= int(records.size()) ? records[std::size_t(row - 1)] : nullptr;
+    }
+    // The row of a record, found by identity, or 0.
+    int rowOf(const Record* record) const
+    {
+        std::scoped_lock lock(listLock);
+        const auto found = std::find(records.begin(), records.end(), record);
+        return found == records.end() ? 0 : int(found - records.begin()) + 1;
+    }
+
+    // Rows to scroll so that `row` is shown: negative up (it becomes the top row), positive down (it
+    // becomes the last row shown), 0 when it is shown already.
+    static int rowsToBringIntoView(int row, int topRow, int visibleRows)
+    {
+        if (row < topRow)
+            return row - topRow;
+        if (visibleRows > 0 && row >= topRow + visibleRows)
+            return row - (topRow + visibleRows - 1);
+        return 0;
+    }
+
+protected:
+    // The order of the list: less than 0 when `first` comes before `second`, 0 when they are alike.
+    // It must be a strict weak ordering; it is called with both locks held.
+    virtual int compareRecords(const Record& first, const Record& second) const = 0;
+
+    int rowCount() const override { return recordCount(); }
+
+    // The lock of the copy, for state that the order reads (a sort key).
+    std::recursive_mutex& copyLock() const { return listLock; }
+
+    // Painting holds the database lock and the list's from here to endRows, so that neither the
+    // copy nor the texts of its records change underneath.
+    bool beginRows(int) override
+    {
+        std::unique_lock databaseLock(mankind.lock());
+        std::unique_lock lock(listLock);
+        if (records.empty())
+            return false;
+        paintDatabaseLock = std::move(databaseLock);
+        paintListLock = std::move(lock);
+        return true;
+    }
+    void endRows() override
+    {
+        if (paintListLock.owns_lock())
+            paintListLock.unlock();
+        if (paintDatabaseLock.owns_lock())
+            paintDatabaseLock.unlock();
+    }
+    // The record of a row while painting (between beginRows and endRows), or null.
+    Record* paintedRecord(int row) const
+    {
+        return row >= 1 && row <= int(records.size()) ? records[std::size_t(row - 1)] : nullptr;
+    }
+
+    // ---- changes of the copy; any thread ----------------------------------------------------------
+
+    void clearRecords()
+    {
+        {
+            std::scoped_lock lock(listLock);
+            records.clear();
+        }
+        doWidgetWork(this, [this] { refresh(); });
+    }
+
+    // Before the first record that sorts after it, so after all that compare equal.
+    void insertRecord(Record* record, bool layOut)
+    {
+        {
+            std::scoped_lock lock(mankind.lock(), listLock);
+            const auto place = std::upper_bound(records.begin(), records.end(), record,
+                                                [this](const Record* a, const Record* b) { return compareRecords(*a, *b) < 0; });
+            records.insert(place, record);
+        }
+        if (layOut)
+            doWidgetWork(this, [this] { refresh(); });
+    }
+
+    // Takes every record of the database's sequence, in its order; sortRecords follows.
+    void takeRecords(const std::vector<Record*>& sequence)
+    {
+        std::scoped_lock lock(listLock);
+        records.assign(sequence.begin(), sequence.end());
+    }
+
+    // Sorts the whole copy (records that compare equal keep their order) and lays the list out.
+    // `change` runs first under the same locks (a new sort key or column).
+    void sortRecords(const std::function<void()>& change = {})
+    {
+        {
+            std::scoped_lock lock(mankind.lock(), listLock);
+            if (change)
+                change();
+            if (records.empty())
+                return;         // nothing to show anew
+            std::stable_sort(records.begin(), records.end(),
+                             [this](const Record* a, const Record* b) { return compareRecords(*a, *b) < 0; });
+        }
+        doWidgetWork(this, [this] { refresh(); });
+    }
+
+    // After a change batch: one insertion pass, in which each record moves towards the front while it
+    // sorts before the one in front of it (records that compare equal keep their order). When anything
+    // moved the whole list is laid out anew; otherwise only the rows of records that the batch
+    // changed are repainted.
+    void settleChangedRecords()
+    {
+        bool moved = false;
+        std::vector<int> changedRows;
+        {
+            std::scoped_lock lock(mankind.lock(), listLock);
+            for (std::size_t i = 1; i < records.size(); ++i)
+                for (std::size_t j = i; j > 0 && compareRecords(*records[j], *records[j - 1]) < 0; --j) {
+                    std::swap(records[j], records[j - 1]);
+                    moved = true;
+                }
+            if (!moved)
+                for (std::size_t i = 0; i < records.size(); ++i)
+                    if (records[i]->isChangedInCurrentBatch())
+                        changedRows.push_back(int(i) + 1);
+        }
+        if (moved) {
+            doWidgetWork(this, [this] { refresh(); });
+            return;
+        }
+        doWidgetWork(this, [this, rows = std::move(changedRows)] {
+            if (isVisible())
+                for (const int row : rows)
+                    redrawRow(row);
+        });
+    }
+
+    // Repaints the rows of two records (a current or root record that changed); with `scroll` the
+    // list then scrolls so that `now` is shown. The records are only compared by identity, so queued
+    // work stays safe when they are gone by the time it runs.
+    void showRecordChange(const Record* old, const Record* now, bool scroll)
+    {
+        doWidgetWork(this, [this, old, now, scroll] {
+            if (!isVisible())
+                return;
+            const int oldRow = old ? rowOf(old) : 0;
+            const int newRow = now ? rowOf(now) : 0;
+            if (oldRow != 0)
+                redrawRow(oldRow);
+            if (newRow != 0) {
+                redrawRow(newRow);
+                if (scroll)
+                    scrollRows(rowsToBringIntoView(newRow, topRow(), visibleRowCount()));
+            }
+        });
+    }
+
+private:
+    GMankind& mankind;
+    mutable std::recursive_mutex listLock;
+    std::vector<Record*> records;
+    std::unique_lock<std::recursive_mutex> paintDatabaseLock;
+    std::unique_lock<std::recursive_mutex> paintListLock;
+};
