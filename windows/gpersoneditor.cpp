@@ -147,6 +147,7 @@ GPersonEditor::GPersonEditor(unsigned long windowId, QWidget* parent, QWidget* d
         setTabToolTip(k, text(firstStatusText + unsigned(k)));
     }
     setIconSize(QSize(IGBitmap(3020).size().width, IGBitmap(3020).size().height));
+    fileTab = noFilesBitmap;
 
     database.addObserver(this);          // shows the current person
     enableDropOn(events->rowArea(), GDragKind::event);
@@ -396,7 +397,8 @@ void GPersonEditor::clearFields()
 
 void GPersonEditor::setFileTabBitmap(bool withFiles)
 {
-    setTabIcon(filePage, pageIcon(withFiles ? filesBitmap : noFilesBitmap));
+    fileTab = withFiles ? filesBitmap : noFilesBitmap;
+    setTabIcon(filePage, pageIcon(fileTab));
 }
 
 void GPersonEditor::replaceShown(GPerson* person)
@@ -756,8 +758,10 @@ void GPersonEditor::currentPersonChanged(GPerson*, GPerson* newPerson)
         return;
     }
     setPerson(newPerson);
-    if (autoFocus)
+    if (autoFocus) {
+        setCurrentWidget(personPort);
         page1->setFocus();
+    }
 }
 
 void GPersonEditor::rootPersonChanged(GPerson*, GPerson*)

@@ -132,6 +132,8 @@ public:
     GEditorEventList* eventList() const { return events; }
     GFileList* fileList() const { return files; }
     IMultiCellCanvas* personCanvas() const { return page1; }
+    // The bitmap on the files page's tab: one for a person with attached files, one without.
+    unsigned long fileTabBitmap() const { return fileTab; }
     // The role dialog opened last, while it exists.
     GRoleDialog* roleDialog() const { return lastRoleDialog; }
 
@@ -192,6 +194,7 @@ private:
     QScrollArea* filePort = nullptr;
     IMultiCellCanvas* page5 = nullptr;
     GFileList* files = nullptr;
+    unsigned long fileTab = 0;
     QTimer timer;
     QPointer<GRoleDialog> lastRoleDialog;
 };
