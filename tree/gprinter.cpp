@@ -70,7 +70,13 @@ GPrinter::GPrinter(IPrintSpooler& spooler) : spooler(spooler), errorReporter(sho
         std::fflush(stdout);
         return;
     }
-    selected = 1;  // measured only when the print dialog selects it
+    // CUPS lists its queues by name, so the user's default queue comes first in the dialog's choice
+    // only by chance: it is selected, else the first. Measured only when the print dialog selects it.
+    selected = 1;
+    const std::string preferred = spooler.defaultQueueName();
+    for (std::size_t i = 0; i < queues.size(); ++i)
+        if (!preferred.empty() && queues[i].getName() == preferred)
+            selected = int(i) + 1;
 }
 
 GPrinter::GPrinter() : GPrinter(IPrintSpooler::system()) {}

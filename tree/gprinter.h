@@ -29,8 +29,9 @@ public:
     // thread. The default is an error box without owner, shown on the GUI thread.
     using ErrorReporter = std::function<void(const std::string& text)>;
 
-    // Reads the queue list once and selects queue 1 without measuring it; with no queue at all it
-    // writes text 2420 to standard output and the list stays empty.
+    // Reads the queue list once and selects the system's default queue (else queue 1) without
+    // measuring it; with no queue at all it writes text 2420 to standard output and the list stays
+    // empty.
     explicit GPrinter(IPrintSpooler& spooler);
     GPrinter();  // on the system's spooler
     ~GPrinter();

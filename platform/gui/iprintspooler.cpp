@@ -35,6 +35,8 @@ public:
         return queues;
     }
 
+    std::string defaultQueueName() override { return QPrinterInfo::defaultPrinterName().toStdString(); }
+
     bool openDevice(QPrinter& device, const IQueueRecord& queue) override
     {
         const QString name = QString::fromStdString(queue.name);

@@ -41,6 +41,8 @@ public:
 
     // The queues in the spooler's order; empty when there is none or no spooler answers.
     virtual std::vector<IQueueRecord> enumQueues() = 0;
+    // The name of the queue the user chose as the system's default; empty when none is chosen.
+    virtual std::string defaultQueueName() { return {}; }
     // Directs a fresh device at the queue with the queue's defaults: false when the queue cannot be
     // opened (it has gone, or its printer is unknown).
     virtual bool openDevice(QPrinter& device, const IQueueRecord& queue) = 0;

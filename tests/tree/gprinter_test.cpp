@@ -31,7 +31,7 @@ protected:
     std::vector<std::string> errors;
 };
 
-TEST_F(PrinterObject, ListsTheQueuesAndSelectsTheFirstWithoutMeasuringIt)
+TEST_F(PrinterObject, ListsTheQueuesAndSelectsTheFirstWithoutMeasuringItWhenThereIsNoDefault)
 {
     const auto printer = makePrinter();
     EXPECT_EQ(printer->getQueueCount(), 3);
@@ -42,6 +42,14 @@ TEST_F(PrinterObject, ListsTheQueuesAndSelectsTheFirstWithoutMeasuringIt)
     ASSERT_TRUE(printer->selectQueue(2));
     EXPECT_EQ(printer->getQueueDescription(), "plain");  // no comment: the name stands in
     EXPECT_EQ(printer->getSelectedQueue()->getDriverName(), "PDF.Writer");
+}
+
+TEST_F(PrinterObject, StartsOnTheSystemsDefaultQueue)
+{
+    spooler.defaultQueue = "inkjet";
+    EXPECT_EQ(makePrinter()->getSelectedIndex(), 3);
+    spooler.defaultQueue = "gone";
+    EXPECT_EQ(makePrinter()->getSelectedIndex(), 1);
 }
 
 TEST_F(PrinterObject, SelectingAQueueOutsideTheListChangesNothing)

@@ -52,6 +52,8 @@ public:
         return records;
     }
 
+    std::string defaultQueueName() override { return defaultQueue; }
+
     bool openDevice(QPrinter& device, const IQueueRecord& record) override
     {
         ++opened;
@@ -75,6 +77,7 @@ public:
 
     std::vector<Queue> queues;
     std::function<void(QPrinter&)> edit;
+    std::string defaultQueue;
     int opened = 0;
     int propertyDialogs = 0;
 
