@@ -1,35 +1,27 @@
 #include "windows/gevents.h"
 
 #include "platform/gui/ifont.h"
-#include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
 #include "windows/eventssettings.h"
 #include "windows/geventeditor.h"
 #include "windows/geventlist.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 #include <QSplitter>
+
+#include <algorithm>
 
 GEvents* eventsWindow = nullptr;
 
 namespace {
 
 constexpr unsigned long titleText = 2005;
-constexpr unsigned long frameIcon = 3002;
 
 } // namespace
 
 GEvents::GEvents(QWidget* mainWindow, GMankind& database)
-    : QMainWindow(eventsSettings.floating ? nullptr : mainWindow, Qt::Window), mainWindow(mainWindow)
+    : GSideWindow(frameId, titleText, mainWindow, eventsSettings.floating != 0)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowId(this, frameId);
-    setWindowTitle(QString::fromStdString(loadText(titleText)));
-    setFont(IFont(QStringLiteral("Helv"), 8).qFont());
-    setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
+    setFont(IFont(QStringLiteral("Helv"), 8).qFont());    // the font of the settings is kept, not used
     eventsWindow = this;
 
     split = new QSplitter(Qt::Horizontal, this);
@@ -41,13 +33,9 @@ GEvents::GEvents(QWidget* mainWindow, GMankind& database)
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
 
-    FramePlacement::place(this, eventsSettings.rectangle, mainWindow);
+    showPlaced(eventsSettings.rectangle, eventsSettings.maximized);
     const int half = std::max(1, split->width() / 2);
     split->setSizes({half, half});        // equal shares
-    if (eventsSettings.maximized)
-        showMaximized();
-    else
-        show();
 }
 
 GEvents::~GEvents()
@@ -82,34 +70,19 @@ bool GEvents::queryClose()
     return true;
 }
 
-void GEvents::closeEvent(QCloseEvent* event)
-{
-    if (queryClose())
-        event->accept();
-    else
-        event->ignore();
-}
-
 void GEvents::rememberGeometry()
 {
-    if (!isMinimized() && !isMaximized())
-        eventsSettings.rectangle = IWindowPlacement::frameRectangle(this);
-    eventsSettings.maximized = isMaximized() ? 1 : 0;
+    rememberPlacement(eventsSettings.rectangle, eventsSettings.maximized);
 }
 
 void GEvents::setFloating(bool floating)
 {
     eventsSettings.floating = floating ? 1 : 0;
     if (eventsWindow)
-        eventsWindow->applyOwner();
+        eventsWindow->applyFloating(floating);
 }
 
 bool GEvents::isFloating()
 {
     return eventsSettings.floating != 0;
-}
-
-void GEvents::applyOwner()
-{
-    FramePlacement::setOwner(this, eventsSettings.floating ? nullptr : mainWindow.data());
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/gui/isaveapplicationhandler.h"
-
-#include <QMainWindow>
-#include <QPointer>
+#include "windows/gsidewindow.h"
 
 class GEventEditor;
 class GEventList;
@@ -15,7 +12,7 @@ class QSplitter;
 // settings in eventsSettings, is locked while the program is busy (then a close request is refused,
 // silently) and commits the editor's pending edits when it closes. It deletes itself when closed.
 // GUI thread only.
-class GEvents : public QMainWindow, public ISaveApplicationHandler {
+class GEvents : public GSideWindow {
     Q_OBJECT
 public:
     static constexpr unsigned long frameId = 158;
@@ -32,7 +29,7 @@ public:
     bool isBusy() const { return busy; }
 
     // False while busy; otherwise the editor commits and the close goes ahead.
-    bool queryClose();
+    bool queryClose() override;
     // Takes the placement (unless minimised or maximised) and the maximised state into the settings.
     void rememberGeometry();
     void saveApplication() override { rememberGeometry(); }
@@ -41,13 +38,7 @@ public:
     static void setFloating(bool floating);
     static bool isFloating();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void applyOwner();
-
-    QPointer<QWidget> mainWindow;
     QSplitter* split;
     GEventList* list;
     GEventEditor* editor;

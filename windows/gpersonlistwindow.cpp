@@ -2,46 +2,28 @@
 
 #include "platform/dosservices.h"
 #include "platform/gui/icommandevent.h"
-#include "platform/gui/igbitmap.h"
-#include "platform/gui/iwindowid.h"
-#include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
 #include "windows/gpersonlist.h"
 #include "windows/gsortdialog.h"
 #include "windows/listsettings.h"
-
-#include <QCloseEvent>
-#include <QIcon>
 
 GPersonListWindow* personListWindow = nullptr;
 
 namespace {
 
 constexpr unsigned long titleText = 2004;
-constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long clientId = 1;
 constexpr unsigned long sortDialogId = 1000;
 
 } // namespace
 
 GPersonListWindow::GPersonListWindow(QWidget* mainWindow, GMankind& database)
-    : QMainWindow(listSettings.floating ? nullptr : mainWindow, Qt::Window), mainWindow(mainWindow)
+    : GSideWindow(frameId, titleText, mainWindow, listSettings.floating != 0)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowId(this, frameId);
-    setWindowTitle(QString::fromStdString(loadText(titleText)));
-    setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
     personListWindow = this;
-
     const IFont font(QString::fromStdString(listSettings.font.name), listSettings.font.pointSize);
     personList = new GPersonList(clientId, this, database, font, listSettings.widths, listSettings.sortKey);
     setCentralWidget(personList);
-
-    FramePlacement::place(this, listSettings.rectangle, mainWindow);
-    if (listSettings.maximized)
-        showMaximized();
-    else
-        show();
+    showPlaced(listSettings.rectangle, listSettings.maximized);
 }
 
 GPersonListWindow::~GPersonListWindow()
@@ -71,19 +53,9 @@ bool GPersonListWindow::queryClose()
     return false;
 }
 
-void GPersonListWindow::closeEvent(QCloseEvent* event)
-{
-    if (queryClose())
-        event->accept();
-    else
-        event->ignore();
-}
-
 void GPersonListWindow::rememberGeometry()
 {
-    if (!isMinimized() && !isMaximized())
-        listSettings.rectangle = IWindowPlacement::frameRectangle(this);
-    listSettings.maximized = isMaximized() ? 1 : 0;
+    rememberPlacement(listSettings.rectangle, listSettings.maximized);
     listSettings.font = {personList->textFont().name().toStdString(), personList->textFont().pointSize()};
     listSettings.sortKey = personList->sortKey();
 }
@@ -93,7 +65,7 @@ bool GPersonListWindow::command(const ICommandEvent& event)
     if (event.commandId() == sortCommand)
         editSortOrder();
     else
-        postCommand(mainWindow, event.commandId(), event.source(), event.isFromMouse());
+        postCommand(mainWindow(), event.commandId(), event.source(), event.isFromMouse());
     return true;
 }
 
@@ -108,15 +80,10 @@ void GPersonListWindow::setFloating(bool floating)
 {
     listSettings.floating = floating ? 1 : 0;
     if (personListWindow)
-        personListWindow->applyOwner();
+        personListWindow->applyFloating(floating);
 }
 
 bool GPersonListWindow::isFloating()
 {
     return listSettings.floating != 0;
-}
-
-void GPersonListWindow::applyOwner()
-{
-    FramePlacement::setOwner(this, listSettings.floating ? nullptr : mainWindow.data());
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "platform/gui/icommandhandler.h"
-#include "platform/gui/isaveapplicationhandler.h"
-
-#include <QMainWindow>
-#include <QPointer>
+#include "windows/gsidewindow.h"
 
 class GMankind;
 class GPersonList;
@@ -14,7 +11,7 @@ class GPersonList;
 // program is busy (then it refuses to close, with a beep), opens the sort dialog on command 1401 and
 // posts every other command it receives (the person pop-up menu's above all) to the main window.
 // It deletes itself when closed. GUI thread only.
-class GPersonListWindow : public QMainWindow, public ICommandHandler, public ISaveApplicationHandler {
+class GPersonListWindow : public GSideWindow, public ICommandHandler {
     Q_OBJECT
 public:
     static constexpr unsigned long frameId = 151;
@@ -32,7 +29,7 @@ public:
     bool isLocked() const { return locked; }
 
     // False (after the beep) while locked.
-    bool queryClose();
+    bool queryClose() override;
     // Takes the placement (unless minimised or maximised), the maximised state, the font and the sort
     // key into the settings.
     void rememberGeometry();
@@ -46,13 +43,7 @@ public:
     static void setFloating(bool floating);
     static bool isFloating();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    void applyOwner();
-
-    QPointer<QWidget> mainWindow;
     GPersonList* personList;
     bool locked = false;
 };

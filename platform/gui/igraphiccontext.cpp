@@ -10,13 +10,14 @@
 #include <vector>
 
 IGraphicContext::IGraphicContext(QPainter& painter, int deviceHeight)
-    : paint(&painter), height(deviceHeight)
+    : paint(&painter), height(deviceHeight), currentDrawingFont(currentFont.drawingFont())
 {
     paint->setRenderHint(QPainter::Antialiasing, false);
 }
 
 IGraphicContext::IGraphicContext(QPaintDevice& device)
-    : ownPainter(std::make_unique<QPainter>(&device)), paint(ownPainter.get()), height(device.height())
+    : ownPainter(std::make_unique<QPainter>(&device)), paint(ownPainter.get()), height(device.height()),
+      currentDrawingFont(currentFont.drawingFont())
 {
     paint->setRenderHint(QPainter::Antialiasing, false);
 }
@@ -39,7 +40,11 @@ void IGraphicContext::setFillColor(int colorIndex)
         fill = *color;
 }
 
-void IGraphicContext::setFont(const IFont& font) { currentFont = font; }
+void IGraphicContext::setFont(const IFont& font)
+{
+    currentFont = font;
+    currentDrawingFont = font.drawingFont();
+}
 
 void IGraphicContext::setWorldTransform(double xScale, double yScale, double xOffset, double yOffset)
 {
@@ -199,7 +204,7 @@ void IGraphicContext::drawString(const QString& text, IPoint baseline)
     drawShape([&] {
         const QPoint at = devicePoint(baseline);
         paint->setPen(pen);
-        paint->setFont(currentFont.drawingFont());
+        paint->setFont(currentDrawingFont);
         // Qt puts the glyphs above its baseline row; ours stand on theirs, so move down one row.
         paint->translate(at.x(), at.y() + 1);
         paint->scale(std::abs(scaleX), std::abs(scaleY));

@@ -4,6 +4,7 @@
 #include "platform/igeometry.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QString>
 
@@ -113,6 +114,7 @@ private:
     MixMode mix = MixMode::overpaint;
     ISize rounding;
     IFont currentFont;
+    QFont currentDrawingFont;        // resolved once per setFont, not per string
     double scaleX = 1.0;
     double scaleY = 1.0;
     double offsetX = 0.0;

@@ -227,12 +227,13 @@ def female(cv):
 
 @bitmap(3005, 16, 16)
 def sex_not_set(cv):
-    cv.ring(7.5, 7.5, 7, 'g', 1.5)
-    cv.rect(5, 4, 9, 5, 'g')
-    cv.rect(9, 5, 10, 7, 'g')
-    cv.rect(7, 7, 9, 8, 'g')
-    cv.rect(7, 9, 8, 9, 'g')
-    cv.rect(7, 11, 8, 12, 'g')
+    cv.ring(7.5, 7.5, 7.5, 'g', 1.5)
+    cv.rect(5, 3, 10, 4, 'k')
+    cv.rect(9, 4, 11, 7, 'k')
+    cv.rect(4, 4, 5, 5, 'k')
+    cv.rect(7, 7, 10, 8, 'k')
+    cv.rect(7, 9, 8, 10, 'k')
+    cv.rect(7, 12, 8, 13, 'k')
 
 
 # --- main window tool bar -----------------------------------------------------------------------------
@@ -374,9 +375,13 @@ def tab_events_marked(cv):
 
 
 def paperclip(cv, x, y):
-    cv.frame(x + 1, y, x + 5, y + 12, 'g')
-    cv.frame(x + 3, y + 3, x + 5, y + 10, 'g')
-    cv.px(x + 5, y + 10, 'l')
+    cv.line(x + 1, y + 1, x + 1, y + 12, 'k')      # outer loop, open at the top right
+    cv.line(x + 2, y + 13, x + 5, y + 13, 'k')
+    cv.line(x + 6, y + 12, x + 6, y + 3, 'k')
+    cv.line(x + 2, y, x + 4, y, 'k')
+    cv.line(x + 5, y + 1, x + 5, y + 1, 'k')
+    cv.line(x + 3, y + 3, x + 3, y + 10, 'k')      # inner loop
+    cv.line(x + 4, y + 2, x + 4, y + 2, 'k')
 
 
 @bitmap(3026, 16, 16, ' ')

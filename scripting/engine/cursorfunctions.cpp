@@ -47,24 +47,14 @@ bool selectFamily(GRexxCall& call, GScriptSession& session)
     return answerMove(call, session.state().selectFamily(*move));
 }
 
-bool sortPersons(GRexxCall& call, GScriptSession& session)
+template <void (GScriptState::*Sort)(std::string_view)>
+bool sortList(GRexxCall& call, GScriptSession& session)
 {
     const auto key = onlyArgument(call);
     if (!key || key->empty())
         return false;
     const auto guard = session.lockDatabase();
-    session.state().sortPersons(*key);
-    call.setNoResult();
-    return true;
-}
-
-bool sortFamilies(GRexxCall& call, GScriptSession& session)
-{
-    const auto key = onlyArgument(call);
-    if (!key || key->empty())
-        return false;
-    const auto guard = session.lockDatabase();
-    session.state().sortFamilies(*key);
+    (session.state().*Sort)(*key);
     call.setNoResult();
     return true;
 }
@@ -75,6 +65,6 @@ const std::array<GExternalFunction, 5> cursorFunctions = {{
     {"doStack", scriptEntry<doStack>},
     {"selectPerson", scriptEntry<selectPerson>},
     {"selectFamily", scriptEntry<selectFamily>},
-    {"sortPersons", scriptEntry<sortPersons>},
-    {"sortFamilies", scriptEntry<sortFamilies>},
+    {"sortPersons", scriptEntry<sortList<&GScriptState::sortPersons>>},
+    {"sortFamilies", scriptEntry<sortList<&GScriptState::sortFamilies>>},
 }};

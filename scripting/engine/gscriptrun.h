@@ -18,7 +18,7 @@ class GScriptHost;
 //     ...  run.stop() on the Stop button; isRunning() while the close request must be refused.
 //
 // `output` receives the script's standard output and standard error, raw, in chunks as they come
-// (GScriptOutputLines turns them into list lines); `ended` follows once, after the last chunk, with
+// (the output window splits them into list lines); `ended` follows once, after the last chunk, with
 // the return codes. Both run on the reader thread: queue the widget work, never wait on the GUI
 // thread there. The database lock is held only inside each function call and around the set-up and
 // clean-up; the caller keeps the program busy (no edits by the user) for the whole run.

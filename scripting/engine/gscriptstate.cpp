@@ -7,26 +7,83 @@
 #include "scripting/engine/scriptsortkey.h"
 
 #include <algorithm>
+#include <optional>
 
 void GScriptState::rebuild(const GMankind& database)
 {
     int index = 0;
     personList = database.personArray(index);
-    familyList = database.familyArray(index);
-    indexPersons();
-    indexFamilies();
-    personIndex = 0;
+    int firstFamily = 0;
+    familyList = database.familyArray(firstFamily);
+    personPositions.invalidate();
+    familyPositions.invalidate();
+    personIndex = std::size_t(index);
     familyIndex = 0;
-    currentPerson = database.getCurrentPerson();
-    if (const auto found = personPositions.find(currentPerson); found != personPositions.end())
-        personIndex = found->second;
-    else
+    currentPerson = personIndex < personList.size() ? personList[personIndex] : nullptr;
+    if (currentPerson != database.getCurrentPerson()) {
+        personIndex = 0;
         currentPerson = personList.empty() ? nullptr : personList.front();
+    }
     currentFamily = familyList.empty() ? nullptr : familyList.front();
     personStack.clear();
     familyStack.clear();
     importOpen = false;
 }
+
+namespace {
+
+// The position a list move (F first, L last, N next, P previous) goes to from `index` in a list of
+// `size`; `size` when the move finds no target, nullopt when the letter is no list move.
+std::optional<std::size_t> listMove(char move, std::size_t index, std::size_t size)
+{
+    switch (move) {
+    case 'F':
+        return size > 0 ? 0 : size;
+    case 'L':
+        return size > 0 ? size - 1 : size;
+    case 'N':
+        return index + 1 < size ? index + 1 : size;
+    case 'P':
+        return index > 0 && index - 1 < size ? index - 1 : size;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A stack operation (P push, p pop, S swap with the top, D drop the top) on one of the stacks.
+// Pushing and swapping need a current record that may go on a stack.
+template <class Record>
+bool stackOperation(char operation, std::vector<Record*>& stack, std::size_t capacity, Record*& current,
+                    bool mayStack)
+{
+    switch (operation) {
+    case 'P':
+        if (stack.size() >= capacity || !mayStack)
+            return false;
+        stack.push_back(current);
+        return true;
+    case 'p':
+        if (stack.empty())
+            return false;
+        current = stack.back();
+        stack.pop_back();
+        return true;
+    case 'S':
+        if (stack.empty() || !mayStack)
+            return false;
+        std::swap(stack.back(), current);
+        return true;
+    case 'D':
+        if (stack.empty())
+            return false;
+        stack.pop_back();
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
 
 void GScriptState::clear()
 {
@@ -52,51 +109,29 @@ void GScriptState::returnToListPositions()
 void GScriptState::setPerson(GPerson* person)
 {
     currentPerson = person;
-    if (const auto found = personPositions.find(person); found != personPositions.end())
-        personIndex = found->second;
+    if (const auto position = personPositions.find(personList, person))
+        personIndex = *position;
 }
 
 void GScriptState::setFamily(GFamily* family)
 {
     currentFamily = family;
-    if (const auto found = familyPositions.find(family); found != familyPositions.end())
-        familyIndex = found->second;
-}
-
-void GScriptState::indexPersons()
-{
-    personPositions.clear();
-    personPositions.reserve(personList.size());
-    for (std::size_t i = 0; i < personList.size(); ++i)
-        personPositions.emplace(personList[i], i);
-}
-
-void GScriptState::indexFamilies()
-{
-    familyPositions.clear();
-    familyPositions.reserve(familyList.size());
-    for (std::size_t i = 0; i < familyList.size(); ++i)
-        familyPositions.emplace(familyList[i], i);
+    if (const auto position = familyPositions.find(familyList, family))
+        familyIndex = *position;
 }
 
 GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMankind& database)
 {
+    const char letter = move.empty() ? '\0' : move.front();
+    if (const auto listed = listMove(letter, personIndex, personList.size())) {
+        if (*listed >= personList.size())
+            return Move::notMoved;
+        personIndex = *listed;
+        currentPerson = personList[personIndex];
+        return Move::moved;
+    }
     GPerson* target = nullptr;
-    switch (move.empty() ? '\0' : move.front()) {
-    case 'F':
-        target = personList.empty() ? nullptr : personList.front();
-        break;
-    case 'L':
-        target = personList.empty() ? nullptr : personList.back();
-        break;
-    case 'N':
-        if (personIndex + 1 < personList.size())
-            target = personList[personIndex + 1];
-        break;
-    case 'P':
-        if (personIndex > 0 && personIndex - 1 < personList.size())
-            target = personList[personIndex - 1];
-        break;
+    switch (letter) {
     case 'O':
         target = database.getRootPerson();
         break;
@@ -108,7 +143,7 @@ GScriptState::Move GScriptState::selectPerson(std::string_view move, const GMank
         if (familyIsNew())
             return Move::incorrect;
         if (currentFamily != nullptr)
-            target = currentFamily->getPartner(move.front() == 'f' ? 1 : 2);
+            target = currentFamily->getPartner(letter == 'f' ? 1 : 2);
         break;
     case 'p':
         if (familyIsNew())
@@ -135,36 +170,25 @@ GScriptState::Move GScriptState::selectFamily(std::string_view move)
 {
     if (currentFamily == nullptr)
         return Move::notMoved;
+    const char letter = move.empty() ? '\0' : move.front();
+    if (const auto listed = listMove(letter, familyIndex, familyList.size())) {
+        if (*listed >= familyList.size())
+            return Move::notMoved;
+        familyIndex = *listed;
+        currentFamily = familyList[familyIndex];
+        return Move::moved;
+    }
     GFamily* target = nullptr;
-    switch (move.empty() ? '\0' : move.front()) {
-    case 'F':
-        target = familyList.empty() ? nullptr : familyList.front();
-        break;
-    case 'L':
-        target = familyList.empty() ? nullptr : familyList.back();
-        break;
-    case 'N':
-        if (familyIndex + 1 < familyList.size())
-            target = familyList[familyIndex + 1];
-        break;
-    case 'P':
-        if (familyIndex > 0 && familyIndex - 1 < familyList.size())
-            target = familyList[familyIndex - 1];
-        break;
-    case 'p':
+    if (letter == 'p') {
         if (personIsNew())
             return Move::incorrect;
-        if (currentPerson != nullptr)
-            target = currentPerson->getParentFamily();
-        break;
-    default: {
+        target = currentPerson != nullptr ? currentPerson->getParentFamily() : nullptr;
+    } else {
         const auto partnership = leadingNumber(move);
         if (partnership == 0 || personIsNew())
             return Move::incorrect;
         if (currentPerson != nullptr && partnership > 0 && partnership <= currentPerson->partnershipCount())
             target = currentPerson->getPartnership(int(partnership));
-        break;
-    }
     }
     if (target == nullptr)
         return Move::notMoved;
@@ -178,59 +202,16 @@ bool GScriptState::doStack(std::string_view operation)
         return false;
     const char what = operation[0];
     if (operation[1] == 'F') {
-        switch (what) {
-        case 'P':
-            if (familyStack.size() >= familyStackCapacity || familyIsNew() || currentFamily == nullptr)
-                return false;
-            familyStack.push_back(currentFamily);
-            return true;
-        case 'p':
-            if (familyStack.empty())
-                return false;
-            setFamily(familyStack.back());
-            familyStack.pop_back();
-            return true;
-        case 'S':
-            if (familyStack.empty() || familyIsNew())
-                return false;
-            std::swap(familyStack.back(), currentFamily);
-            setFamily(currentFamily);
-            return true;
-        case 'D':
-            if (familyStack.empty())
-                return false;
-            familyStack.pop_back();
-            return true;
-        default:
+        const bool mayStack = currentFamily != nullptr && !familyIsNew();
+        if (!stackOperation(what, familyStack, familyStackCapacity, currentFamily, mayStack))
             return false;
-        }
+        setFamily(currentFamily);
+        return true;
     }
-    switch (what) {
-    case 'P':
-        if (personStack.size() >= personStackCapacity || personIsNew())
-            return false;
-        personStack.push_back(currentPerson);
-        return true;
-    case 'p':
-        if (personStack.empty())
-            return false;
-        setPerson(personStack.back());
-        personStack.pop_back();
-        return true;
-    case 'S':
-        if (personStack.empty() || personIsNew())
-            return false;
-        std::swap(personStack.back(), currentPerson);
-        setPerson(currentPerson);
-        return true;
-    case 'D':
-        if (personStack.empty())
-            return false;
-        personStack.pop_back();
-        return true;
-    default:
+    if (!stackOperation(what, personStack, personStackCapacity, currentPerson, !personIsNew()))
         return false;
-    }
+    setPerson(currentPerson);
+    return true;
 }
 
 void GScriptState::sortPersons(std::string_view key)
@@ -238,7 +219,7 @@ void GScriptState::sortPersons(std::string_view key)
     std::stable_sort(personList.begin(), personList.end(), [key](const GPerson* a, const GPerson* b) {
         return compareScriptPersons(*a, *b, key) < 0;
     });
-    indexPersons();
+    personPositions.invalidate();
     setPerson(currentPerson);
 }
 
@@ -249,6 +230,6 @@ void GScriptState::sortFamilies(std::string_view key)
     std::stable_sort(familyList.begin(), familyList.end(), [key](const GFamily* a, const GFamily* b) {
         return compareScriptFamilies(*a, *b, key) < 0;
     });
-    indexFamilies();
+    familyPositions.invalidate();
     setFamily(currentFamily);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "scripting/engine/gpositionindex.h"
+
 #include <cstddef>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class GFamily;
@@ -59,10 +60,9 @@ public:
     void sortFamilies(std::string_view key);
 
 private:
+    // A record reached otherwise than by its list position; the position follows it when listed.
     void setPerson(GPerson* person);
     void setFamily(GFamily* family);
-    void indexPersons();
-    void indexFamilies();
 
     GPerson* currentPerson = nullptr;
     GFamily* currentFamily = nullptr;
@@ -70,8 +70,8 @@ private:
     std::vector<GFamily*> familyList;
     std::size_t personIndex = 0;
     std::size_t familyIndex = 0;
-    std::unordered_map<const GPerson*, std::size_t> personPositions;
-    std::unordered_map<const GFamily*, std::size_t> familyPositions;
+    GPositionIndex<GPerson> personPositions;
+    GPositionIndex<GFamily> familyPositions;
     std::vector<GPerson*> personStack;
     std::vector<GFamily*> familyStack;
     bool importOpen = false;

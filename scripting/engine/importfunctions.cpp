@@ -2,6 +2,7 @@
 
 #include "database/gfamily.h"
 #include "database/gmankind.h"
+#include "database/gperson.h"
 #include "platform/iresourcelibrary.h"
 #include "scripting/engine/gscripthost.h"
 #include "scripting/engine/scriptentry.h"
@@ -20,30 +21,18 @@ void openImport(GScriptSession& session)
     session.state().setImportOpen(true);
 }
 
-bool importPerson(GRexxCall& call, GScriptSession& session)
+// A new staged person or family becomes the current one.
+template <class Record, Record* (GMankind::*Stage)(), void (GScriptState::*MakeCurrent)(Record*)>
+bool importRecord(GRexxCall& call, GScriptSession& session)
 {
     if (call.count() != 0)
         return false;
     const auto guard = session.lockDatabase();
     openImport(session);
-    GPerson* person = session.database().newStagedPerson();
-    if (person == nullptr)
+    Record* record = (session.database().*Stage)();
+    if (record == nullptr)
         return false;
-    session.state().setStagedPerson(person);
-    call.setNoResult();
-    return true;
-}
-
-bool importFamily(GRexxCall& call, GScriptSession& session)
-{
-    if (call.count() != 0)
-        return false;
-    const auto guard = session.lockDatabase();
-    openImport(session);
-    GFamily* family = session.database().newStagedFamily();
-    if (family == nullptr)
-        return false;
-    session.state().setStagedFamily(family);
+    (session.state().*MakeCurrent)(record);
     call.setNoResult();
     return true;
 }
@@ -113,8 +102,8 @@ bool getNameOfTree(GRexxCall& call, GScriptSession& session)
 }  // namespace
 
 const std::array<GExternalFunction, 8> importFunctions = {{
-    {"importPerson", scriptEntry<importPerson>},
-    {"importFamily", scriptEntry<importFamily>},
+    {"importPerson", scriptEntry<importRecord<GPerson, &GMankind::newStagedPerson, &GScriptState::setStagedPerson>>},
+    {"importFamily", scriptEntry<importRecord<GFamily, &GMankind::newStagedFamily, &GScriptState::setStagedFamily>>},
     {"importAddPartner", scriptEntry<importLink<&GFamily::addPartner>>},
     {"importAddChild", scriptEntry<importLink<&GFamily::appendChild>>},
     {"importDone", scriptEntry<importDone>},

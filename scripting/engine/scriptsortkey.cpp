@@ -4,6 +4,7 @@
 #include "database/gperson.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -76,70 +77,64 @@ int compareIgnoringCase(std::string_view a, std::string_view b)
     return threeWay(a.size() - i, b.size() - j);
 }
 
-int compareScriptPersons(const GPerson& a, const GPerson& b, std::string_view key)
+namespace {
+
+// Walks the key: `compareItem` compares the two records by the item at pos (its letter folded to upper
+// case), advances pos past it, and answers nullopt for a letter outside its table.
+template <class CompareItem>
+int compareByKey(std::string_view key, CompareItem compareItem)
 {
     std::size_t pos = 0;
     while (pos < key.size()) {
         const char letter = key[pos];
-        int order = 0;
-        switch (letter) {
-        case 'B':
-        case 'b':
-            order = compareDates(a.getBirthDate(), b.getBirthDate(), key, pos);
-            break;
-        case 'D':
-        case 'd':
-            order = compareDates(a.getDeathDate(), b.getDeathDate(), key, pos);
-            break;
-        case 'F':
-        case 'f':
-            order = compareIgnoringCase(a.getFirstName(), b.getFirstName());
-            pos += 2;
-            break;
-        case 'N':
-        case 'n':
-            order = compareIgnoringCase(a.getName(), b.getName());
-            pos += 2;
-            break;
-        case 'L':
-        case 'l':
-            order = threeWay(lifeSpan(a), lifeSpan(b));
-            pos += 1;
-            break;
-        case 'P':
-        case 'p':
-            order = threeWay(a.getPID(), b.getPID());
-            pos += 1;
-            break;
-        default:
+        const char upper = letter >= 'a' && letter <= 'z' ? char(letter - 'a' + 'A') : letter;
+        const auto order = compareItem(upper, pos);
+        if (!order)
             return 0;
-        }
-        if (order != 0)
-            return isAscending(letter) ? order : -order;
+        if (*order != 0)
+            return isAscending(letter) ? *order : -*order;
     }
     return 0;
 }
 
+}  // namespace
+
+int compareScriptPersons(const GPerson& a, const GPerson& b, std::string_view key)
+{
+    return compareByKey(key, [&](char letter, std::size_t& pos) -> std::optional<int> {
+        switch (letter) {
+        case 'B':
+            return compareDates(a.getBirthDate(), b.getBirthDate(), key, pos);
+        case 'D':
+            return compareDates(a.getDeathDate(), b.getDeathDate(), key, pos);
+        case 'F':
+            pos += 2;
+            return compareIgnoringCase(a.getFirstName(), b.getFirstName());
+        case 'N':
+            pos += 2;
+            return compareIgnoringCase(a.getName(), b.getName());
+        case 'L':
+            pos += 1;
+            return threeWay(lifeSpan(a), lifeSpan(b));
+        case 'P':
+            pos += 1;
+            return threeWay(a.getPID(), b.getPID());
+        default:
+            return std::nullopt;
+        }
+    });
+}
+
 int compareScriptFamilies(const GFamily& a, const GFamily& b, std::string_view key)
 {
-    std::size_t pos = 0;
-    while (pos < key.size()) {
-        const char letter = key[pos];
-        int order = 0;
+    return compareByKey(key, [&](char letter, std::size_t& pos) -> std::optional<int> {
         switch (letter) {
         case 'M':
-        case 'm':
-            order = compareDates(a.getMarriageDate(), b.getMarriageDate(), key, pos);
-            break;
+            return compareDates(a.getMarriageDate(), b.getMarriageDate(), key, pos);
         case 'D':
-        case 'd':
-            order = compareDates(a.getDivorceDate(), b.getDivorceDate(), key, pos);
-            break;
+            return compareDates(a.getDivorceDate(), b.getDivorceDate(), key, pos);
         default:
-            return 0;
+            return std::nullopt;
         }
-        if (order != 0)
-            return isAscending(letter) ? order : -order;
-    }
-    return 0;
+    });
 }

@@ -221,12 +221,7 @@ TEST_F(EditorFixture, TheParticipantMenuRemovesEditsTheRoleAndMakesThePersonCurr
 
 TEST_F(EditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentEventThroughTheGuiThread)
 {
-    static std::vector<std::string> warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            warnings.push_back(text.toStdString());
-    });
+    const QtWarnings warnings;
     std::stringstream file;
     {
         auto other = makeDatabase({{"Weiss", "Erna"}});
@@ -245,7 +240,6 @@ TEST_F(EditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentEventThroughTheGuiTh
         QApplication::processEvents();
     worker.join();
     processEvents();
-    qInstallMessageHandler(previous);
     ASSERT_TRUE(loaded);
     ASSERT_NE(database->getCurrentEvent(), nullptr);
     EXPECT_EQ(editor->shownEvent(), database->getCurrentEvent());
@@ -253,5 +247,5 @@ TEST_F(EditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentEventThroughTheGuiTh
     EXPECT_FALSE(editor->titleField()->isEnabled());
     editor->enable();
     EXPECT_TRUE(editor->titleField()->isEnabled());
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(warnings.all(), std::vector<std::string>{});
 }

@@ -268,12 +268,7 @@ TEST(GPersonList, MenusAreThePersonMenuForARowAndTheSortMenuElsewhere)
 
 TEST(GPersonList, TakesNotificationsFromAWorkerThreadAndTouchesWidgetsOnlyOnTheGuiThread)
 {
-    static std::vector<std::string> warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            warnings.push_back(text.toStdString());
-    });
+    const QtWarnings warnings;
 
     auto source = makeNumberedDatabase(40);
     std::stringstream file;
@@ -296,10 +291,9 @@ TEST(GPersonList, TakesNotificationsFromAWorkerThreadAndTouchesWidgetsOnlyOnTheG
     worker.join();
     ASSERT_TRUE(loaded);
     processEvents();
-    qInstallMessageHandler(previous);
 
     EXPECT_EQ(list->recordCount(), 40);
     EXPECT_EQ(list->recordAt(1)->getName(), "P001");
     EXPECT_EQ(list->recordAt(40)->getName(), "P040");
-    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(warnings.all(), std::vector<std::string>{});
 }

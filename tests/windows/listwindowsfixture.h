@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,3 +90,36 @@ inline int inkPixels(const QImage& image, const QRect& area)
             count += qGray(image.pixel(x, y)) < 128;
     return count;
 }
+
+// Collects the warnings Qt reports while it lives: widget calls from a wrong thread show up here.
+class QtWarnings {
+public:
+    QtWarnings() : previous(qInstallMessageHandler(&record)) { lines().clear(); }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+    std::vector<std::string> all() const
+    {
+        std::scoped_lock lock(mutex());
+        return lines();
+    }
+
+private:
+    static std::vector<std::string>& lines()
+    {
+        static std::vector<std::string> collected;
+        return collected;
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex guard;
+        return guard;
+    }
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        std::scoped_lock lock(mutex());
+        lines().push_back(text.toStdString());
+    }
+
+    QtMessageHandler previous;
+};

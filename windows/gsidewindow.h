@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/gui/isaveapplicationhandler.h"
+#include "platform/igeometry.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+// The common ground of the top-level windows beside the main window (the person list and event
+// windows): owned by the main window unless the user lets them float, placed from their settings or
+// over the right half of the main window, deleted when closed, and closed only when queryClose
+// allows it. GUI thread only.
+class GSideWindow : public QMainWindow, public ISaveApplicationHandler {
+    Q_OBJECT
+public:
+    // False refuses a close request.
+    virtual bool queryClose() = 0;
+
+protected:
+    // Id, title (a text number) and icon; owned by the main window unless floating.
+    GSideWindow(unsigned long frameId, unsigned long titleText, QWidget* mainWindow, bool floating);
+
+    QWidget* mainWindow() const { return main.data(); }
+    // Moves the window to its saved rectangle (or its default place) and shows it.
+    void showPlaced(const IRectangle& saved, int maximized);
+    // The main window as owner, or none; an open window stays open where it is.
+    void applyFloating(bool floating);
+    // The restored rectangle (not taken while minimised or maximised) and the maximised state.
+    void rememberPlacement(IRectangle& rectangle, int& maximized) const;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPointer<QWidget> main;
+};
