@@ -147,11 +147,12 @@ bool GFileJobs::startSave(const std::string& name)
     }
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
-    worker.post([this, temporary, name] {
+    worker.post([this, temporary, name]() mutable {
         const bool written = database.writeFile(temporary->stream());
         const bool saved = written && temporary->syncAndClose() && temporary->renameOver(name);
         if (written && !saved)
             databaseModified = 1;  // the data never reached the file
+        temporary.reset();         // a temporary file that was not renamed is gone before anyone looks
         postToGuiThread(&guiContext, [this, saved, name] { finishSave(saved, name); });
     });
     return true;

@@ -9,6 +9,7 @@
 #include "shell/personlabels.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,7 +26,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Show)
+            shownAt.start();
         if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        // The release of the click that opened the menu is no choice.
+        if (shownAt.isValid() && shownAt.elapsed() < 300)
             return false;
         auto* menu = qobject_cast<QMenu*>(watched);
         if (!menu)
@@ -43,12 +49,17 @@ public:
     // Follows a chain of default items down to a command item.
     static QAction* defaultOf(QAction* entry)
     {
+        if (!entry || !entry->menu())
+            return nullptr;  // a command item chooses itself, as Qt does
         for (int depth = 0; entry && entry->menu() && depth < 4; ++depth) {
             const unsigned long id = entry->menu()->property(defaultItemProperty).toULongLong();
             entry = id ? findMenuItem(entry->menu(), id) : nullptr;
         }
         return entry && !entry->menu() ? entry : nullptr;
     }
+
+private:
+    QElapsedTimer shownAt;
 };
 
 // A submenu with its own id in `parent`, built like the resource module's drop-downs.

@@ -1,27 +1,19 @@
-#include "platform/dosservices.h"
-#include "platform/iexception.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/iapplication.h"
+#include "shell/gprogram.h"
+#include "shell/startupmarks.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <optional>
+#include <string>
 
-#include <cstdio>
-#include <memory>
-
+// Only the first argument counts: the data file to open. It is taken before Qt sees the command
+// line, so that no argument is ever read as one of Qt's own options.
 int main(int argc, char* argv[])
 {
-    std::fputs("1 ", stdout);
-    std::fflush(stdout);
-    QApplication application(argc, argv);
-    std::unique_ptr<IResourceLibrary> library;
-    try {
-        library = std::make_unique<IResourceLibrary>("ORVAN");
-    } catch (const IException&) {
-        QMessageBox::critical(nullptr, "Orvan Kin", "Sorry, please recheck your libpath for .; and run install.cmd !");
-        return 1;
-    }
-    resourceLibrary = library.get();
-    QMessageBox::information(nullptr, QString::fromStdString(loadText(2000)),
-                             "The program's windows are being built.");
-    return 0;
+    writeStartupMark("1 ");
+    std::optional<std::string> dataFile;
+    if (argc > 1)
+        dataFile = argv[1];
+    int qtArgumentCount = 1;
+    IApplication application(qtArgumentCount, argv);
+    return runProgram(dataFile);
 }

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,13 +34,6 @@ struct FileJobsTest : ::testing::Test {
         host.jobs = &jobs;
     }
     ~FileJobsTest() override { setCurrentFileName(""); }
-
-    // FIXME: remove once the data file writer has landed; until then every save fails.
-    bool dataFileWriterMissing()
-    {
-        std::ostringstream probe;
-        return !database.writeFile(probe);
-    }
 
     void waitUntilIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !host.busy; }, 10000)); }
 
@@ -63,8 +55,6 @@ struct FileJobsTest : ::testing::Test {
 
 TEST_F(FileJobsTest, SavesAndOpensRealFilesOnTheWorkerThread)
 {
-    if (dataFileWriterMissing())
-        GTEST_SKIP();
     makeCouple();
     const std::string path = (folder / "family.orf").string();
     jobs.saveFile(path);
@@ -96,8 +86,6 @@ TEST_F(FileJobsTest, SavesAndOpensRealFilesOnTheWorkerThread)
 
 TEST_F(FileJobsTest, AFailedSaveLeavesTheOldFileAndTheNameAndDropsTheDeferredCommand)
 {
-    if (dataFileWriterMissing())
-        GTEST_SKIP();
     makeCouple();
     const std::string path = (folder / "family.orf").string();
     jobs.saveFile(path);
@@ -173,8 +161,6 @@ TEST_F(FileJobsTest, ADamagedFileLeavesANewDatabaseAndNoName)
 
 TEST_F(FileJobsTest, YesToTheSaveQuestionSavesThenReplaysTheCommand)
 {
-    if (dataFileWriterMissing())
-        GTEST_SKIP();
     makeCouple();
     const std::string path = (folder / "family.orf").string();
     setCurrentFileName(path);

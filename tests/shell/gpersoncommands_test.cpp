@@ -4,7 +4,7 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "tests/shell/recordinghost.h"
-#include "tests/shell/resourcemodule.h"
+#include "tests/support/programresources.h"
 #include "tests/shell/scriptedmessenger.h"
 
 #include <gtest/gtest.h>

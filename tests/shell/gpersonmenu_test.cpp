@@ -3,20 +3,36 @@
 #include "database/gfamily.h"
 #include "database/gmankind.h"
 #include "database/gperson.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/icommandhandler.h"
 #include "platform/gui/imenuitems.h"
 #include "platform/gui/ipopupmenu.h"
 #include "shell/commanddecoder.h"
 #include "shell/commandids.h"
-#include "tests/shell/resourcemodule.h"
+#include "tests/support/programresources.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
+
+// The main window's place: records the commands the menu posts.
+class CommandRecorder : public QWidget, public ICommandHandler {
+public:
+    bool command(const ICommandEvent& event) override
+    {
+        received.push_back(event.commandId());
+        return true;
+    }
+    std::vector<unsigned long> received;
+};
 
 struct PersonMenuTest : ::testing::Test {
     PersonMenuTest() { useProgramResources(); }
@@ -47,7 +63,7 @@ struct PersonMenuTest : ::testing::Test {
     }
 
     GMankind database;
-    QWidget owner;
+    CommandRecorder owner;
 };
 
 } // namespace
@@ -120,4 +136,20 @@ TEST_F(PersonMenuTest, NoItemLeavesItsRangeWhateverThePartnershipCount)
     }
     EXPECT_EQ(findSubmenu(menu, command::childrenMenu)->actions().size() - 3, 49);  // 3 separators
     EXPECT_FALSE(enabled(menu, command::partnerMenu));  // 50 partnerships and more
+}
+
+TEST_F(PersonMenuTest, ClickingASubmenuEntryChoosesItsDefaultItem)
+{
+    ASSERT_TRUE(database.addPartner());
+    IPopupMenu* menu = filledMenu();
+    menu->showAt(QPoint(10, 10));
+    QAction* children = findSubmenu(menu, command::childrenMenu)->menuAction();
+    // The release of the click that opened the menu chooses nothing.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owner.received.empty());
+    QTest::qWait(350);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(owner.received, (std::vector<unsigned long>{1233}));  // through 1183 to its new child
 }

@@ -1,0 +1,89 @@
+#include "shell/gprogram.h"
+
+#include "database/gmankind.h"
+#include "platform/currentfilename.h"
+#include "platform/dosservices.h"
+#include "platform/gui/iapplication.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/iexception.h"
+#include "platform/iresourcelibrary.h"
+#include "scripting/engine/gscriptmanager.h"
+#include "shell/commandids.h"
+#include "shell/commandline.h"
+#include "shell/gmainwindow.h"
+#include "shell/gmessenger.h"
+#include "shell/mainsettings.h"
+#include "shell/settingsmodules.h"
+#include "shell/startupmarks.h"
+#include "tree/layout/gtreesettings.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace {
+
+// The resource module stays for the life of the process, as every window reads its texts.
+bool loadResourceModule()
+{
+    static std::unique_ptr<IResourceLibrary> module;
+    try {
+        module = std::make_unique<IResourceLibrary>("ORVAN");
+    } catch (const IException&) {
+        showMessage(nullptr, GMessenger::Severity::error,
+                    "Sorry, please recheck your libpath for .; and run install.cmd !");
+        return false;
+    }
+    resourceLibrary = module.get();
+    return true;
+}
+
+} // namespace
+
+void registerProgramSettings(GMankind& database)
+{
+    registerSettings(SettingsModule::main, loadMainSettings, saveMainSettings);
+    registerSettings(
+        SettingsModule::mankind, [&database](IProfile& profile) { database.loadAssistOptions(profile); },
+        [&database](IProfile& profile) { database.saveAssistOptions(profile); });
+    registerSettings(SettingsModule::tree, loadTreeSettings, saveTreeSettings);
+    registerSettings(
+        SettingsModule::scripts, [](IProfile& profile) { scriptManager.loadSettings(profile); },
+        [](IProfile& profile) { scriptManager.saveSettings(profile); });
+}
+
+int runProgram(const std::optional<std::string>& firstArgument)
+{
+    if (!loadResourceModule())
+        return 1;
+    writeStartupMark("2 ");
+    writeStartupMark("3 ");
+    initDateFormat();
+
+    auto database = std::make_unique<GMankind>();
+    registerProgramSettings(*database);
+    loadAllSettings(profileName);
+    writeStartupMark("4 ");
+
+    std::unique_ptr<GMainWindow> window;
+    try {
+        window = std::make_unique<GMainWindow>(*database);
+        QObject::connect(window.get(), &GMainWindow::frameClosed, QCoreApplication::instance(),
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        writeStartupMark("5 ");
+        if (firstArgument) {
+            setCurrentFileName(dataFileFromArgument(*firstArgument, programFolder()));
+            postCommand(window.get(), command::openCurrent);
+        }
+        writeStartupMark("6 ");
+        QCoreApplication::exec();
+    } catch (const IException& exception) {
+        IApplication::showEscapedException(exception);
+    }
+    window.reset();
+
+    if (!saveAllSettings(profileName))
+        showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
+    clearSettingsRegistrations();
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "shell/gshellextensions.h"
+
+GShellExtensions& shellExtensions()
+{
+    static GShellExtensions extensions;
+    return extensions;
+}

@@ -1,0 +1,247 @@
+#include "shell/gmainwindow.h"
+
+#include "controls/gbartextpanel.h"
+#include "controls/gbuttonbar.h"
+#include "controls/gtoolbutton.h"
+#include "database/gfamily.h"
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "platform/currentfilename.h"
+#include "platform/gui/imenubar.h"
+#include "platform/gui/imenuitems.h"
+#include "shell/commandids.h"
+#include "shell/gshellextensions.h"
+#include "shell/mainsettings.h"
+#include "shell/startupmarks.h"
+#include "tests/shell/scriptedmessenger.h"
+#include "tests/support/programresources.h"
+#include "tests/support/testsupport.h"
+#include "tree/gmantree.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A person list stand-in that records how the main window treats it.
+struct FakeWindow {
+    bool open = false;
+    bool locked = false;
+    int opened = 0;
+
+    void install(GToolWindowHooks& hooks)
+    {
+        hooks.isOpen = [this] { return open; };
+        hooks.open = [this](QWidget*) { open = true; ++opened; };
+        hooks.close = [this] { open = false; };
+        hooks.setBusy = [this] { locked = true; };
+        hooks.clearBusy = [this] { locked = false; };
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        useProgramResources();
+        resetMainSettings();
+        setCurrentFileName("");
+        setStartupMarkSink([this](std::string_view mark) { marks += mark; });
+        personList.install(shellExtensions().personListWindow);
+    }
+    ~MainWindowTest() override
+    {
+        window.reset();
+        shellExtensions() = {};
+        setStartupMarkSink({});
+        GTreeSettings::restoreDefaults();
+        setCurrentFileName("");
+    }
+
+    GMainWindow& build()
+    {
+        window = std::make_unique<GMainWindow>(database);
+        return *window;
+    }
+    bool enabled(unsigned long button) { return !window->toolButton(button)->isDisabled(); }
+    QMenu* menu(unsigned long id) { return window->menus()->submenu(id); }
+
+    TemporaryFolder folder;
+    ScriptedMessenger messenger;
+    FakeWindow personList;
+    std::string marks;
+    GMankind database;
+    std::unique_ptr<GMainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, BuildingWritesItsMarksWithOrWithoutTheToolBar)
+{
+    build();
+    EXPECT_EQ(marks, "2.1 2.2 2.2.12.2.22.3 2.4 2.5 2.6 2.7 ");
+    EXPECT_TRUE(window->buttonBar()->isVisible());
+    window.reset();
+    marks.clear();
+    toolBarVisible = 0;
+    build();
+    EXPECT_EQ(marks, "2.1 2.2 2.3 2.4 2.5 2.6 2.7 ");
+    EXPECT_FALSE(window->buttonBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstStartPlacesA640By400FrameAndReopensWhatWasOpen)
+{
+    personListWasOpen = 1;
+    build();
+    EXPECT_EQ(window->width(), 640);
+    EXPECT_EQ(window->height(), 400);
+    EXPECT_EQ(personList.opened, 1);
+    EXPECT_TRUE(messenger.shown.empty());  // the help library is there
+}
+
+TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
+{
+    ASSERT_TRUE(database.addPartner());
+    ASSERT_TRUE(database.addParents("M", "F"));
+    build();
+    const std::string expected = "4" + loadText(2484) + "2" + loadText(2486) + "1" + loadText(2480) + "0" + loadText(2482);
+    EXPECT_EQ(window->statusField()->text().toStdString(), expected);
+    window->handleCommand(command::siblings);  // unset (on) becomes off
+    EXPECT_EQ(std::int16_t(GManTree::getGenerationLimit(2)), 0);
+    EXPECT_FALSE(window->toolButton(command::siblingsButton)->isDown());
+    GManTree::setGenerationLimit(0, 1);
+    window->refreshStatus();
+    EXPECT_NE(window->statusField()->text().toStdString().find("1/1" + loadText(2480)), std::string::npos);
+}
+
+TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatabase)
+{
+    build();
+    window->handleCommand(command::personList);  // opened while idle
+    window->setBusy();
+    window->setBusy();
+    for (unsigned long id : {104ul, 105ul, 106ul, 107ul, 109ul, 110ul, 111ul, 112ul})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(108));  // disabled for good
+    EXPECT_TRUE(enabled(115));
+    EXPECT_FALSE(window->zoomSlider()->isEnabled());
+    for (unsigned long id : {1002ul, 1004ul, 1005ul, 1006ul})
+        EXPECT_FALSE(menu(id)->menuAction()->isEnabled()) << id;
+    EXPECT_TRUE(menu(command::helpMenu)->menuAction()->isEnabled());
+    EXPECT_TRUE(window->tree().isBusy());
+    EXPECT_TRUE(personList.locked);
+
+    const int persons = database.personCount();
+    EXPECT_TRUE(window->handleCommand(command::addNewPartner));  // as a key of a disabled menu would
+    EXPECT_EQ(database.personCount(), persons);
+
+    window->clearBusy();
+    EXPECT_FALSE(window->isBusy());
+    EXPECT_TRUE(enabled(104));
+    EXPECT_TRUE(window->zoomSlider()->isEnabled());
+    EXPECT_FALSE(personList.locked);
+    EXPECT_FALSE(window->tree().isBusy());
+}
+
+TEST_F(MainWindowTest, TheZoomCommandsStopAtTheEndsOfTheSlider)
+{
+    build();
+    QSlider* slider = window->zoomSlider();
+    EXPECT_EQ(slider->value(), 9);  // zoom 1
+    window->handleCommand(command::zoomIn);
+    EXPECT_EQ(slider->value(), 9);
+    window->handleCommand(command::zoomOut);
+    EXPECT_EQ(slider->value(), 8);
+    EXPECT_DOUBLE_EQ(window->tree().getZoom(), 0.9);
+    slider->setValue(0);
+    window->handleCommand(command::zoomOut);
+    EXPECT_EQ(slider->value(), 0);
+    slider->setValue(2);
+    window->refreshStatus();  // zoom 0.3 shows as tick 2, not 3
+    EXPECT_EQ(slider->value(), 2);
+}
+
+TEST_F(MainWindowTest, ViewMarksFollowTheirStateBothWays)
+{
+    build();
+    QMenu* view = menu(command::viewMenu);
+    window->handleCommand(command::horizontal);
+    window->handleCommand(command::personList);
+    window->fillViewMenu(*view);
+    EXPECT_TRUE(findMenuItem(view, command::horizontal)->isChecked());
+    EXPECT_FALSE(findMenuItem(view, command::vertical)->isChecked());
+    EXPECT_TRUE(findMenuItem(view, command::personList)->isChecked());
+    EXPECT_TRUE(window->toolButton(command::orientationButton)->isDown());
+
+    window->handleCommand(command::vertical);
+    window->handleCommand(command::personList);
+    window->handleCommand(command::toolBarVisible);
+    window->fillViewMenu(*view);
+    EXPECT_FALSE(findMenuItem(view, command::horizontal)->isChecked());
+    EXPECT_TRUE(findMenuItem(view, command::vertical)->isChecked());
+    EXPECT_FALSE(findMenuItem(view, command::personList)->isChecked());
+    EXPECT_FALSE(findMenuItem(view, command::toolBarVisible)->isChecked());
+    EXPECT_FALSE(window->buttonBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, NewAsksToSaveAModifiedDatabaseFirst)
+{
+    build();
+    ASSERT_TRUE(database.addPartner());
+    messenger.answers = {GMessenger::Answer::cancel};
+    window->handleCommand(command::newFile);
+    EXPECT_EQ(database.personCount(), 2);
+    messenger.answers = {GMessenger::Answer::no};
+    window->handleCommand(command::newFile);
+    EXPECT_EQ(database.personCount(), 1);
+    EXPECT_EQ(messenger.questions.size(), 2u);
+    EXPECT_EQ(messenger.questions[0], loadText(2382));
+}
+
+TEST_F(MainWindowTest, ACloseWhileBusyWaitsForTheBusyStateToEnd)
+{
+    build();
+    QSignalSpy closed(window.get(), &GMainWindow::frameClosed);
+    window->setBusy();  // as a running script keeps it
+    window->close();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(window->fileJobs().task(), "CLOSE");
+    window->clearBusy();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 5000));
+    EXPECT_EQ(window->fileJobs().task(), "");
+}
+
+TEST_F(MainWindowTest, SaveAndOpenThroughTheCommandsWithRealFiles)
+{
+    build();
+    ASSERT_TRUE(database.addPartner());
+    const std::string path = (folder / "family.orf").string();
+    messenger.files = {path};
+    window->handleCommand(command::saveAs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
+    EXPECT_EQ(window->windowTitle().toStdString(), loadText(2000) + " - " + path);
+    const std::string saved = readWholeFile(path);
+
+    // Closing after a change: Yes saves first and closes when the save has ended.
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    QSignalSpy closed(window.get(), &GMainWindow::frameClosed);
+    messenger.answers = {GMessenger::Answer::yes};
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+    EXPECT_NE(readWholeFile(path), saved);
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), saved);
+
+    database.newDatabase();
+    messenger.files = {path};
+    window->handleCommand(command::open);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
+    EXPECT_EQ(database.personCount(), 2);
+    EXPECT_EQ(database.getRootPerson()->getName(), "Changed");
+}

@@ -1,0 +1,233 @@
+#include "tree/gmantree.h"
+
+#include "database/gfamily.h"
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/icommandhandler.h"
+#include "platform/gui/imenuitems.h"
+#include "platform/gui/ipopupmenu.h"
+#include "tests/support/programresources.h"
+#include "tree/gtreecanvas.h"
+#include "tree/layout/gtreesettings.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The main window's place: records the commands the tree view sends up.
+class CommandRecorder : public QWidget, public ICommandHandler {
+public:
+    bool command(const ICommandEvent& event) override
+    {
+        received.push_back(event.commandId());
+        return true;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ICommandEvent::eventType()) {
+            command(static_cast<ICommandEvent&>(*event));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    std::vector<unsigned long> received;
+};
+
+// A root with a partner and three generations of descendants, in a 400 by 300 view.
+class TreeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        useProgramResources();
+        GTreeSettings::restoreDefaults();
+        root = database.getRootPerson();
+        root->setName("Root");
+        ASSERT_TRUE(database.addPartner());
+        for (int generation = 0; generation < 3; ++generation) {
+            ASSERT_TRUE(database.addChild(1));
+            GFamily* family = database.getCurrentPerson()->getPartnership(1);
+            GPerson* child = family->getChild(family->childCount());
+            database.setCurrentPerson(child);
+            child->setName("Child" + std::to_string(generation));
+            ASSERT_TRUE(database.addPartner());
+        }
+        database.setCurrentPerson(root);
+        window.resize(400, 300);
+        tree = new GManTree(&window, database);
+        tree->resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        tree->rebuild();
+    }
+    void TearDown() override
+    {
+        delete tree;
+        GTreeSettings::restoreDefaults();
+    }
+
+    // The Qt position of the centre of a person's box on the canvas.
+    QPoint boxCentre(const GPerson* person)
+    {
+        const IRectangle area = tree->personArea(person);
+        EXPECT_FALSE(area.isEmpty());
+        return tree->positionOf(area.center());
+    }
+
+    // The canvas position at the middle of the view.
+    QPoint viewCentre()
+    {
+        return {tree->horizontalScrollBar()->value() + tree->viewport()->width() / 2,
+                tree->verticalScrollBar()->value() + tree->viewport()->height() / 2};
+    }
+
+    GMankind database;
+    CommandRecorder window;
+    GManTree* tree = nullptr;
+    GPerson* root = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreeWindowTest, ClicksSelectAndDoubleClicksReRootOrAskForTheEditor)
+{
+    GPerson* child = root->getPartnership(1)->getChild(1);
+    QTest::mouseClick(tree->canvas(), Qt::LeftButton, {}, boxCentre(child));
+    EXPECT_EQ(database.getCurrentPerson(), child);
+    EXPECT_EQ(database.getRootPerson(), root);
+
+    QTest::mouseDClick(tree->canvas(), Qt::LeftButton, Qt::ShiftModifier, boxCentre(child));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(database.getRootPerson(), root);
+    EXPECT_EQ(window.received, (std::vector<unsigned long>{1074}));
+
+    QTest::mouseDClick(tree->canvas(), Qt::LeftButton, {}, boxCentre(child));
+    EXPECT_EQ(database.getRootPerson(), child);
+
+    // A click on empty space and every click while busy change nothing.
+    QTest::mouseClick(tree->canvas(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(database.getCurrentPerson(), child);
+    tree->setBusy();
+    QTest::mouseClick(tree->canvas(), Qt::LeftButton, {}, boxCentre(root));
+    EXPECT_EQ(database.getCurrentPerson(), child);
+    tree->clearBusy();
+}
+
+TEST_F(TreeWindowTest, DraggingWithButtonOnePansAndNeverScrollsBelowZero)
+{
+    QScrollBar* horizontal = tree->horizontalScrollBar();
+    QScrollBar* vertical = tree->verticalScrollBar();
+    horizontal->setValue(100);
+    vertical->setValue(100);
+    QTest::mousePress(tree->canvas(), Qt::LeftButton, {}, QPoint(200, 200));
+    QMouseEvent move(QEvent::MouseMove, QPointF(170, 180), tree->canvas()->mapToGlobal(QPointF(170, 180)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->canvas(), &move);
+    EXPECT_EQ(horizontal->value(), 130);  // the chart follows the pointer to the left and up
+    EXPECT_EQ(vertical->value(), 120);
+    QMouseEvent far(QEvent::MouseMove, QPointF(170 + 5000, 180 + 5000),
+                    tree->canvas()->mapToGlobal(QPointF(170 + 5000, 180 + 5000)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(tree->canvas(), &far);
+    EXPECT_EQ(horizontal->value(), 0);
+    EXPECT_EQ(vertical->value(), 0);
+    EXPECT_EQ(tree->canvas()->cursor().shape(), Qt::SizeAllCursor);
+    QTest::mouseRelease(tree->canvas(), Qt::LeftButton, {}, QPoint(170, 180));
+    EXPECT_EQ(tree->canvas()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(TreeWindowTest, ZoomKeepsThePersonInTheMiddle)
+{
+    GPerson* grandchild = root->getPartnership(1)->getChild(1)->getPartnership(1)->getChild(1);
+    database.setCurrentPerson(grandchild);
+    tree->rebuild();  // centres on the current person
+    const QPoint before = viewCentre();
+    EXPECT_LE((boxCentre(grandchild) - before).manhattanLength(), 2);
+    tree->setZoom(0.5);
+    EXPECT_DOUBLE_EQ(tree->getZoom(), 0.5);
+    EXPECT_LE((boxCentre(grandchild) - viewCentre()).manhattanLength(), 3);
+    tree->setZoom(7.0);  // outside the range: 1
+    EXPECT_DOUBLE_EQ(tree->getZoom(), 1.0);
+    EXPECT_LE((boxCentre(grandchild) - viewCentre()).manhattanLength(), 3);
+}
+
+TEST_F(TreeWindowTest, TheCanvasIsTheViewPlusTheZoomedChart)
+{
+    const ISize chart = tree->getTreeSize();
+    ASSERT_GT(chart.width, 0);
+    tree->setZoom(0.5);
+    EXPECT_EQ(tree->canvas()->width(), tree->viewport()->width() + int(chart.width * 0.5));
+    EXPECT_EQ(tree->canvas()->height(), tree->viewport()->height() + int(chart.height * 0.5));
+    const int scroll = tree->horizontalScrollBar()->value();
+    tree->resize(500, 350);  // resizing keeps the scroll position
+    EXPECT_EQ(tree->horizontalScrollBar()->value(), scroll);
+    EXPECT_EQ(tree->canvas()->width(), tree->viewport()->width() + int(chart.width * 0.5));
+}
+
+TEST_F(TreeWindowTest, ARightClickOffersThePersonMenuOnAPersonAndTheTreeMenuElsewhere)
+{
+    int personMenus = 0;
+    int treeMenus = 0;
+    tree->setMenuPreparers([&](QMenu&) { ++personMenus; }, [&](QMenu&) { ++treeMenus; });
+    GPerson* child = root->getPartnership(1)->getChild(1);
+    const QPoint onChild = boxCentre(child);
+    QTest::mousePress(tree->canvas(), Qt::RightButton, {}, onChild);
+    QContextMenuEvent onPerson(QContextMenuEvent::Mouse, onChild, tree->canvas()->mapToGlobal(onChild));
+    QApplication::sendEvent(tree->canvas(), &onPerson);
+    EXPECT_EQ(database.getCurrentPerson(), child);
+    EXPECT_EQ(personMenus, 1);
+    auto* shown = qobject_cast<IPopupMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->menuId(), 1070u);
+    shown->close();
+
+    QTest::mousePress(tree->canvas(), Qt::RightButton, {}, QPoint(1, 1));
+    QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(1, 1), tree->canvas()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(tree->canvas(), &elsewhere);
+    EXPECT_EQ(treeMenus, 1);
+    shown = qobject_cast<IPopupMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->menuId(), 1040u);
+    shown->close();
+
+    tree->setBusy();
+    QContextMenuEvent whileBusy(QContextMenuEvent::Mouse, onChild, tree->canvas()->mapToGlobal(onChild));
+    QApplication::sendEvent(tree->canvas(), &whileBusy);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(personMenus + treeMenus, 2);
+    tree->clearBusy();
+}
+
+TEST_F(TreeWindowTest, ADroppedDataFileIsKeptAndOpenedThroughTheMainWindow)
+{
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/notes.txt"))});
+    EXPECT_FALSE(tree->drop(other, Qt::CopyAction, Qt::CopyAction, {}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/family.orf"))});
+    EXPECT_TRUE(tree->drop(data, Qt::CopyAction, Qt::CopyAction, {}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->getDroppedFileName(), "/data/family.orf");
+    EXPECT_EQ(window.received, (std::vector<unsigned long>{1031}));
+}
+
+TEST_F(TreeWindowTest, TheViewStateSectionTravelsWithTheDataFile)
+{
+    tree->setZoom(0.5);
+    GTreeSettings::setVertical(0);
+    std::string state;
+    tree->writeViewState(state);
+    EXPECT_EQ(state, ":TREE ZOOM0.5 DIRH");
+    tree->readViewState(":TREE ZOOM0.3 DIRV #A2");
+    EXPECT_DOUBLE_EQ(tree->getZoom(), 0.3);
+    EXPECT_EQ(GTreeSettings::isVertical(), 1);
+    EXPECT_EQ(GTreeSettings::getGenerationLimit(0), 2);
+}
