@@ -92,21 +92,12 @@ int GEditorEventList::minimumColumnWidth(int) const
 
 bool GEditorEventList::beginRows(int)
 {
-    std::unique_lock databaseLock(database.lock());
-    std::unique_lock lock(viewLock());
-    if (!person || person->eventCount() == 0)
-        return false;
-    paintDatabaseLock = std::move(databaseLock);
-    paintViewLock = std::move(lock);
-    return true;
+    return paintLocks.hold(database.lock(), viewLock(), [this] { return person && person->eventCount() > 0; });
 }
 
 void GEditorEventList::endRows()
 {
-    if (paintViewLock.owns_lock())
-        paintViewLock.unlock();
-    if (paintDatabaseLock.owns_lock())
-        paintDatabaseLock.unlock();
+    paintLocks.release();
 }
 
 void GEditorEventList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)

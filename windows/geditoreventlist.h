@@ -2,6 +2,7 @@
 
 #include "controls/glistcontrol.h"
 #include "platform/gui/icommandhandler.h"
+#include "windows/listpaintlocks.h"
 #include "platform/gui/igbitmap.h"
 
 #include <mutex>
@@ -60,6 +61,5 @@ private:
     GPerson* person = nullptr;
     int selected = 0;
     IGBitmap eventBitmap;
-    std::unique_lock<std::recursive_mutex> paintDatabaseLock;
-    std::unique_lock<std::recursive_mutex> paintViewLock;
+    ListPaintLocks paintLocks;
 };

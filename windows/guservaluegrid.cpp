@@ -344,21 +344,12 @@ int GUserValueGrid::rowHeight() const
 
 bool GUserValueGrid::beginRows(int)
 {
-    std::unique_lock databaseLock(database.lock());
-    std::unique_lock lock(viewLock());
-    if (!person || database.userFieldCount() == 0)
-        return false;
-    paintDatabaseLock = std::move(databaseLock);
-    paintViewLock = std::move(lock);
-    return true;
+    return paintLocks.hold(database.lock(), viewLock(), [this] { return person && database.userFieldCount() > 0; });
 }
 
 void GUserValueGrid::endRows()
 {
-    if (paintViewLock.owns_lock())
-        paintViewLock.unlock();
-    if (paintDatabaseLock.owns_lock())
-        paintDatabaseLock.unlock();
+    paintLocks.release();
 }
 
 void GUserValueGrid::drawCell(IGraphicContext& context, const IRectangle& cellRectangle, int column, int row,

@@ -3,6 +3,7 @@
 #include "controls/glistcontrol.h"
 #include "database/gmankindobserver.h"
 #include "platform/gui/icommandhandler.h"
+#include "windows/listpaintlocks.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,6 +110,5 @@ private:
     QWidget* cell = nullptr;
     std::function<void(GPerson*)> beforeCommit;
     bool attached = true;
-    std::unique_lock<std::recursive_mutex> paintDatabaseLock;
-    std::unique_lock<std::recursive_mutex> paintViewLock;
+    ListPaintLocks paintLocks;
 };
