@@ -45,21 +45,25 @@ IRectangle rightHalfOf(const IRectangle& window)
     return IRectangle(IPoint{middle, window.minY}, ISize{window.width() / 2, window.height()});
 }
 
+IRectangle mainWindowRectangle(const QWidget* mainWindow)
+{
+    if (mainWindow)
+        return IWindowPlacement::frameRectangle(mainWindow);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    const int bottom = IWindowPlacement::desktopHeight();
+    return IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
+}
+
 void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow)
 {
     if (IWindowPlacement::isUsable(saved)) {
         IWindowPlacement::setFrameRectangle(frame, saved);
         return;
     }
-    IRectangle main;
-    if (mainWindow) {
-        main = IWindowPlacement::frameRectangle(mainWindow);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const int bottom = IWindowPlacement::desktopHeight();
-        main = IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
-    }
-    const IRectangle half = rightHalfOf(main);
+    const IRectangle half = rightHalfOf(mainWindowRectangle(mainWindow));
     if (IWindowPlacement::isUsable(half))
         IWindowPlacement::setFrameRectangle(frame, half);
 }

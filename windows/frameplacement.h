@@ -32,6 +32,8 @@ void writeFont(IProfile& profile, const std::string& application, const FontSett
 // The right half of a window: its lower-left corner at the middle of the window's bottom edge, half
 // its width (towards zero) wide and as high as it.
 IRectangle rightHalfOf(const IRectangle& window);
+// The main window's rectangle, or the screen's available area when there is no main window.
+IRectangle mainWindowRectangle(const QWidget* mainWindow);
 // Moves and sizes the frame to the saved rectangle when it has a width and a height; otherwise over
 // the right half of the main window (or of the screen, when there is no main window).
 void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow);

@@ -11,9 +11,7 @@
 #include "windows/gpersoneditor.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 GPersonEditWindow* personEditWindow = nullptr;
 
@@ -65,16 +63,8 @@ void GPersonEditWindow::placeFrame()
         return;
     }
     // The editor at its minimum size, centred on the main window (or on the screen).
-    IRectangle around;
-    if (mainWindow) {
-        around = IWindowPlacement::frameRectangle(mainWindow);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const int bottom = IWindowPlacement::desktopHeight();
-        around = IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
-    }
     const QSize size = client->minimumEditorSize();
-    const IPoint centre = around.center();
+    const IPoint centre = FramePlacement::mainWindowRectangle(mainWindow).center();
     IWindowPlacement::setFrameRectangle(
         this, IRectangle(IPoint{centre.x - size.width() / 2, centre.y - size.height() / 2},
                          ISize{size.width(), size.height()}));
