@@ -98,6 +98,9 @@ void GPersonEditWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Column widths the user dragged are there again when the window is opened next.
+    editSettings.userListWidths = client->userListWidths();
+    editSettings.eventListWidths = client->eventListWidths();
     // The window is deleted later, maybe after the database at the end of the program: the editor
     // leaves the database now.
     client->detachFromDatabase();

@@ -29,7 +29,8 @@ public:
     void clearBusy();
     bool isLocked() const { return locked; }
 
-    // False (after the beep) while locked; else the editor commits and the close goes ahead.
+    // False (after the beep) while locked; else the editor commits and the close goes ahead (and
+    // the lists' column widths are kept for the next window).
     bool queryClose();
     // Takes the placement (as it is when neither minimised nor maximised), the editor's font and its
     // lists' column widths into the settings.

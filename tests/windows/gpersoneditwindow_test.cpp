@@ -181,8 +181,11 @@ TEST_F(PersonEditWindowFixture, ClosingCommitsTheEditsAndForgetsTheWindow)
     QPointer<GPersonEditWindow> window = open();
     window->editor()->nameField()->selectAll();
     QTest::keyClicks(window->editor()->nameField(), "Mueller");
+    const int widths = window->editor()->eventListWidths();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(database->getCurrentPerson()->getName(), "Mueller");
+    EXPECT_EQ(editSettings.eventListWidths, widths);           // the widths are kept for the next window
+    EXPECT_NE(widths, 0);
     EXPECT_EQ(personEditWindow, nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
