@@ -346,7 +346,8 @@ TEST_F(PersonEditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentPersonThroughT
     });
     while (!done) {
         QApplication::processEvents();
-        editor->grab();                              // painting meanwhile reads under the locks
+        editor->eventList()->grab();                 // painting meanwhile reads under the locks
+        editor->userValueGrid()->grab();
     }
     worker.join();
     processEvents();
