@@ -12,6 +12,7 @@
 #include "shell/commandline.h"
 #include "shell/gmainwindow.h"
 #include "shell/gmessenger.h"
+#include "shell/listwindowhooks.h"
 #include "shell/mainsettings.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
@@ -62,6 +63,7 @@ int runProgram(const std::optional<std::string>& firstArgument)
 
     auto database = std::make_unique<GMankind>();
     registerProgramSettings(*database);
+    registerListWindows(*database);
     loadAllSettings(profileName);
     writeStartupMark("4 ");
 
@@ -85,5 +87,6 @@ int runProgram(const std::optional<std::string>& firstArgument)
     if (!saveAllSettings(profileName))
         showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
     clearSettingsRegistrations();
+    forgetListWindows();
     return 0;
 }
