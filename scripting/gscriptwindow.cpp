@@ -91,12 +91,12 @@ void GScriptWindow::buildLayout()
     lines->setFont(listFont.qFont());
     canvas->addToCell(lines, 1, 1, 5, 1);
 
-    struct ButtonSpec {
+    struct ButtonEntry {
         unsigned long id;
         QString label;
         bool enabled;
     };
-    const ButtonSpec specs[] = {
+    const ButtonEntry entries[] = {
         {closeButton, text(closeText), false},
         {stopButton, text(stopText), true},
         {saveButton, text(saveText), false},
@@ -104,14 +104,14 @@ void GScriptWindow::buildLayout()
         {copyButton, QStringLiteral("Copy"), false},
     };
     int column = 1;
-    for (const auto& spec : specs) {
-        auto* pushButton = new QPushButton(spec.label, canvas);
-        setWindowId(pushButton, spec.id);
-        pushButton->setEnabled(spec.enabled);
-        if (spec.id == stopButton)
+    for (const auto& entry : entries) {
+        auto* pushButton = new QPushButton(entry.label, canvas);
+        setWindowId(pushButton, entry.id);
+        pushButton->setEnabled(entry.enabled);
+        if (entry.id == stopButton)
             pushButton->setFocusPolicy(Qt::ClickFocus);   // the one button without a tab stop
         connect(pushButton, &QPushButton::clicked, this,
-                [this, id = spec.id] { sendCommand(this, id, CommandSource::pushButton); });
+                [this, id = entry.id] { sendCommand(this, id, CommandSource::pushButton); });
         canvas->addToCell(pushButton, column++, 2);
         buttons.push_back(pushButton);
     }

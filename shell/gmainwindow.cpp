@@ -50,18 +50,18 @@ constexpr unsigned long sliderId = 113;
 constexpr unsigned long statusId = 114;
 
 // The tool bar from left to right: button, bitmap, down bitmap (0: a push button), group start.
-struct ButtonSpec {
+struct ButtonEntry {
     unsigned long id;
     unsigned long bitmap;
     unsigned long downBitmap;
     bool groupStart;
 };
-constexpr ButtonSpec leftButtons[] = {
+constexpr ButtonEntry leftButtons[] = {
     {104, 3006, 0, false}, {105, 3007, 0, false}, {106, 3008, 0, false},
     {107, 3009, 0, false}, {108, 3010, 0, false}, {109, 3011, 3012, true},
 };
-constexpr ButtonSpec rightButtons[] = {{110, 3017, 0, false}, {111, 3018, 0, false}, {112, 3015, 3016, false}};
-constexpr ButtonSpec barPositionButton{115, 3013, 3014, true};
+constexpr ButtonEntry rightButtons[] = {{110, 3017, 0, false}, {111, 3018, 0, false}, {112, 3015, 3016, false}};
+constexpr ButtonEntry barPositionButton{115, 3013, 3014, true};
 
 // The buttons and drop-down menus the busy state disables.
 constexpr unsigned long busyButtons[] = {104, 105, 106, 107, 109, 110, 111, 112};
@@ -190,20 +190,20 @@ GMainWindow::~GMainWindow()
 void GMainWindow::buildToolBar()
 {
     bar = new GButtonBar(buttonBarId, this);
-    const auto makeButton = [this](const ButtonSpec& spec) {
-        auto* button = new GToolButton(spec.id, bar, this, !flatToolButtons);
-        button->setBitmap(spec.bitmap);
-        if (spec.downBitmap) {
+    const auto makeButton = [this](const ButtonEntry& entry) {
+        auto* button = new GToolButton(entry.id, bar, this, !flatToolButtons);
+        button->setBitmap(entry.bitmap);
+        if (entry.downBitmap) {
             button->setToggle(true);
-            button->setDownBitmap(spec.downBitmap);
+            button->setDownBitmap(entry.downBitmap);
         }
-        GButtonBar::setGroupStart(button, spec.groupStart);
-        button->setToolTip(text(spec.id));
-        buttons[spec.id] = button;
+        GButtonBar::setGroupStart(button, entry.groupStart);
+        button->setToolTip(text(entry.id));
+        buttons[entry.id] = button;
         return button;
     };
-    for (const ButtonSpec& spec : leftButtons)
-        bar->addWindow(makeButton(spec), true);
+    for (const ButtonEntry& entry : leftButtons)
+        bar->addWindow(makeButton(entry), true);
     buttons[command::search]->disable();
 
     slider = new QSlider(Qt::Horizontal, bar);
@@ -216,8 +216,8 @@ void GMainWindow::buildToolBar()
     slider->setToolTip(text(sliderId));
     bar->addWindow(slider, true);
 
-    for (const ButtonSpec& spec : rightButtons)
-        bar->addWindow(makeButton(spec), true);
+    for (const ButtonEntry& entry : rightButtons)
+        bar->addWindow(makeButton(entry), true);
 
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));

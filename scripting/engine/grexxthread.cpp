@@ -289,9 +289,8 @@ void GRexxThread::readOutput(int pipeReadEnd, int event, Callbacks callbacks)
     {
         std::scoped_lock guard(lock);
         outcome = result;
+        running = false;
     }
     if (callbacks.ended)
         callbacks.ended(outcome);
-    std::scoped_lock guard(lock);
-    running = false;
 }

@@ -76,7 +76,7 @@ public:
                Callbacks callbacks);
     // Asks the running script to halt; it ends at its next clause (REXX condition HALT).
     void stop();
-    // True from start() until `ended` has returned.
+    // True from start() until the output has ended; false by the time `ended` is called.
     bool isRunning() const;
     // Waits until the run has ended and both threads are gone; not from a callback.
     void wait();
