@@ -5,6 +5,7 @@
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/iresourcelibrary.h"
+#include "windows/groupboxcells.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -62,8 +63,8 @@ GRoleDialog::GRoleDialog(unsigned long windowId, QWidget* owner, const GPerson& 
     setWindowId(cancel, 3);
     cancel->setAutoDefault(false);
 
-    client->addToCell(personGroup, 2, 2, 6, 4);
-    client->addToCell(roleGroup, 2, 6, 6, 4);
+    addGroupBox(*client, personGroup, 2, 2, 6, 4);
+    addGroupBox(*client, roleGroup, 2, 6, 6, 4);
     client->addToCell(name, 3, 4, 4, 1);
     client->addToCell(roleEntry, 3, 8, 4, 1);
     client->addToCell(ok, 3, 11);

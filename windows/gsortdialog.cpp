@@ -7,6 +7,7 @@
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/iresourcelibrary.h"
+#include "windows/groupboxcells.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -75,17 +76,22 @@ GSortDialog::GSortDialog(unsigned long windowId, QWidget* owner, const GListCont
     setWindowId(cancel, cancelButtonId);
     cancel->setAutoDefault(false);
 
-    client->addToCell(availableGroup, 2, 2, 6, 7);
-    client->addToCell(keyGroup, 11, 2, 7, 7);
+    addGroupBox(*client, availableGroup, 2, 2, 6, 7);
+    addGroupBox(*client, keyGroup, 11, 2, 7, 7);
     client->addToCell(available, 3, 4, 4, 4);
     client->addToCell(keyColumns, 12, 4, 5, 2);
     client->addToCell(buttons[0], 9, 5);
     client->addToCell(buttons[1], 9, 7);
     client->addToCell(buttons[2], 13, 7);
     client->addToCell(buttons[3], 15, 7);
+    for (GToolButton* toolButton : buttons) {
+        toolButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        client->gridLayout()->setAlignment(toolButton, Qt::AlignCenter);
+    }
+    const ISize margin = IMultiCellCanvas::defaultCell();
+    client->setRowHeight(6, margin.height);    // between the key and the buttons under it
     client->addToCell(ok, 3, 10);
     client->addToCell(cancel, 5, 10);
-    const ISize margin = IMultiCellCanvas::defaultCell();
     client->setColumnWidth(18, margin.width);
     client->setRowHeight(11, margin.height);
 

@@ -1,0 +1,283 @@
+#include "windows/guservaluegrid.h"
+
+#include "controls/gdatefield.h"
+#include "controls/geditfield.h"
+#include "controls/gnumberfield.h"
+#include "controls/gtristatebox.h"
+#include "database/guserfield.h"
+#include "database/guservalue.h"
+#include "platform/iresourcelibrary.h"
+#include "windows/packedcolumnwidths.h"
+#include "tests/windows/listwindowsfixture.h"
+#include "tests/windows/personeditortestsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr int yesNoRow = 1;
+constexpr int textRow = 2;
+constexpr int numberRow = 3;
+constexpr int dateRow = 4;
+
+// Four fields, one of each type; Anna has a value in each, Tom in none.
+struct UserValueGridFixture : testing::Test {
+    UserValueGridFixture() : database(makeDatabase({{"Miller", "Anna"}, {"Baker", "Tom"}}))
+    {
+        database->addUserField("Baptised", GUserField::yesNoType);
+        database->addUserField("Nickname", GUserField::textType);
+        database->addUserField("Height", GUserField::numberType);
+        database->addUserField("Emigrated", GUserField::dateType);
+        anna = database->getPersons()[0];
+        tom = database->getPersons()[1];
+        anna->setUserValue(new GUserYesNoValue(1), yesNoRow);
+        anna->setUserValue(new GUserTextValue("Annie"), textRow);
+        anna->setUserValue(new GUserNumberValue(172), numberRow);
+        anna->setUserValue(new GUserDateValue(GDate(3, 4, 1890)), dateRow);
+        databaseModified = 0;
+        grid = std::make_unique<GUserValueGrid>(50, nullptr, *database, 0);
+        grid->setFont(IFont("DejaVu Sans", 10).qFont());
+        grid->resize(400, 250);
+        grid->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        grid->showPerson(anna);
+        database->addObserver(&recorder);
+    }
+    ~UserValueGridFixture() override { database->removeObserver(&recorder); }
+
+    template <class Editor>
+    Editor* editRow(int row)
+    {
+        clickRow(*grid, row, grid->columnWidth(1) + 20);
+        processEvents();
+        EXPECT_EQ(grid->editRow(), row);
+        return dynamic_cast<Editor*>(grid->cellEditor());
+    }
+
+    static void replaceText(QLineEdit* field, const QString& text)
+    {
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    const GUserValue* value(GPerson* person, int row) const { return person->getUserValue(row); }
+
+    std::unique_ptr<GMankind> database;
+    GPerson* anna = nullptr;
+    GPerson* tom = nullptr;
+    std::unique_ptr<GUserValueGrid> grid;
+    PersonBatchRecorder recorder;
+};
+
+TEST(UserValueText, ShowsEachKindOfValueAndNothingForAMismatch)
+{
+    useProgramResources();
+    const GUserYesNoValue yes(1), no(2), neither(0);
+    const GUserTextValue text("Annie");
+    const GUserNumberValue number(-42);
+    struct Case {
+        int type;
+        const GUserValue* value;
+        std::string shown;
+    };
+    for (const Case& c : {Case{1, &yes, loadText(2855)}, Case{1, &no, loadText(2856)}, Case{1, &neither, loadText(2857)},
+                          Case{1, nullptr, loadText(2857)}, Case{2, &text, "Annie"}, Case{2, nullptr, ""},
+                          Case{3, &number, "-42"}, Case{3, nullptr, ""}, Case{3, &text, ""}, Case{4, &number, ""}}) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(GUserValueGrid::valueText(c.type, c.value), c.shown);
+    }
+}
+
+TEST(UserValueText, ANumberBeyond32BitsIsKeptAtTheLargest)
+{
+    struct Case {
+        const char* digits;
+        std::int32_t number;
+    };
+    for (const Case& c : {Case{"0", 0}, Case{"0042", 42}, Case{"2147483647", 2147483647},
+                          Case{"2147483648", 2147483647}, Case{"99999999999999999999", 2147483647}}) {
+        SCOPED_TRACE(c.digits);
+        EXPECT_EQ(GUserValueGrid::numberFromText(c.digits), c.number);
+    }
+}
+
+TEST_F(UserValueGridFixture, AYesNoValueCyclesAndAnOpenBoxRemovesTheValue)
+{
+    auto* box = editRow<GTriStateBox>(yesNoRow);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->state(), 1);
+    box->click();
+    EXPECT_EQ(box->state(), 2);
+    box->click();
+    EXPECT_EQ(box->state(), 0);
+    grid->commitEdit();
+    EXPECT_EQ(value(anna, yesNoRow), nullptr);
+    EXPECT_NE(value(anna, textRow), nullptr);            // the places after it keep their values
+    EXPECT_EQ(GUserValueGrid::valueText(GUserField::yesNoType, value(anna, yesNoRow)), loadText(2857));
+    EXPECT_EQ(recorder.sources, std::vector<GMankindObserver*>{grid.get()});
+    EXPECT_EQ(databaseModified, 1);
+    // From the open state a click gives yes again.
+    box->click();
+    EXPECT_EQ(box->state(), 1);
+}
+
+TEST_F(UserValueGridFixture, ClickingAnotherRowCommitsTheOpenCell)
+{
+    auto* number = editRow<GNumberField>(numberRow);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->text(), "172");
+    replaceText(number, "");
+    auto* text = editRow<GEditField>(textRow);
+    EXPECT_EQ(value(anna, numberRow), nullptr);           // an emptied number is removed
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Annie");
+    replaceText(text, "Nan");
+    // The same row again commits and opens a fresh editor with the stored value.
+    auto* again = editRow<GEditField>(textRow);
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), "Nan");
+    EXPECT_FALSE(again->isModified());
+}
+
+TEST_F(UserValueGridFixture, ANumberIsStoredAsTypedAndSaturatesBeyond32Bits)
+{
+    auto* number = editRow<GNumberField>(numberRow);
+    replaceText(number, "99999999999");
+    grid->commitEdit();
+    EXPECT_EQ(dynamic_cast<const GUserNumberValue*>(value(anna, numberRow))->getNumber(), 2147483647);
+}
+
+TEST_F(UserValueGridFixture, ADateWithOnlyAYearIsStoredAndAnUnsetDateRemovesTheValue)
+{
+    auto* date = editRow<GDateField>(dateRow);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->date(), GDate(3, 4, 1890));
+    QTest::keyClick(date, Qt::Key_Escape);                // every part cleared
+    grid->commitEdit();
+    EXPECT_EQ(value(anna, dateRow), nullptr);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClicks(date, "1901");
+    grid->commitEdit();
+    ASSERT_NE(value(anna, dateRow), nullptr);
+    EXPECT_EQ(dynamic_cast<const GUserDateValue*>(value(anna, dateRow))->getDate(), GDate(0, 0, 1901));
+}
+
+TEST_F(UserValueGridFixture, NothingIsWrittenWithoutAChange)
+{
+    editRow<GEditField>(textRow);
+    editRow<GDateField>(dateRow);
+    grid->commitEdit();
+    EXPECT_TRUE(recorder.sources.empty());
+    EXPECT_EQ(databaseModified, 0);
+}
+
+TEST_F(UserValueGridFixture, ShowingAnotherPersonCommitsAndKeepsTheEditorOnItsRow)
+{
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "Nan");
+    tom->setUserValue(new GUserTextValue("Tommy"), textRow);
+    grid->showPerson(tom);
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(grid->editRow(), textRow);
+    ASSERT_EQ(grid->cellEditor(), text);
+    EXPECT_EQ(text->text(), "Tommy");
+    EXPECT_FALSE(text->isModified());
+}
+
+TEST_F(UserValueGridFixture, TheCellEditorLiesOverTheValueCellOfItsRow)
+{
+    auto* number = editRow<GNumberField>(numberRow);
+    const QRect canvas = grid->editorCanvas()->geometry();
+    EXPECT_TRUE(grid->editorCanvas()->isVisible());
+    EXPECT_EQ(canvas.x(), grid->columnWidth(1) + 3);
+    EXPECT_EQ(canvas.width(), std::max(grid->columnWidth(2) - 6, number->minimumSizeHint().width()));
+    const IRectangle row = grid->rowRectangle(numberRow);
+    const int bandTop = grid->rowArea()->height() - 1 - row.maxY;
+    const int bandBottom = grid->rowArea()->height() - 1 - row.minY;
+    EXPECT_NEAR(canvas.center().y(), (bandTop + bandBottom) / 2, 1);
+    EXPECT_EQ(number->geometry(), QRect(QPoint(0, 0), canvas.size()));
+    EXPECT_TRUE(number->hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST_F(UserValueGridFixture, ARightClickStartsAnEditAndShowsNoMenu)
+{
+    EXPECT_FALSE(rightClickRow(*grid, textRow));
+    EXPECT_EQ(grid->editRow(), textRow);
+    EXPECT_NE(dynamic_cast<GEditField*>(grid->cellEditor()), nullptr);
+}
+
+TEST_F(UserValueGridFixture, WithoutFieldsClicksChangeNothing)
+{
+    database->clearUserFields();
+    processEvents();
+    clickRow(*grid, 1, grid->columnWidth(1) + 20);
+    EXPECT_EQ(grid->editRow(), 0);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    const QImage picture = grid->rowArea()->grab().toImage();
+    EXPECT_GT(inkPixels(picture, QRect(0, picture.height() / 2 - 15, picture.width(), 30)), 0);   // text 2828
+}
+
+TEST_F(UserValueGridFixture, LockingCommitsAndClosesTheCell)
+{
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "Nan");
+    grid->disable();
+    processEvents();
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(grid->editRow(), 0);
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_FALSE(grid->editorCanvas()->isVisible());
+    EXPECT_TRUE(grid->isDisabled());
+}
+
+TEST_F(UserValueGridFixture, CommitEditsWritesTheOpenCell)
+{
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "Nan");
+    database->commitAndQueryModified();
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(grid->cellEditor(), text);                  // the edit goes on
+}
+
+TEST_F(UserValueGridFixture, ChangedDefinitionsDropTheCellWithoutACommitAndKeepThePerson)
+{
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "typed");
+    grid->userFieldsChanged();
+    processEvents();
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_EQ(grid->editRow(), 0);
+    EXPECT_EQ(grid->shownPerson(), anna);
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Annie");
+}
+
+TEST_F(UserValueGridFixture, PersonsClearedOnAWorkerThreadDropsTheCellOnTheGuiThread)
+{
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "typed");
+    std::thread worker([this] { grid->personsCleared(); });
+    worker.join();
+    EXPECT_EQ(grid->shownPerson(), nullptr);               // at once, under the lock
+    EXPECT_EQ(grid->editRow(), 0);
+    grid->commitEdit();                                    // nothing to commit any more
+    processEvents();
+    EXPECT_EQ(grid->cellEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Annie");
+    EXPECT_TRUE(recorder.sources.empty());
+}
+
+TEST_F(UserValueGridFixture, ColumnWidthsComeFromThePackedSetting)
+{
+    GUserValueGrid sized(50, nullptr, *database, PackedColumnWidths::pack(110, 70));
+    EXPECT_EQ(sized.columnWidth(1), 110);
+    EXPECT_EQ(sized.columnWidth(2), 70);
+    EXPECT_EQ(sized.packedColumnWidths(), PackedColumnWidths::pack(110, 70));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "windows/gpersoneditwindow.h"
+
+#include "platform/dosservices.h"
+#include "platform/gui/igbitmap.h"
+#include "platform/gui/iwindowid.h"
+#include "platform/gui/iwindowplacement.h"
+#include "platform/iresourcelibrary.h"
+#include "windows/editsettings.h"
+#include "windows/frameplacement.h"
+#include "windows/gpersoneditor.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+GPersonEditWindow* personEditWindow = nullptr;
+
+namespace {
+
+constexpr unsigned long titleText = 2002;
+constexpr unsigned long frameIcon = 3002;
+constexpr unsigned long clientId = 1;
+
+} // namespace
+
+GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
+    : QMainWindow(editSettings.floating ? nullptr : mainWindow, Qt::Window), mainWindow(mainWindow)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowId(this, frameId);
+    setWindowTitle(QString::fromStdString(loadText(titleText)));
+    setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
+    setFont(IFont(QStringLiteral("Helv"), 8).qFont());
+    personEditWindow = this;
+
+    GPersonEditor::Options options;
+    options.relativeNames = editSettings.relativePaths != 0;
+    options.memoWordWrap = editSettings.memoWordWrap != 0;
+    options.autoFocus = editSettings.autoFocus != 0;
+    options.font = IFont(QString::fromStdString(editSettings.font.name), editSettings.font.pointSize);
+    options.userListWidths = editSettings.userListWidths;
+    options.eventListWidths = editSettings.eventListWidths;
+    client = new GPersonEditor(clientId, this, this, database, options);
+    setCentralWidget(client);
+
+    placeFrame();
+    show();
+    client->setFocus();
+}
+
+GPersonEditWindow::~GPersonEditWindow()
+{
+    if (personEditWindow == this)
+        personEditWindow = nullptr;
+}
+
+void GPersonEditWindow::placeFrame()
+{
+    if (IWindowPlacement::isUsable(editSettings.rectangle)) {
+        IWindowPlacement::setFrameRectangle(this, editSettings.rectangle);
+        return;
+    }
+    // The editor at its minimum size, centred on the main window (or on the screen).
+    IRectangle around;
+    if (mainWindow) {
+        around = IWindowPlacement::frameRectangle(mainWindow);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int bottom = IWindowPlacement::desktopHeight();
+        around = IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
+    }
+    const QSize size = client->minimumEditorSize();
+    const IPoint centre = around.center();
+    IWindowPlacement::setFrameRectangle(
+        this, IRectangle(IPoint{centre.x - size.width() / 2, centre.y - size.height() / 2},
+                         ISize{size.width(), size.height()}));
+}
+
+void GPersonEditWindow::setBusy()
+{
+    locked = true;
+    client->disable();
+}
+
+void GPersonEditWindow::clearBusy()
+{
+    client->enable();
+    locked = false;
+}
+
+bool GPersonEditWindow::queryClose()
+{
+    if (locked) {
+        DosBeep(200, 200);
+        return false;
+    }
+    client->commitEdits();
+    return true;
+}
+
+void GPersonEditWindow::closeEvent(QCloseEvent* event)
+{
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    // The window is deleted later, maybe after the database at the end of the program: the editor
+    // leaves the database now.
+    client->detachFromDatabase();
+    personEditWindow = nullptr;
+    event->accept();
+}
+
+void GPersonEditWindow::rememberGeometry()
+{
+    editSettings.rectangle = IWindowPlacement::frameRectangle(this);   // the normal placement
+    editSettings.font = {client->textFont().name().toStdString(), client->textFont().pointSize()};
+    editSettings.userListWidths = client->userListWidths();
+    editSettings.eventListWidths = client->eventListWidths();
+}
+
+void GPersonEditWindow::refresh()
+{
+    const auto widgets = findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        widget->update();
+}
+
+// ---- options ------------------------------------------------------------------------------------
+
+void GPersonEditWindow::closeOpenWindow()
+{
+    if (personEditWindow)
+        personEditWindow->close();       // a locked window refuses, with the beep
+}
+
+void GPersonEditWindow::setFloating(bool floating)
+{
+    editSettings.floating = floating ? 1 : 0;
+    if (personEditWindow)
+        FramePlacement::setOwner(personEditWindow, floating ? nullptr : personEditWindow->mainWindow.data());
+}
+
+bool GPersonEditWindow::isFloating()
+{
+    return editSettings.floating != 0;
+}
+
+void GPersonEditWindow::setRelativePaths(bool relative)
+{
+    editSettings.relativePaths = relative ? 1 : 0;
+    closeOpenWindow();
+}
+
+bool GPersonEditWindow::relativePaths()
+{
+    return editSettings.relativePaths != 0;
+}
+
+void GPersonEditWindow::setAutoFocus(bool focus)
+{
+    editSettings.autoFocus = focus ? 1 : 0;
+    closeOpenWindow();
+}
+
+bool GPersonEditWindow::autoFocus()
+{
+    return editSettings.autoFocus != 0;
+}
+
+void GPersonEditWindow::setMemoWordWrap(bool wrap)
+{
+    editSettings.memoWordWrap = wrap ? 1 : 0;
+    closeOpenWindow();
+}
+
+bool GPersonEditWindow::memoWordWrap()
+{
+    return editSettings.memoWordWrap != 0;
+}

@@ -1,0 +1,418 @@
+#include "windows/guservaluegrid.h"
+
+#include "controls/gdatefield.h"
+#include "controls/geditfield.h"
+#include "controls/gnumberfield.h"
+#include "controls/gtristatebox.h"
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "database/guserfield.h"
+#include "database/guservalue.h"
+#include "platform/gui/igraphiccontext.h"
+#include "platform/gui/istandardcolors.h"
+#include "platform/gui/iwindowid.h"
+#include "platform/iresourcelibrary.h"
+#include "windows/listcelltext.h"
+#include "windows/packedcolumnwidths.h"
+#include "windows/widgetwork.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr unsigned long fieldTitle = 2820;
+constexpr unsigned long valueTitle = 2821;
+constexpr unsigned long emptyTextId = 2828;
+constexpr unsigned long yesText = 2855;
+constexpr unsigned long noText = 2856;
+constexpr unsigned long unsetText = 2857;
+constexpr int extraRowHeight = 6;     // room for the cell editors
+constexpr int cellMargin = 3;
+
+} // namespace
+
+GUserValueGrid::GUserValueGrid(unsigned long windowId, QWidget* parent, GMankind& database, int packedWidths,
+                               std::recursive_mutex* viewLock)
+    : GListControl(parent, Grid::on), database(database), sharedLock(viewLock)
+{
+    setWindowId(this, windowId);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, *IStandardColors::color(IStandardColors::paleGrey));
+    setPalette(grey);
+    const PackedColumnWidths widths = PackedColumnWidths::unpack(packedWidths);
+    addColumn(loadText(fieldTitle), widths.first);
+    addColumn(loadText(valueTitle), widths.second);
+    setEmptyText(loadText(emptyTextId));
+
+    canvas = new QWidget(rowArea());
+    setWindowId(canvas, cellWindowId);
+    canvas->hide();
+    database.addObserver(this);
+}
+
+GUserValueGrid::~GUserValueGrid()
+{
+    detachFromDatabase();
+}
+
+void GUserValueGrid::detachFromDatabase()
+{
+    if (!attached)
+        return;
+    attached = false;
+    database.removeObserver(this);
+}
+
+GPerson* GUserValueGrid::shownPerson() const
+{
+    std::scoped_lock lock(viewLock());
+    return person;
+}
+
+int GUserValueGrid::editRow() const
+{
+    std::scoped_lock lock(viewLock());
+    return editing;
+}
+
+int GUserValueGrid::packedColumnWidths() const
+{
+    return PackedColumnWidths::pack(columnWidth(1), columnWidth(2));
+}
+
+// ---- the person and the open cell ---------------------------------------------------------------
+
+void GUserValueGrid::showPerson(GPerson* shown)
+{
+    commitEdit();
+    {
+        std::scoped_lock lock(viewLock());
+        person = shown;
+        if (!shown)
+            editing = 0;
+    }
+    if (!shown)
+        removeCellEditor();
+    loadCellEditor();
+    refresh();
+}
+
+void GUserValueGrid::startEdit(int row)
+{
+    commitEdit();
+    removeCellEditor();
+    int type = 0;
+    {
+        std::scoped_lock lock(database.lock(), viewLock());
+        editing = 0;
+        if (!person || row < 1 || row > database.userFieldCount())
+            return;
+        editing = row;
+        type = database.userFieldType(row);
+    }
+    createCellEditor(type);
+    if (!cell)
+        return;
+    loadCellEditor();
+    placeCellEditor();
+    canvas->show();
+    cell->show();
+    cell->setFocus();
+}
+
+void GUserValueGrid::commitEdit()
+{
+    if (!cell)
+        return;
+    GPerson* target = nullptr;
+    int row = 0;
+    {
+        std::scoped_lock lock(viewLock());
+        target = person;
+        row = editing;
+    }
+    if (!target || row == 0)
+        return;
+    auto edited = takeEditedValue();
+    if (!edited)
+        return;                      // no batch: an empty one inside another view's would end it
+    if (beforeCommit)
+        beforeCommit(target);
+    database.beginChange();
+    {
+        std::scoped_lock lock(database.lock(), viewLock());
+        if (person == target)
+            target->setUserValue(edited->release(), row);
+    }
+    database.endChange(this);
+}
+
+void GUserValueGrid::disable()
+{
+    commitEdit();
+    {
+        std::scoped_lock lock(viewLock());
+        editing = 0;
+    }
+    removeCellEditor();
+    GListControl::disable();
+}
+
+void GUserValueGrid::createCellEditor(int fieldType)
+{
+    switch (fieldType) {
+    case GUserField::yesNoType:
+        cell = new GTriStateBox(cellWindowId, canvas);
+        break;
+    case GUserField::textType:
+        cell = new GEditField(canvas);
+        break;
+    case GUserField::numberType:
+        cell = new GNumberField(canvas);
+        break;
+    case GUserField::dateType:
+        cell = new GDateField(canvas);
+        break;
+    default:
+        return;                      // a type this program does not know: no editor
+    }
+    cellType = fieldType;
+    setWindowId(cell, cellWindowId);
+    cell->setFocusPolicy(Qt::StrongFocus);
+}
+
+void GUserValueGrid::loadCellEditor()
+{
+    if (!cell)
+        return;
+    std::scoped_lock lock(database.lock(), viewLock());
+    const GUserValue* value = person && editing ? person->getUserValue(editing) : nullptr;
+    switch (cellType) {
+    case GUserField::yesNoType: {
+        auto* box = static_cast<GTriStateBox*>(cell);
+        const auto* answer = dynamic_cast<const GUserYesNoValue*>(value);
+        const int state = answer ? answer->getAnswer() : 0;
+        box->setState(state == 1 || state == 2 ? state : 0);
+        box->takeModified();
+        break;
+    }
+    case GUserField::textType:
+    case GUserField::numberType: {
+        auto* field = static_cast<GEntryField*>(cell);
+        field->setText(QString::fromStdString(valueText(cellType, value)));
+        field->setModified(false);
+        break;
+    }
+    case GUserField::dateType: {
+        const auto* date = dynamic_cast<const GUserDateValue*>(value);
+        static_cast<GDateField*>(cell)->setDate(date ? date->getDate() : GDate());
+        break;
+    }
+    }
+}
+
+void GUserValueGrid::placeCellEditor()
+{
+    const int row = editRow();
+    if (!cell || row == 0)
+        return;
+    const QSize minimum = cell->minimumSizeHint();
+    const int width = std::max(columnWidth(2) - 2 * cellMargin, minimum.width());
+    const int height = minimum.height();
+    const int band = std::max(1, rowHeight());
+    const int x = columnWidth(1) + cellMargin - (horizontalOffset() - 1);
+    const int y = (row - topRow()) * band + (band - height) / 2;
+    canvas->setGeometry(x, y, width, height);
+    cell->setGeometry(0, 0, width, height);
+}
+
+void GUserValueGrid::removeCellEditor()
+{
+    canvas->hide();
+    if (!cell)
+        return;
+    QWidget* old = cell;
+    cell = nullptr;
+    cellType = 0;
+    old->hide();
+    old->deleteLater();              // it may be in one of its own handlers
+}
+
+std::optional<std::unique_ptr<GUserValue>> GUserValueGrid::takeEditedValue()
+{
+    switch (cellType) {
+    case GUserField::yesNoType: {
+        auto* box = static_cast<GTriStateBox*>(cell);
+        if (!box->takeModified())
+            return std::nullopt;
+        if (box->state() == 0)
+            return std::unique_ptr<GUserValue>();
+        return std::make_unique<GUserYesNoValue>(std::uint8_t(box->state()));
+    }
+    case GUserField::textType:
+    case GUserField::numberType: {
+        auto* field = static_cast<GEntryField*>(cell);
+        if (!field->isModified())
+            return std::nullopt;
+        field->setModified(false);
+        const std::string text = field->text().toStdString();
+        if (text.empty())
+            return std::unique_ptr<GUserValue>();
+        if (cellType == GUserField::textType)
+            return std::make_unique<GUserTextValue>(text);
+        return std::make_unique<GUserNumberValue>(numberFromText(text));
+    }
+    case GUserField::dateType: {
+        auto* field = static_cast<GDateField*>(cell);
+        if (!field->takeModified())
+            return std::nullopt;
+        if (!field->date().isSet())
+            return std::unique_ptr<GUserValue>();
+        return std::make_unique<GUserDateValue>(field->date());
+    }
+    }
+    return std::nullopt;
+}
+
+void GUserValueGrid::dropEdit(bool dropPerson)
+{
+    {
+        std::scoped_lock lock(viewLock());
+        editing = 0;
+        if (dropPerson)
+            person = nullptr;
+    }
+    doWidgetWork(this, [this] {
+        if (editRow() == 0)          // unless an edit began since
+            removeCellEditor();
+        refresh();
+    });
+}
+
+// ---- values as text -----------------------------------------------------------------------------
+
+std::string GUserValueGrid::valueText(int fieldType, const GUserValue* value)
+{
+    switch (fieldType) {
+    case GUserField::yesNoType: {
+        const auto* answer = dynamic_cast<const GUserYesNoValue*>(value);
+        const int state = answer ? answer->getAnswer() : 0;
+        return loadText(state == 1 ? yesText : state == 2 ? noText : unsetText);
+    }
+    case GUserField::textType:
+        if (const auto* text = dynamic_cast<const GUserTextValue*>(value))
+            return text->getText();
+        return {};
+    case GUserField::numberType:
+        if (const auto* number = dynamic_cast<const GUserNumberValue*>(value))
+            return std::to_string(number->getNumber());
+        return {};
+    default:
+        return {};
+    }
+}
+
+std::int32_t GUserValueGrid::numberFromText(const std::string& digits)
+{
+    // The field takes only digits, but at any length: a number beyond 32 bits is kept at the
+    // largest one rather than wrapped.
+    constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
+    std::int64_t number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            break;
+        number = std::min(largest, number * 10 + (digit - '0'));
+    }
+    return std::int32_t(number);
+}
+
+// ---- rows ---------------------------------------------------------------------------------------
+
+int GUserValueGrid::rowCount() const
+{
+    std::scoped_lock lock(viewLock());
+    return person ? database.userFieldCount() : 0;
+}
+
+int GUserValueGrid::rowHeight() const
+{
+    return GListControl::rowHeight() + extraRowHeight;
+}
+
+bool GUserValueGrid::beginRows(int)
+{
+    return paintLocks.hold(database.lock(), viewLock(), [this] { return person && database.userFieldCount() > 0; });
+}
+
+void GUserValueGrid::endRows()
+{
+    paintLocks.release();
+}
+
+void GUserValueGrid::drawCell(IGraphicContext& context, const IRectangle& cellRectangle, int column, int row,
+                              const IFont& font)
+{
+    if (column == 1) {
+        context.setPenColor(IStandardColors::darkBlue);
+        ListCellText::draw(context, cellRectangle, font, database.userFieldName(row));
+        return;
+    }
+    context.setPenColor(IStandardColors::black);
+    const int type = database.userFieldType(row);
+    const GUserValue* value = person->getUserValue(row);
+    if (type != GUserField::dateType) {
+        ListCellText::draw(context, cellRectangle, font, valueText(type, value));
+        return;
+    }
+    const auto* date = dynamic_cast<const GUserDateValue*>(value);
+    QPainter& painter = context.painter();
+    painter.save();
+    painter.setClipRect(QRect(context.devicePoint({cellRectangle.minX, cellRectangle.maxY}),
+                              context.devicePoint({cellRectangle.maxX, cellRectangle.minY})),
+                        Qt::IntersectClip);
+    GDate::draw(date ? date->getDate() : GDate(), context,
+                IPoint{cellRectangle.minX + ListCellText::indent, cellRectangle.minY + font.maxDescender()}, font,
+                true);
+    painter.restore();
+}
+
+void GUserValueGrid::viewChanged()
+{
+    placeCellEditor();
+}
+
+void GUserValueGrid::rowClicked(int row)
+{
+    startEdit(row);
+}
+
+QMenu* GUserValueGrid::rowMenu(int row)
+{
+    startEdit(row);
+    return nullptr;
+}
+
+// ---- the database -------------------------------------------------------------------------------
+
+void GUserValueGrid::commitEdits()
+{
+    // Off the GUI thread (a save job) the open cell was committed before the job began: the grid is
+    // locked while a job runs.
+    if (!calledOnGuiThread())
+        return;
+    commitEdit();
+    refresh();
+}
+
+void GUserValueGrid::personsCleared()
+{
+    dropEdit(true);
+}
+
+void GUserValueGrid::userFieldsChanged()
+{
+    dropEdit(false);
+}
