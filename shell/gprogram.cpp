@@ -13,6 +13,7 @@
 #include "shell/gmainwindow.h"
 #include "shell/gmessenger.h"
 #include "shell/mainsettings.h"
+#include "shell/personeditwindowhooks.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
 #include "tree/gprinter.h"
@@ -51,6 +52,7 @@ void registerProgramSettings(GMankind& database)
     registerSettings(
         SettingsModule::scripts, [](IProfile& profile) { scriptManager.loadSettings(profile); },
         [](IProfile& profile) { scriptManager.saveSettings(profile); });
+    registerPersonEditWindow(database);
 }
 
 int runProgram(const std::optional<std::string>& firstArgument)

@@ -1,5 +1,6 @@
 #include "windows/gpersoneditwindow.h"
 
+#include "platform/busystate.h"
 #include "platform/dosservices.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
@@ -45,6 +46,8 @@ GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
     setCentralWidget(client);
 
     placeFrame();
+    if (isProgramBusy())
+        setBusy();                       // opened while a job runs: locked like the other windows
     show();
     client->setFocus();
 }

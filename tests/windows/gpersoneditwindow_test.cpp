@@ -1,6 +1,7 @@
 #include "windows/gpersoneditwindow.h"
 
 #include "controls/geditfield.h"
+#include "platform/busystate.h"
 #include "platform/dosservices.h"
 #include "platform/gui/iwindowplacement.h"
 #include "platform/iexception.h"
@@ -164,6 +165,15 @@ TEST_F(PersonEditWindowFixture, ALockedWindowRefusesToCloseWithABeep)
     EXPECT_TRUE(window->isVisible());
     window->clearBusy();
     EXPECT_FALSE(window->editor()->isLocked());
+}
+
+TEST_F(PersonEditWindowFixture, AWindowOpenedWhileTheProgramIsBusyStartsLocked)
+{
+    setBusyStateHandlers({}, {}, [] { return true; });
+    GPersonEditWindow* window = open();
+    setBusyStateHandlers({}, {}, {});
+    EXPECT_TRUE(window->isLocked());
+    EXPECT_TRUE(window->editor()->isLocked());
 }
 
 TEST_F(PersonEditWindowFixture, ClosingCommitsTheEditsAndForgetsTheWindow)
