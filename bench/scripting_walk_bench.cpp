@@ -2,11 +2,11 @@
 // each through the external functions, beside the same loop in plain REXX that reads five fields of
 // each person from stems, both run through the scripting engine in this process.
 //
-// Only the loops are compared: each run is timed by processor time (which other programs on a busy
-// machine do not inflate as they do the elapsed time), taking the fastest of each kind of run, and the
-// cost of starting a run (the thread, registering the functions, the script's lists) and of filling
-// the stems is taken off by runs that stop before the loop. Counters: plain_loop_ms and walk_loop_ms, and added_cost_x, what the
-// external calls add in multiples of the plain loop (the goal: at most 3).
+// Only the loops are compared: each script times its own loop with the interpreter's clock and
+// writes the seconds, so neither the start of a run (the thread, registering the functions, the
+// script's lists) nor filling the stems counts; of all runs the fastest of each loop is taken, the one
+// least disturbed by other programs on a busy machine. Counters: plain_loop_ms, walk_loop_ms, and
+// added_cost_x, what the external calls add in multiples of the plain loop (the goal: at most 3).
 
 #include "bench/support/databasegenerator.h"
 #include "database/gmankind.h"
@@ -17,18 +17,17 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
 
-// With the argument "start" the script ends before its loop.
-const char* const walkScript = R"(if arg(1) = 'start' then exit
-count = 0
+// Each script writes the number of persons read and its loop's seconds.
+const char* const walkScript = R"(count = 0
+call time 'R'
 more = selectPerson('F')
 do while more
   pid = getPID()
@@ -39,7 +38,7 @@ do while more
   count = count + 1
   more = selectPerson('N')
 end
-say count
+say count time('E')
 )";
 
 const char* const plainScript = R"(n = 32000
@@ -50,8 +49,8 @@ do i = 1 to n
   birth.i = ' 05.03.1890'
   place.i = 'Berlin'
 end
-if arg(1) = 'start' then exit
 count = 0
+call time 'R'
 i = 1
 more = 1
 do while more
@@ -64,7 +63,7 @@ do while more
   i = i + 1
   more = i <= n
 end
-say count
+say count time('E')
 )";
 
 class QuietHost : public GScriptHost {
@@ -86,7 +85,7 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove_all(folder); }
 
     // Runs one script to its end; its output (the count) is returned.
-    std::string run(const std::string& name, const std::string& argument)
+    std::string run(const std::string& name)
     {
         GScriptRun run(database, host);
         std::mutex lock;
@@ -103,7 +102,7 @@ struct Fixture {
             ended = true;
             changed.notify_all();
         };
-        if (!run.start(folder / name, argument, callbacks))
+        if (!run.start(folder / name, "", callbacks))
             return "not started";
         std::unique_lock guard(lock);
         changed.wait(guard, [&] { return ended; });
@@ -123,53 +122,33 @@ Fixture& fixture()
     return instance;
 }
 
-double processSeconds()
+// The seconds a script's loop took, as it wrote them after the count.
+double loopSeconds(const std::string& name, std::string& count)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    const auto output = fixture().run(name);
+    const auto blank = output.find(' ');
+    count = output.substr(0, blank);
+    return blank == std::string::npos ? 0 : std::strtod(output.c_str() + blank + 1, nullptr);
 }
-
-// The processor time of one run (the script thread's work; the waiting threads add next to
-// nothing), which other programs on a busy machine do not inflate as they do the elapsed time.
-double secondsOf(const std::string& name, const std::string& argument, std::string& output)
-{
-    const double start = processSeconds();
-    output = fixture().run(name, argument);
-    return processSeconds() - start;
-}
-
-// The least processor time each kind of run took over the iterations: the runs least disturbed.
-struct Fastest {
-    double seconds = 1e9;
-    void take(double value) { seconds = std::min(seconds, value); }
-};
 
 void walkAllPersons(benchmark::State& state)
 {
     fixture();   // the database is generated outside the timing
-    std::string output;
-    std::string ignored;
-    Fastest walk;
-    Fastest walkStart;
-    Fastest plain;
-    Fastest plainStart;
+    std::string count;
+    std::string plainCount;
+    double walk = 1e9;
+    double plain = 1e9;
     for (auto _ : state) {
-        const double whole = secondsOf("walk.orx", "", output);
-        const double start = secondsOf("walk.orx", "start", ignored);
-        state.SetIterationTime(std::max(whole - start, 1e-9));
-        walk.take(whole);
-        walkStart.take(start);
-        plain.take(secondsOf("plain.orx", "", ignored));
-        plainStart.take(secondsOf("plain.orx", "start", ignored));
+        const double seconds = loopSeconds("walk.orx", count);
+        state.SetIterationTime(std::max(seconds, 1e-6));
+        walk = std::min(walk, seconds);
+        plain = std::min(plain, loopSeconds("plain.orx", plainCount));
     }
-    const double walkLoop = walk.seconds - walkStart.seconds;
-    const double plainLoop = plain.seconds - plainStart.seconds;
     state.counters["persons"] = fixture().database.personCount();
-    state.counters["walk_loop_ms"] = 1000 * walkLoop;
-    state.counters["plain_loop_ms"] = 1000 * plainLoop;
-    state.counters["added_cost_x"] = plainLoop > 0 ? (walkLoop - plainLoop) / plainLoop : 0;
-    state.SetLabel("count " + output.substr(0, output.find('\n')));
+    state.counters["walk_loop_ms"] = 1000 * walk;
+    state.counters["plain_loop_ms"] = 1000 * plain;
+    state.counters["added_cost_x"] = plain > 0 ? (walk - plain) / plain : 0;
+    state.SetLabel("read " + count + " and " + plainCount);
 }
 
 }  // namespace

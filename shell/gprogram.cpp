@@ -17,6 +17,7 @@
 #include "shell/personeditwindowhooks.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
+#include "tree/gprinter.h"
 #include "tree/layout/gtreesettings.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,10 @@ int runProgram(const std::optional<std::string>& firstArgument)
 {
     if (!loadResourceModule())
         return 1;
+    // The print queues are read once, for the whole run.
+    static GPrinter printerObject;
+    printer = &printerObject;
+    printer->setErrorReporter([](const std::string& text) { showMessage(nullptr, GMessenger::Severity::error, text); });
     writeStartupMark("2 ");
     writeStartupMark("3 ");
     initDateFormat();
