@@ -27,10 +27,13 @@
 #include "shell/statustext.h"
 #include "shell/zoomticks.h"
 #include "tree/gmantree.h"
+#include "tree/gprinter.h"
+#include "tree/gprintjob.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QThread>
 #include <QVBoxLayout>
@@ -80,6 +83,20 @@ void callIf(const std::function<void()>& hook)
     if (hook)
         hook();
 }
+
+// The hints of the tool bar: shown after the pointer rests 1000 ms, gone 500 ms after it leaves.
+class HintDelays : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 1000;
+        if (hint == SH_ToolTip_FallAsleepDelay)
+            return 500;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 bool isOpen(const GToolWindowHooks& hooks)
 {
@@ -215,6 +232,10 @@ void GMainWindow::buildToolBar()
         position->setDown(true);
     bar->addWindow(position);
     bar->setStretchIndex(11);
+    auto* hints = new HintDelays;
+    hints->setParent(bar);
+    for (QWidget* child : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->setStyle(hints);
 }
 
 void GMainWindow::placeToolBar()
@@ -602,8 +623,7 @@ void GMainWindow::prepareSubmenu(unsigned long id, QMenu* menu)
 {
     switch (id) {
     case command::fileMenu:
-        if (const auto& queues = shellExtensions().printQueueCount)
-            enableMenuItem(menu, command::print, queues() > 0);
+        enableMenuItem(menu, command::print, printer && printer->getQueueCount() > 0);
         enableMenuItem(menu, command::fileMenuUnused, false);
         break;
     case command::viewMenu:
@@ -653,13 +673,16 @@ void GMainWindow::fillPersonMenu(QMenu& menu)
 void GMainWindow::print()
 {
     setBusy();
-    GShellExtensions& extensions = shellExtensions();
-    if (!extensions.runPrintDialog || !extensions.printJob
-        || !extensions.runPrintDialog(this, treeView->getTreeSize(), getCurrentFileName())) {
+    if (!printer || !printer->runPrintDialog(this, treeView->getTreeSize(), getCurrentFileName())) {
         clearBusy();
         return;
     }
-    jobs.startJob(extensions.printJob);
+    jobs.startJob([this] {
+        GPrintJob(*printer, [this](IGraphicContext& context, const IRectangle& page, double scaleX,
+                                   double scaleY) { treeView->printTree(context, page, scaleX, scaleY); },
+                  [this](const std::string& text) { showStatus(text); })
+            .run();
+    });
 }
 
 void GMainWindow::runScript(int index)

@@ -12,10 +12,12 @@
 #include "shell/commandline.h"
 #include "shell/gmainwindow.h"
 #include "shell/gmessenger.h"
+#include "shell/listwindowhooks.h"
 #include "shell/mainsettings.h"
 #include "shell/personeditwindowhooks.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
+#include "tree/gprinter.h"
 #include "tree/layout/gtreesettings.h"
 
 #include <QCoreApplication>
@@ -58,12 +60,17 @@ int runProgram(const std::optional<std::string>& firstArgument)
 {
     if (!loadResourceModule())
         return 1;
+    // The print queues are read once, for the whole run.
+    static GPrinter printerObject;
+    printer = &printerObject;
+    printer->setErrorReporter([](const std::string& text) { showMessage(nullptr, GMessenger::Severity::error, text); });
     writeStartupMark("2 ");
     writeStartupMark("3 ");
     initDateFormat();
 
     auto database = std::make_unique<GMankind>();
     registerProgramSettings(*database);
+    registerListWindows(*database);
     loadAllSettings(profileName);
     writeStartupMark("4 ");
 
@@ -87,5 +94,6 @@ int runProgram(const std::optional<std::string>& firstArgument)
     if (!saveAllSettings(profileName))
         showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
     clearSettingsRegistrations();
+    forgetListWindows();
     return 0;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/igeometry.h"
-
 #include <functional>
 #include <string>
 
@@ -23,7 +21,7 @@ struct GToolWindowHooks {
 };
 
 // What the main window reaches in the modules built on it: the person, event, settings and search
-// windows, printing and running scripts. Until a module registers, its commands do nothing visible
+// windows and running scripts. Until a module registers, its commands do nothing visible
 // and the menus still show them.
 struct GShellExtensions {
     GToolWindowHooks personEditWindow;
@@ -33,12 +31,6 @@ struct GShellExtensions {
     // Turns the open settings window to page 1 to 4.
     std::function<void(int page)> turnOptionsPage;
     std::function<void(QWidget* owner)> openSearchWindow;
-
-    // Printing: the number of print queues, the print dialog (false when nothing is to be printed)
-    // and the print job, which runs on the worker thread.
-    std::function<int()> printQueueCount;
-    std::function<bool(QWidget* owner, ISize chartSize, const std::string& documentName)> runPrintDialog;
-    std::function<void()> printJob;
 
     // Runs entry `index` of the Scripts menu, or lets the user choose (0); true when a script was
     // started (the program then stays busy until the main window's scriptEnded).

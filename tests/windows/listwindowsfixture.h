@@ -4,7 +4,9 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/gui/ifont.h"
-#include "tests/controls/controlstestsupport.h"
+#include "platform/gui/icommandevent.h"
+#include "platform/gui/icommandhandler.h"
+#include "tests/support/programresources.h"
 
 #include <QApplication>
 #include <QTest>
@@ -12,6 +14,17 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+// A window that records the commands that reach it.
+class CommandRecorder : public QWidget, public ICommandHandler {
+public:
+    bool command(const ICommandEvent& event) override
+    {
+        commands.push_back(event.commandId());
+        return true;
+    }
+    std::vector<unsigned long> commands;
+};
 
 // What a test person is made of.
 struct TestPerson {
