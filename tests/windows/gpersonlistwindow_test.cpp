@@ -7,9 +7,9 @@
 #include "windows/gpersonlist.h"
 #include "windows/gsortdialog.h"
 #include "windows/listsettings.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,15 +119,10 @@ TEST_F(ListWindowFixture, PassesEveryCommandButTheSortCommandToTheMainWindow)
     processEvents();
     EXPECT_EQ(mainWindow.commands, (std::vector<unsigned long>{1076, 1392, 1180}));
 
-    bool sortDialogShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<GSortDialog*>(QApplication::activeModalWidget());
-        sortDialogShown = dialog != nullptr;
-        if (dialog)
-            dialog->reject();
-    });
-    sendCommand(window->list(), GPersonListWindow::sortCommand);
-    EXPECT_TRUE(sortDialogShown);
+    {
+        DialogAnswer<GSortDialog> cancel([](GSortDialog& dialog) { dialog.reject(); });
+        sendCommand(window->list(), GPersonListWindow::sortCommand);
+    }
     EXPECT_EQ(mainWindow.commands.size(), 3u);
     EXPECT_EQ(window->list()->sortKey(), (std::string{'\x03', '\x04'})) << "cancelled: the key stays";
 }
