@@ -1,12 +1,25 @@
 #include "platform/tempfilebeside.h"
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr std::string_view leftoverMarker = ".orvantmp-";
+constexpr int noFailure = -1;
+std::atomic<int> failingStep{noFailure};
+
+bool injectedFailure(TempFileBeside::Step step)
+{
+    return failingStep.load() == int(step);
+}
 
 bool syncPath(const std::filesystem::path& path, int flags)
 {
@@ -24,11 +37,55 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
+// The process id in a leftover's name ("<target><marker><pid>-XXXXXX"), or none.
+std::optional<pid_t> leftoverOwner(const std::string& name, const std::string& prefix)
+{
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const char* first = name.data() + prefix.size();
+    const char* last = name.data() + name.size();
+    long pid = 0;
+    const auto [end, error] = std::from_chars(first, last, pid);
+    if (error != std::errc() || end == first || end == last || *end != '-' || pid <= 0)
+        return std::nullopt;
+    return pid_t(pid);
+}
+
+bool processHasEnded(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 } // namespace
+
+void TempFileBeside::failStepForTesting(std::optional<Step> step)
+{
+    failingStep = step ? int(*step) : noFailure;
+}
+
+int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
+{
+    const std::string prefix = target.filename().string() + std::string(leftoverMarker);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const auto owner = leftoverOwner(entry->path().filename().string(), prefix);
+        // A live process may be writing it (another copy of the program saving the same file).
+        if (!owner || *owner == ::getpid() || !processHasEnded(*owner))
+            continue;
+        std::error_code typeError;
+        if (entry->is_regular_file(typeError) && std::filesystem::remove(entry->path(), typeError))
+            ++removed;
+    }
+    return removed;
+}
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target)
 {
-    std::string pattern = target.string() + ".XXXXXX";
+    removeLeftovers(target);
+    std::string pattern = target.string() + std::string(leftoverMarker) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -64,14 +121,15 @@ bool TempFileBeside::syncAndClose()
     if (!out.is_open())
         return false;
     out.flush();
-    const bool written = bool(out);
+    const bool written = bool(out) && !injectedFailure(Step::write);
     out.close();
-    return written && !out.fail() && syncPath(tempPath, O_RDONLY);
+    const bool closed = !out.fail() && !injectedFailure(Step::close);
+    return written && closed && syncPath(tempPath, O_RDONLY) && !injectedFailure(Step::sync);
 }
 
 bool TempFileBeside::renameOver(const std::filesystem::path& target)
 {
-    if (tempPath.empty() || out.is_open())
+    if (tempPath.empty() || out.is_open() || injectedFailure(Step::rename))
         return false;
     if (::rename(tempPath.c_str(), target.c_str()) != 0)
         return false;
