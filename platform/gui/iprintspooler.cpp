@@ -139,6 +139,9 @@ public:
         job->addOption("media", layout.pageSize().key().toLocal8Bit().constData());
         job->addOption("sides", sidesOption(duplex, layout.orientation()));
         job->addOption("print-color-mode", colour == QPrinter::GrayScale ? "monochrome" : "color");
+        // The pages are already cut to the printable area: shrinking them to fit would break the
+        // joins between the tiles of a chart.
+        job->addOption("print-scaling", "none");
         return job;
     }
 
