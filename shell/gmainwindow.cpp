@@ -12,6 +12,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/iwindowplacement.h"
 #include "platform/iexception.h"
 #include "platform/iresourcelibrary.h"
@@ -358,7 +359,7 @@ void GMainWindow::clearBusy()
 void GMainWindow::showFileNameInTitle(const std::string& name)
 {
     const QString title = text(2000);
-    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + QString::fromStdString(name));
+    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + literalWindowTitle(QString::fromStdString(name)));
 }
 
 void GMainWindow::rootPersonChanged(GPerson*, GPerson*)
@@ -646,7 +647,7 @@ void GMainWindow::fillScriptsMenu(QMenu* menu)
     const std::size_t count = std::min(scriptManager.count(), GScriptManager::maximumEntries);
     for (std::size_t i = 1; i <= count; ++i) {
         const QString label = QStringLiteral("&") + QChar(hexDigit(int(i) - 1)) + QStringLiteral(" ")
-            + menuTextFromData(QString::fromStdString(scriptManager.entry(i, false)));
+            + literalText(QString::fromStdString(scriptManager.entry(i, false)));
         appendMenuItem(menu, command::scriptEntry.idFor(int(i)), label, this);
     }
 }

@@ -4,6 +4,8 @@
 #include "controlstestsupport.h"
 #include "platform/currentfilename.h"
 
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -72,6 +74,18 @@ TEST_F(PictureViewTest, PicturesByNameAndTheirFailures)
     EXPECT_TRUE(view.setPicture("", false));
     EXPECT_EQ(view.pictureName(), "");
     EXPECT_TRUE(view.takeModified());
+}
+
+TEST_F(PictureViewTest, ACaptionShowsTheFileNameAsItIs)
+{
+    std::filesystem::copy_file(folder / "pics" / "me.bmp", folder / "pics" / "Tom & Jerry.bmp");
+    ASSERT_TRUE(view.setPicture((folder / "pics" / "Tom & Jerry.bmp").string(), true));
+    EXPECT_EQ(view.pictureName(), "pics/Tom & Jerry.bmp");
+    const auto* frame = view.findChild<QGroupBox*>();
+    ASSERT_NE(frame, nullptr);
+    // What the group box draws: '&&' is one '&', and no letter becomes a shortcut.
+    EXPECT_EQ(frame->title(), "pics/Tom && Jerry.bmp");
+    EXPECT_TRUE(QKeySequence::mnemonic(frame->title()).isEmpty());
 }
 
 TEST_F(PictureViewTest, AClickAsksForTheNameAndEmptyRemovesThePicture)

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,14 @@ TEST_F(MainWindowTest, FirstStartPlacesA640By400FrameAndReopensWhatWasOpen)
     EXPECT_EQ(window->height(), 400);
     EXPECT_EQ(personList.opened, 1);
     EXPECT_TRUE(messenger.shown.empty());  // the help library is there
+}
+
+TEST_F(MainWindowTest, TheTitleShowsTheFileNameAsItIs)
+{
+    setCurrentFileName("/data/Smith & Sons [*] tree.orf");
+    build();
+    EXPECT_TRUE(window->windowHandle()->title().endsWith("/data/Smith & Sons [*] tree.orf"))
+        << window->windowHandle()->title().toStdString();
 }
 
 TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
