@@ -39,7 +39,7 @@ GPictureView::GPictureView(unsigned long windowId, QWidget* parent, bool relativ
     setWindowId(picture, 2);
     picture->setAlignment(Qt::AlignCenter);
     picture->installEventFilter(this);
-    enableDropOn(picture, GDragKind::file, "", GFileDropOperation::link);
+    enableDropOn(picture, GDragKind::file, "", GFileDropOperation::link, GFileDropCount::firstFile);
     layout->addWidget(picture, 0, Qt::AlignCenter);
     setWidget(frame);
     showBitmap(noPictureBitmap, noPictureCaption);
