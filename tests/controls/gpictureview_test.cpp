@@ -126,6 +126,16 @@ TEST_F(PictureViewTest, AFileDroppedOnThePictureReplacesIt)
     QCoreApplication::sendEvent(view.bitmapControl(), &drop);
     EXPECT_EQ(view.pictureName(), "pics/me.bmp");
 
+    // Several files at once: the first is the picture, and the others are not loaded in turn.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder / "broken.bmp").string())),
+                     QUrl::fromLocalFile(QString::fromStdString((folder / "pics" / "me.bmp").string()))});
+    QDragEnterEvent severalEnter(QPoint(5, 5), Qt::LinkAction, &several, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bitmapControl(), &severalEnter);
+    QDropEvent severalDropped(QPointF(5, 5), Qt::LinkAction, &several, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bitmapControl(), &severalDropped);
+    EXPECT_EQ(view.pictureName(), "") << "the first file is no readable picture";
+
     view.disable();
     QDragEnterEvent refused(QPoint(5, 5), Qt::LinkAction, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.bitmapControl(), &refused);
