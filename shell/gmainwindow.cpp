@@ -49,6 +49,7 @@ constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long buttonBarId = 1;
 constexpr unsigned long sliderId = 113;
 constexpr unsigned long statusId = 114;
+constexpr int statusPointSize = 6;
 
 // The tool bar from left to right: button, bitmap, down bitmap (0: a push button), group start.
 struct ButtonEntry {
@@ -222,8 +223,10 @@ void GMainWindow::buildToolBar()
 
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));
-    status->setFont(IFont(QStringLiteral("System VIO"), 7).qFont());
-    status->setWidthInChars(40);
+    // The small fixed-pitch face, as large as lets 60 characters fit beside the buttons in the
+    // default 640-pixel window: the face's smallest sizes are too small to read on a Linux screen.
+    status->setFont(IFont(QStringLiteral("System VIO"), statusPointSize).qFont());
+    status->setWidthInChars(60);
     status->setForegroundColor(QColor(0, 0, 0));
     status->setToolTip(text(statusId));
     bar->addWindow(status, true);

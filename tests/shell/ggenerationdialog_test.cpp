@@ -31,8 +31,8 @@ int runAndPress(GGenerationDialog& dialog, const QString& buttonText)
 TEST(GenerationDialog, NoLimitStartsAtTheMaximumWithTheFieldDisabled)
 {
     useProgramResources();
-    GGenerationDialog dialog(nullptr, "Explanation", 4, -1, " ancestor generations  ");
-    EXPECT_EQ(dialog.windowTitle(), "ancestor generations");
+    GGenerationDialog dialog(nullptr, "Explanation", 4, -1, " ancestors  ");
+    EXPECT_EQ(dialog.windowTitle(), "ancestors");
     EXPECT_TRUE(dialog.noLimitButton()->isChecked());
     EXPECT_EQ(dialog.limitField()->value(), 4);
     EXPECT_FALSE(dialog.limitField()->isEnabled());
