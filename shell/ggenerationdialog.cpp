@@ -2,7 +2,7 @@
 
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "windows/groupboxcells.h"
 
 #include <QGroupBox>
@@ -17,11 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 // The limit field takes three digits at most.
 constexpr int maximumDigits = 3;

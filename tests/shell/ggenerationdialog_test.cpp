@@ -1,5 +1,6 @@
 #include "shell/ggenerationdialog.h"
 
+#include "tests/support/dialoganswer.h"
 #include "tests/support/programresources.h"
 
 #include <QGroupBox>
@@ -9,7 +10,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,11 @@ namespace {
 // Shows the dialog modally and presses one of its buttons once it is up.
 int runAndPress(GGenerationDialog& dialog, const QString& buttonText)
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    return runModally<GGenerationDialog>(dialog, [&](GGenerationDialog& shown) {
+        for (QPushButton* button : shown.findChildren<QPushButton*>())
             if (button->text() == buttonText)
                 button->click();
     });
-    return dialog.exec();
 }
 
 } // namespace
