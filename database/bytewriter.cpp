@@ -1,38 +1,24 @@
 #include "database/bytewriter.h"
 
-#include <cstring>
 #include <ostream>
 
 void ByteWriter::writeShort(std::int16_t value)
 {
     const auto bits = std::uint16_t(value);
-    writeByte(std::uint8_t(bits & 0xFF));
-    writeByte(std::uint8_t(bits >> 8));
+    const char bytes[2] = {char(bits & 0xFF), char(bits >> 8)};
+    buffer.append(bytes, 2);
 }
 
 void ByteWriter::writeLong(std::uint32_t value)
 {
-    if (sizeof buffer - used < 4)
-        flush();
-    for (int k = 0; k < 4; ++k)
-        buffer[used++] = char(value >> (8 * k) & 0xFF);
-}
-
-void ByteWriter::writeBytes(std::string_view text)
-{
-    while (!text.empty()) {
-        if (used == sizeof buffer)
-            flush();
-        const std::size_t part = std::min(text.size(), sizeof buffer - used);
-        std::memcpy(buffer + used, text.data(), part);
-        used += part;
-        text.remove_prefix(part);
-    }
+    const char bytes[4] = {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF),
+                           char(value >> 24 & 0xFF)};
+    buffer.append(bytes, 4);
 }
 
 void ByteWriter::flush()
 {
-    if (used > 0)
-        out.write(buffer, std::streamsize(used));
-    used = 0;
+    if (!buffer.empty())
+        out.write(buffer.data(), std::streamsize(buffer.size()));
+    buffer.clear();
 }
