@@ -1,24 +1,24 @@
 #include "database/bytewriter.h"
 
+#include <algorithm>
 #include <ostream>
 
-void ByteWriter::writeShort(std::int16_t value)
+void ByteWriter::grow(std::size_t bytes)
 {
-    const auto bits = std::uint16_t(value);
-    const char bytes[2] = {char(bits & 0xFF), char(bits >> 8)};
-    buffer.append(bytes, 2);
-}
-
-void ByteWriter::writeLong(std::uint32_t value)
-{
-    const char bytes[4] = {char(value & 0xFF), char(value >> 8 & 0xFF), char(value >> 16 & 0xFF),
-                           char(value >> 24 & 0xFF)};
-    buffer.append(bytes, 4);
+    const std::size_t used = std::size_t(cursor - buffer.get());
+    const std::size_t size = std::max(used + bytes, 2 * std::size_t(limit - buffer.get()) + 4096);
+    auto larger = std::make_unique_for_overwrite<char[]>(size);
+    if (used > 0)
+        std::memcpy(larger.get(), buffer.get(), used);
+    buffer = std::move(larger);
+    cursor = buffer.get() + used;
+    limit = buffer.get() + size;
 }
 
 void ByteWriter::flush()
 {
-    if (!buffer.empty())
-        out.write(buffer.data(), std::streamsize(buffer.size()));
-    buffer.clear();
+    const std::size_t used = std::size_t(cursor - buffer.get());
+    if (used > 0)
+        out.write(buffer.get(), std::streamsize(used));
+    cursor = buffer.get();
 }
