@@ -38,6 +38,7 @@ void showErrorBox(const std::string& text)
     const auto show = [text] {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString::fromStdString(text),
                         QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);   // a queue or file name in the text is shown as it is
         box.exec();
     };
     if (QThread::currentThread() == qApp->thread())
