@@ -5,6 +5,8 @@
 #include <charconv>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +58,26 @@ bool processHasEnded(pid_t pid)
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// The temporary files this process has open now. A file with our own process id that is not among
+// them was left by an earlier run that had the same id (process ids repeat, in containers often).
+std::mutex openFilesLock;
+std::set<std::filesystem::path> openFiles;
+
+bool isOpenHere(const std::filesystem::path& path)
+{
+    std::scoped_lock lock(openFilesLock);
+    return openFiles.count(path) > 0;
+}
+
+void setOpenHere(const std::filesystem::path& path, bool open)
+{
+    std::scoped_lock lock(openFilesLock);
+    if (open)
+        openFiles.insert(path);
+    else
+        openFiles.erase(path);
+}
+
 } // namespace
 
 void TempFileBeside::failStepForTesting(std::optional<Step> step)
@@ -72,8 +94,11 @@ int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const auto owner = leftoverOwner(entry->path().filename().string(), prefix);
+        if (!owner)
+            continue;
         // A live process may be writing it (another copy of the program saving the same file).
-        if (!owner || *owner == ::getpid() || !processHasEnded(*owner))
+        const bool mine = *owner == ::getpid();
+        if ((mine && isOpenHere(entry->path())) || (!mine && !processHasEnded(*owner)))
             continue;
         std::error_code typeError;
         if (entry->is_regular_file(typeError) && std::filesystem::remove(entry->path(), typeError))
@@ -95,6 +120,7 @@ TempFileBeside::TempFileBeside(const std::filesystem::path& target)
     ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile());
     ::close(fd);
     tempPath = name.data();
+    setOpenHere(tempPath, true);
     out.open(tempPath, std::ios::binary | std::ios::trunc);
 }
 
@@ -106,6 +132,8 @@ TempFileBeside::~TempFileBeside()
         std::error_code ignored;
         std::filesystem::remove(tempPath, ignored);
     }
+    if (!tempPath.empty())
+        setOpenHere(tempPath, false);
 }
 
 bool TempFileBeside::writeAll(std::string_view data)

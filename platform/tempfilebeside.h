@@ -11,7 +11,8 @@
 //
 // Its name is the target's with ".orvantmp-<process id>-" and six random characters appended, so
 // that the program knows its own: a save killed half-way leaves such a file, and the next
-// replacement of the same target removes those whose process has ended.
+// replacement of the same target removes those whose process has ended (or that an earlier run
+// with this process's id left).
 class TempFileBeside {
 public:
     explicit TempFileBeside(const std::filesystem::path& target);

@@ -72,7 +72,8 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfTheSameFileLeft)
     const auto runningSave = folder / ("family.orf.orvantmp-" + alive + "-d4E5f6");
     const auto otherFile = folder / ("other.orf.orvantmp-" + dead + "-g7H8i9");
     const auto notOurs = folder / "family.orf.orvantmp-notes";
-    for (const auto& path : {killedSave, runningSave, otherFile, notOurs})
+    const auto earlierRunWithOurId = folder / ("family.orf.orvantmp-" + std::to_string(::getpid()) + "-j0K1l2");
+    for (const auto& path : {killedSave, runningSave, otherFile, notOurs, earlierRunWithOurId})
         writeWholeFile(path, "half a file");
 
     // The temporary file that is open during a save is named so that it can be recognised later.
@@ -82,6 +83,7 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfTheSameFileLeft)
         EXPECT_EQ(name.rfind("family.orf.orvantmp-" + std::to_string(::getpid()) + "-", 0), 0u) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(killedSave));
+    EXPECT_FALSE(std::filesystem::exists(earlierRunWithOurId));
     EXPECT_TRUE(std::filesystem::exists(runningSave)) << "its process may still be saving";
     EXPECT_TRUE(std::filesystem::exists(otherFile)) << "only leftovers of the file being saved";
     EXPECT_TRUE(std::filesystem::exists(notOurs));
