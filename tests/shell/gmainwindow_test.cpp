@@ -17,6 +17,7 @@
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 #include "tree/gmantree.h"
+#include "tree/gprinter.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -147,6 +148,35 @@ TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatab
     EXPECT_TRUE(window->zoomSlider()->isEnabled());
     EXPECT_FALSE(personList.locked);
     EXPECT_FALSE(window->tree().isBusy());
+}
+
+TEST_F(MainWindowTest, ItemsAndButtonsOfWindowsThatAreNotThereAreDisabledEvenAfterABusySpell)
+{
+    const auto settingsItems = {107ul, 1450ul, 1451ul, 1452ul, 1453ul, 108ul};
+    const auto itemEnabled = [&](unsigned long id) { return findMenuItem(menu(command::settingsMenu), id)->isEnabled(); };
+    build();
+    emit menu(command::settingsMenu)->aboutToShow();
+    for (unsigned long id : settingsItems)
+        EXPECT_FALSE(itemEnabled(id)) << id;
+    window->setBusy();
+    window->clearBusy();
+    EXPECT_FALSE(enabled(command::settingsButton));
+    EXPECT_EQ(enabled(command::printButton), printer && printer->getQueueCount() > 0);
+    window.reset();
+
+    FakeWindow settings;
+    settings.install(shellExtensions().optionsWindow);
+    int page = 0;
+    shellExtensions().turnOptionsPage = [&](int turned) { page = turned; };
+    shellExtensions().openSearchWindow = [](QWidget*) {};
+    build();
+    EXPECT_TRUE(enabled(command::settingsButton));
+    emit menu(command::settingsMenu)->aboutToShow();
+    for (unsigned long id : settingsItems)
+        EXPECT_TRUE(itemEnabled(id)) << id;
+    window->handleCommand(1452);
+    EXPECT_TRUE(settings.open);
+    EXPECT_EQ(page, 3);
 }
 
 TEST_F(MainWindowTest, TheZoomCommandsStopAtTheEndsOfTheSlider)
