@@ -2,6 +2,7 @@
 #include "scripting/engine/grexxthread.h"
 #include "shell/gprogram.h"
 #include "shell/startupmarks.h"
+#include "shell/testprobe.h"
 
 #include <optional>
 #include <string>
@@ -19,5 +20,6 @@ int main(int argc, char* argv[])
         dataFile = argv[1];
     int qtArgumentCount = 1;
     IApplication application(qtArgumentCount, argv);
+    installTestProbe();
     return runProgram(dataFile);
 }
