@@ -96,24 +96,6 @@ protected:
     std::unique_ptr<GMainWindow> window;
 };
 
-// Answers every message box that opens until it goes away, recording its text.
-class MessageBoxAnswerer {
-public:
-    explicit MessageBoxAnswerer(QMessageBox::StandardButton answer)
-    {
-        QObject::connect(&poll, &QTimer::timeout, [this, answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(answer);
-            }
-        });
-        poll.start(10);
-    }
-
-    QTimer poll;
-    QStringList texts;
-};
-
 } // namespace
 
 TEST_F(ScriptHooksTest, TheScriptsMenuListsItsEntriesAfreshAndRunsTheChosenOneWhileTheProgramIsBusy)
@@ -140,19 +122,21 @@ TEST_F(ScriptHooksTest, TheScriptsMenuListsItsEntriesAfreshAndRunsTheChosenOneWh
 TEST_F(ScriptHooksTest, RunScriptShowsTheRunDialogAndItsCancelLeavesTheBusyState)
 {
     writeScript("chosen.orx", "/* <><><English:Chosen:English> */ say 'chosen'");
-    bool dialogShown = false;
-    whenDialogOpens<GScriptDialog>([&](GScriptDialog& dialog) {
-        dialogShown = true;
-        EXPECT_TRUE(window->isBusy());
-        dialog.button(GScriptDialog::cancelButton)->click();
-    });
-    window->handleCommand(command::runScriptDialog);
-    EXPECT_TRUE(dialogShown);
+    {
+        DialogAnswer<GScriptDialog> cancel([&](GScriptDialog& dialog) {
+            EXPECT_TRUE(window->isBusy());
+            dialog.button(GScriptDialog::cancelButton)->click();
+        });
+        window->handleCommand(command::runScriptDialog);
+        EXPECT_TRUE(cancel.wasAnswered());
+    }
     EXPECT_FALSE(window->isBusy());
     EXPECT_TRUE(outputWindows().isEmpty());
 
-    whenDialogOpens<GScriptDialog>([](GScriptDialog& dialog) { dialog.button(GScriptDialog::runButton)->click(); });
-    window->handleCommand(command::runScriptDialog);
+    {
+        DialogAnswer<GScriptDialog> run([](GScriptDialog& dialog) { dialog.button(GScriptDialog::runButton)->click(); });
+        window->handleCommand(command::runScriptDialog);
+    }
     ASSERT_EQ(outputWindows().size(), 1);
     ASSERT_TRUE(waitForEnd(outputWindows().front()));
     EXPECT_EQ(outputWindows().front()->outputList()->item(0)->text(), "chosen");
@@ -173,14 +157,10 @@ TEST_F(ScriptHooksTest, AModifiedDatabaseIsSavedFirstAndThenTheRunDialogOpens)
     EXPECT_FALSE(window->isBusy()) << "cancelled";
     EXPECT_TRUE(outputWindows().isEmpty());
 
-    bool dialogShown = false;
-    whenDialogOpens<GScriptDialog>([&](GScriptDialog& dialog) {
-        dialogShown = true;
-        dialog.button(GScriptDialog::cancelButton)->click();
-    });
+    DialogAnswer<GScriptDialog> cancel([](GScriptDialog& dialog) { dialog.button(GScriptDialog::cancelButton)->click(); });
     messenger.answers = {GMessenger::Answer::yes};
     window->handleCommand(command::scriptEntry.idFor(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogShown && !window->isBusy(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cancel.wasAnswered() && !window->isBusy(); }, 20000));
     EXPECT_NE(readWholeFile(path).find("Changed"), std::string::npos);
     EXPECT_TRUE(outputWindows().isEmpty()) << "the replayed command is the run dialog, not the entry";
 }
@@ -193,14 +173,20 @@ TEST_F(ScriptHooksTest, TheImpPresOptionDecidesWhetherTheImportAsksAboutWhatItLe
         SCOPED_TRACE(option);
         impPresOption = option;
         messenger.answers = {GMessenger::Answer::no};   // the first import left the database modified
-        MessageBoxAnswerer answerer(QMessageBox::No);
+        QString asked;
+        DialogAnswer<QMessageBox> question(
+            [&](QMessageBox& box) {
+                asked = box.text();
+                box.done(QMessageBox::No);
+            },
+            option ? ModalDialogAnswer::Expect::mayOpen : ModalDialogAnswer::Expect::opens);
         window->handleCommand(command::scriptEntry.idFor(1));
         ASSERT_EQ(outputWindows().size(), 1);
         QPointer<GScriptWindow> output = outputWindows().front();
         ASSERT_TRUE(waitForEnd(output));
-        EXPECT_EQ(answerer.texts.size(), option ? 0 : 1);
-        if (!answerer.texts.isEmpty()) {
-            EXPECT_EQ(answerer.texts.front().toStdString(), loadText(2618));
+        EXPECT_EQ(question.wasAnswered(), option == 0);
+        if (option == 0) {
+            EXPECT_EQ(asked.toStdString(), loadText(2618));
         }
         EXPECT_EQ(database.personCount(), 2);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 5000));
