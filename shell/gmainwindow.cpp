@@ -12,6 +12,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/iwindowplacement.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
@@ -50,6 +51,7 @@ constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long buttonBarId = 1;
 constexpr unsigned long sliderId = 113;
 constexpr unsigned long statusId = 114;
+constexpr int statusPointSize = 6;
 
 // The tool bar from left to right: button, bitmap, down bitmap (0: a push button), group start.
 struct ButtonEntry {
@@ -202,9 +204,8 @@ void GMainWindow::buildToolBar()
     for (const ButtonEntry& entry : leftButtons)
         bar->addWindow(makeButton(entry), true);
     buttons[command::search]->disable();
-    for (unsigned long id : {command::printButton, command::settingsButton})
-        if (!canRun(id))
-            buttons[id]->disable();
+    if (!canRun(command::settingsButton))
+        buttons[command::settingsButton]->disable();
 
     slider = new QSlider(Qt::Horizontal, bar);
     slider->setObjectName(QStringLiteral("zoomSlider"));
@@ -221,8 +222,10 @@ void GMainWindow::buildToolBar()
 
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));
-    status->setFont(IFont(QStringLiteral("System VIO"), 7).qFont());
-    status->setWidthInChars(40);
+    // The small fixed-pitch face, as large as lets 60 characters fit beside the buttons in the
+    // default 640-pixel window: the face's smallest sizes are too small to read on a Linux screen.
+    status->setFont(IFont(QStringLiteral("System VIO"), statusPointSize).qFont());
+    status->setWidthInChars(60);
     status->setForegroundColor(QColor(0, 0, 0));
     status->setToolTip(text(statusId));
     bar->addWindow(status, true);
@@ -355,7 +358,7 @@ void GMainWindow::clearBusy()
 void GMainWindow::showFileNameInTitle(const std::string& name)
 {
     const QString title = text(2000);
-    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + QString::fromStdString(name));
+    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + literalWindowTitle(QString::fromStdString(name)));
 }
 
 void GMainWindow::rootPersonChanged(GPerson*, GPerson*)
@@ -569,8 +572,6 @@ bool GMainWindow::canRun(unsigned long id) const
 {
     const GShellExtensions& windows = shellExtensions();
     switch (id) {
-    case command::printButton:
-        return printer && printer->getQueueCount() > 0;
     case command::settingsButton:
         return bool(windows.optionsWindow.open);
     case command::search:
@@ -637,7 +638,7 @@ void GMainWindow::prepareSubmenu(unsigned long id, QMenu* menu)
 {
     switch (id) {
     case command::fileMenu:
-        enableMenuItem(menu, command::print, canRun(command::printButton));
+        enableMenuItem(menu, command::print, printer && printer->getQueueCount() > 0);
         enableMenuItem(menu, command::fileMenuUnused, false);
         break;
     case command::viewMenu:
@@ -667,7 +668,7 @@ void GMainWindow::fillScriptsMenu(QMenu* menu)
     const std::size_t count = manager ? std::min(manager->count(), GScriptManager::maximumEntries) : 0;
     for (std::size_t i = 1; i <= count; ++i) {
         const QString label = QStringLiteral("&") + QChar(hexDigit(int(i) - 1)) + QStringLiteral(" ")
-            + menuTextFromData(QString::fromStdString(manager->entry(i, false)));
+            + literalText(QString::fromStdString(manager->entry(i, false)));
         appendMenuItem(menu, command::scriptEntry.idFor(int(i)), label, this);
     }
 }
@@ -693,6 +694,11 @@ void GMainWindow::fillPersonMenu(QMenu& menu)
 
 void GMainWindow::print()
 {
+    if (!printer || printer->getQueueCount() == 0) {
+        // The tool button and the key stay on without a queue; they say why nothing prints.
+        showMessage(this, GMessenger::Severity::information, loadText(2420));
+        return;
+    }
     setBusy();
     if (!printer || !printer->runPrintDialog(this, treeView->getTreeSize(), getCurrentFileName())) {
         clearBusy();

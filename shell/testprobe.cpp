@@ -2,8 +2,13 @@
 
 #include "controls/gbartextpanel.h"
 #include "controls/gtoolbutton.h"
+#include "database/gmankind.h"
+#include "database/gperson.h"
 #include "platform/gui/imenuitems.h"
 #include "platform/gui/iwindowid.h"
+#include "shell/gmainwindow.h"
+#include "tree/gmantree.h"
+#include "tree/gtreecanvas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +57,7 @@ void describeMenu(const QMenu& menu, QStringList& out)
         const unsigned long id = action->menu() ? menuItemId(action->menu()->menuAction()) : menuItemId(action);
         out << QStringList{"item", QString::number(action->isSeparator() ? 0 : id), field(action->text()),
                            flag(action->isEnabled()), flag(action->isChecked()),
-                           screenRectangle(&menu, menu.actionGeometry(action))}
+                           screenRectangle(&menu, menu.actionGeometry(action)), flag(action->menu() != nullptr)}
                    .join(u'\t');
     }
 }
@@ -88,6 +93,32 @@ void describeChildren(const QWidget& window, QStringList& out)
     }
 }
 
+// The boxes of the first persons on the tree, so that a test can click one. Only while the program is
+// idle: then no job or script changes the database behind the GUI thread's back.
+void describePersons(QStringList& out)
+{
+    if (!mainWindow || mainWindow->isBusy())
+        return;
+    GMankind& database = mainWindow->getDatabase();
+    GManTree& tree = mainWindow->tree();
+    out << QStringList{"tree", screenRectangle(tree.canvas(), tree.canvas()->visibleRegion().boundingRect())}.join(u'\t');
+    constexpr std::size_t shownAtMost = 40;
+    std::size_t count = 0;
+    for (const GPerson* person : database.getPersons()) {
+        if (++count > shownAtMost)
+            break;
+        const IRectangle area = tree.personArea(person);
+        if (area.isEmpty())
+            continue;
+        const QPoint corner = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.minX, area.maxY}));
+        const QPoint opposite = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.maxX, area.minY}));
+        out << QStringList{"person", QString::number(person->getPID()), field(QString::fromStdString(person->getName())),
+                           flag(person == database.getCurrentPerson()), flag(database.isRoot(person)),
+                           rectangle(QRect(corner, opposite).normalized())}
+                   .join(u'\t');
+    }
+}
+
 QString describeScreen()
 {
     QStringList out;
@@ -103,6 +134,8 @@ QString describeScreen()
         if (auto* box = qobject_cast<QMessageBox*>(window))
             out << QStringList{"message", field(box->text())}.join(u'\t');
         describeChildren(*window, out);
+        if (window == mainWindow)
+            describePersons(out);
     }
     return out.join(u'\n') + u'\n';
 }

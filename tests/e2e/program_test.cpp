@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -61,17 +62,29 @@ ino_t inodeOf(const fs::path& path)
     return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
-// A small family: a couple with one child, written as the program writes its files.
+// A small family: a couple with one child, and the parents of one partner ("Root"), written as the
+// program writes its files.
 std::string familyFile()
 {
     GMankind database;
     database.getCurrentPerson()->setName("Root");
     database.addPartner();
+    database.addChild(1);
     database.addParents("Father", "Mother");
     std::ostringstream out;
     out << GMankind::magic;
     database.writeFile(out);
     return out.str();
+}
+
+// A pop-up menu asked for right after another one closed sometimes does not open (the X server
+// may still be ending the closed menu's pointer grab): the user would click again, and so do we.
+std::optional<Screen> withRetries(const std::function<std::optional<Screen>()>& attempt)
+{
+    for (int time = 0; time < 3; ++time)
+        if (auto shown = attempt())
+            return shown;
+    return std::nullopt;
 }
 
 bool hasModalWindow(const Screen& shown)
@@ -184,7 +197,42 @@ protected:
             << className << " did not close";
     }
 
+    using Trigger = std::function<void()>;
+    using Effect = std::function<void(const Trigger&)>;
+
+    // Gives the command by its trigger and checks its effect: an enabled command must have one the
+    // suite knows; a disabled one must be allowed to be.
+    void exercise(unsigned long id, const std::string& text, bool enabled, const Trigger& trigger)
+    {
+        SCOPED_TRACE("command " + std::to_string(id) + " " + text);
+        if (!enabled) {
+            EXPECT_TRUE(mayBeDisabled(id)) << "disabled";
+            return;
+        }
+        const auto effect = effects.find(id);
+        if (effect == effects.end()) {
+            ADD_FAILURE() << "enabled, and the suite knows nothing it should do";
+            return;
+        }
+        effect->second(trigger);
+        waitUntilIdle();
+    }
+
+    // A window that the command opens, and the same command closes.
+    Effect togglesWindow(const std::string& className)
+    {
+        return [this, className](const Trigger& trigger) {
+            trigger();
+            EXPECT_TRUE(session.waitFor([&](const Screen& now) { return now.shows(className); })) << className;
+            trigger();
+            EXPECT_TRUE(session.waitFor([&](const Screen& now) { return !now.shows(className) && isIdle(now); }))
+                << className << " stayed open";
+        };
+    }
+
     ProgramSession session;
+    std::map<unsigned long, Effect> effects;
+    std::function<bool(unsigned long)> mayBeDisabled = [](unsigned long) { return false; };
 };
 
 } // namespace
@@ -227,7 +275,7 @@ TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup
     Screen shown = startProgram({original.string()});
     ASSERT_NE(shown.mainWindow(), nullptr);
     EXPECT_EQ(shown.mainWindow()->title, programTitle + " - " + original.string());
-    EXPECT_EQ(shown.mainWindow()->status.substr(0, 1), "4") << shown.mainWindow()->status;
+    EXPECT_EQ(shown.mainWindow()->personCount(), 5) << shown.mainWindow()->status;
 
     // Save as: the dialog by its key, the new name typed.
     const fs::path copy = session.dataFolder() / "copy.orf";
@@ -277,8 +325,6 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
     ASSERT_NE(shown.mainWindow(), nullptr);
     const bool noPrinter = session.output().find(noPrinterText) != std::string::npos;
 
-    using Trigger = std::function<void()>;
-    using Effect = std::function<void(const Trigger&)>;
     const auto mainButton = [](const Screen& now, unsigned long id) {
         return now.mainWindow() ? now.mainWindow()->button(id) : nullptr;
     };
@@ -322,15 +368,6 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
             trigger();
             EXPECT_TRUE(session.waitFor([&](const Screen& now) { return zoomValue(now) == before + step; }))
                 << "zoom stayed at " << before;
-        };
-    };
-    const auto togglesWindow = [&](const std::string& className) -> Effect {
-        return [&, className](const Trigger& trigger) {
-            trigger();
-            EXPECT_TRUE(session.waitFor([&](const Screen& now) { return now.shows(className); })) << className;
-            trigger();
-            EXPECT_TRUE(session.waitFor([&](const Screen& now) { return !now.shows(className) && isIdle(now); }))
-                << className << " stayed open";
         };
     };
     // A window that the suite does not know yet by name (settings, search): a new top-level one.
@@ -388,11 +425,20 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         EXPECT_TRUE(session.waitFor([&](const Screen& now) { return !now.shows("GScriptWindow") && isIdle(now); }));
     };
 
-    std::map<unsigned long, Effect> effects{
+    // Without a print queue the Print item is off, and the button and the key say why.
+    const Effect saysNoPrinter = [&](const Trigger& trigger) {
+        trigger();
+        const auto box = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+        ASSERT_TRUE(box) << "printing without a queue did nothing";
+        EXPECT_EQ(box->window("QMessageBox")->message.find(noPrinterText), 0u);
+        session.focus(*box->window("QMessageBox"));
+        session.keys("Return");
+    };
+    effects = {
         {1022, opens("QFileDialog")},       {openButton, opens("QFileDialog")},
         {1024, saves},                      {saveButton, saves},
         {1026, opens("QFileDialog")},       {1030, opens("GPrintDialog")},
-        {printButton, opens("GPrintDialog")}, {1042, opens("GGenerationDialog")},
+        {printButton, noPrinter ? saysNoPrinter : opens("GPrintDialog")}, {1042, opens("GGenerationDialog")},
         {ancestorButton, opens("GGenerationDialog")}, {1043, opens("GGenerationDialog")},
         {descendantButton, opens("GGenerationDialog")}, {1054, setsOrientation(true)},
         {1055, setsOrientation(false)},     {orientationButton, flips(orientationButton)},
@@ -405,25 +451,12 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         {1420, opens("GScriptDialog")},     {1421, runsScript},
         {1008, opens("GHelpWindow", false)},
     };
-    // Disabled where what they open is not there: no print queue, no settings or search window yet.
-    const auto mayBeDisabled = [&](unsigned long id) {
-        if (id == 1030 || id == printButton)
+    // Disabled where what they open is not there: no print queue (the menu item), no settings or
+    // search window yet.
+    mayBeDisabled = [noPrinter](unsigned long id) {
+        if (id == 1030)
             return noPrinter;
         return id == settingsButton || id == searchButton || (id >= 1450 && id <= 1453);
-    };
-    const auto exercise = [&](unsigned long id, const std::string& text, bool enabled, const Trigger& trigger) {
-        SCOPED_TRACE("command " + std::to_string(id) + " " + text);
-        if (!enabled) {
-            EXPECT_TRUE(mayBeDisabled(id)) << "disabled";
-            return;
-        }
-        const auto effect = effects.find(id);
-        if (effect == effects.end()) {
-            ADD_FAILURE() << "enabled, and the suite knows nothing it should do";
-            return;
-        }
-        effect->second(trigger);
-        waitUntilIdle();
     };
 
     for (const unsigned long menuId : {fileMenu, viewMenu, settingsMenu, scriptsMenu, helpMenu}) {
@@ -444,11 +477,305 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         exercise(button.id, "button", button.enabled, [&, id = button.id] { press(id); });
     }
 
-    // New drops the file (the database is unchanged, so nothing is asked); Exit ends the program.
-    choose(fileMenu, newItem);
-    EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+    // The keys of the menus.
+    if (noPrinter)
+        effects[1030] = saysNoPrinter;
+    const std::pair<const char*, unsigned long> keyCommands[] = {
+        {"ctrl+o", 1022}, {"ctrl+s", 1024},     {"ctrl+shift+s", 1026}, {"ctrl+p", 1030},
+        {"ctrl+equal", 1061}, {"ctrl+minus", 1062}, {"F1", 1008},
+    };
+    for (const auto& [key, id] : keyCommands)
+        exercise(id, key, true, [&, key = std::string(key)] {
+            focusMain();
+            session.keys(key);
+        });
+
+    // The tree's own pop-up menu, on its empty space: the view items again.
+    const auto emptySpot = [](const Screen& now) {
+        const ShownWindow* main = now.mainWindow();
+        const ScreenRect area = main && main->tree ? *main->tree : ScreenRect{};
+        for (const int x : {area.x + 12, area.x + area.width - 30})
+            for (const int y : {area.y + 12, area.y + area.height - 30}) {
+                bool free = true;
+                for (const ShownPerson& person : main->persons)
+                    free = free && !(x >= person.place.x - 8 && x <= person.place.x + person.place.width + 8
+                                     && y >= person.place.y - 8 && y <= person.place.y + person.place.height + 8);
+                if (free)
+                    return std::pair{x, y};
+            }
+        return std::pair{area.x + 2, area.y + 2};
+    };
+    const auto openTreeMenu = [&] {
+        const auto [x, y] = emptySpot(session.screen());
+        return withRetries([&] {
+            session.clickAt(x, y, 3);
+            return session.waitFor([](const Screen& now) { return now.openMenu() && !now.openMenu()->menuItems.empty(); },
+                                   5s);
+        });
+    };
+    {
+        const auto treeMenu = openTreeMenu();
+        ASSERT_TRUE(treeMenu) << "no pop-up menu on the tree";
+        const std::vector<ShownControl> items = treeMenu->openMenu()->menuItems;
+        closeMenu();
+        for (const ShownControl& item : items)
+            if (item.id != 0)
+                exercise(item.id, "tree menu " + item.text, item.enabled, [&, id = item.id] {
+                    const auto opened = openTreeMenu();
+                    const ShownControl* chosen = opened ? opened->openMenu()->menuItem(id) : nullptr;
+                    std::string seen;
+                    if (opened)
+                        for (const ShownWindow& window : opened->windows) {
+                            seen += window.className + "(";
+                            for (const ShownControl& item : window.menuItems)
+                                seen += std::to_string(item.id) + " ";
+                            seen += ") ";
+                        }
+                    ASSERT_TRUE(chosen) << seen;
+                    session.click(chosen->place);
+                });
+    }
+
+    // New drops the file (the database is unchanged, so nothing is asked): by its key, and after the
+    // file is opened again by the dialog, by its menu item. Exit ends the program.
+    const auto showsNewDatabase = [&](const Screen& now) {
         return isIdle(now) && now.mainWindow()->title == programTitle && now.mainWindow()->status.substr(0, 1) == "1";
+    };
+    focusMain();
+    session.keys("ctrl+n");
+    EXPECT_TRUE(session.waitFor(showsNewDatabase)) << "Ctrl+N";
+    focusMain();
+    session.keys("ctrl+o");
+    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+    ASSERT_TRUE(dialog);
+    session.focus(*dialog->window("QFileDialog"));
+    session.type(file.string());
+    session.keys("Return");
+    EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+        return isIdle(now) && now.mainWindow()->title == programTitle + " - " + file.string();
     }));
+
+    choose(fileMenu, newItem);
+    EXPECT_TRUE(session.waitFor(showsNewDatabase)) << "File > New";
+    choose(fileMenu, exitItem);
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST_F(RunningProgram, EveryItemOfThePersonMenuDoesWhatItSaysOrIsDisabled)
+{
+    const fs::path file = session.dataFolder() / "family.orf";
+    writeBytes(file, familyFile());
+    ASSERT_NE(startProgram({file.string()}).mainWindow(), nullptr);
+    const auto showsNewDatabase = [&](const Screen& now) {
+        return isIdle(now) && now.mainWindow()->title == programTitle && now.mainWindow()->status.substr(0, 1) == "1";
+    };
+    // The person pop-up menu, on a partner with parents and a child, and on a parent: every item
+    // down to the submenus' entries.
+    const auto personBox = [](const Screen& now, const std::string& surname) -> const ShownPerson* {
+        if (now.mainWindow())
+            for (const ShownPerson& person : now.mainWindow()->persons)
+                if (person.surname == surname)
+                    return &person;
+        return nullptr;
+    };
+    const auto menuXids = [](const Screen& now) {
+        std::set<unsigned long> xids;
+        for (const ShownWindow& window : now.windows)
+            if (window.className == "QMenu" || window.className == "IPopupMenu")
+                xids.insert(window.xid);
+        return xids;
+    };
+    // Opens the person's menu and the submenus on the path; the menu shown last, or nothing.
+    const auto openPersonMenu = [&](const std::string& surname, const std::vector<unsigned long>& path)
+        -> std::optional<ShownWindow> {
+        auto idle = session.waitFor([&](const Screen& now) { return isIdle(now) && personBox(now, surname); });
+        if (!idle)
+            return std::nullopt;
+        // A window over the tree (the person edit window opens there) is moved aside first.
+        const ScreenRect box = personBox(*idle, surname)->place;
+        for (const ShownWindow& window : idle->windows)
+            if (window.className != "GMainWindow" && window.className != "QTipLabel" && window.place.x <= box.centreX()
+                && box.centreX() <= window.place.x + window.place.width && window.place.y <= box.centreY()
+                && box.centreY() <= window.place.y + window.place.height) {
+                session.moveWindow(window, 700, 40);
+                session.waitFor([&](const Screen& now) {
+                    const ShownWindow* moved = now.window(window.className);
+                    return !moved || moved->place.x >= 650;
+                }, 5s);
+            }
+        idle = session.waitFor([&](const Screen& now) { return isIdle(now) && personBox(now, surname); });
+        if (!idle)
+            return std::nullopt;
+        std::set<unsigned long> seen = menuXids(*idle);
+        const auto newMenu = [&] {
+            return session.waitFor([&](const Screen& now) {
+                for (const ShownWindow& window : now.windows)
+                    if (!seen.contains(window.xid) && !window.menuItems.empty())
+                        return true;
+                return false;
+            }, 5s);
+        };
+        std::optional<ShownWindow> shown;
+        for (std::size_t step = 0; step <= path.size(); ++step) {
+            const auto opened = step == 0 ? withRetries([&] {
+                session.click(personBox(*idle, surname)->place, 3);
+                return newMenu();
+            }) : newMenu();
+            if (!opened)
+                return std::nullopt;
+            for (const ShownWindow& window : opened->windows)
+                if (!seen.contains(window.xid) && !window.menuItems.empty())
+                    shown = window;
+            seen = menuXids(*opened);
+            if (step == path.size())
+                break;
+            const ShownControl* next = shown->menuItem(path[step]);
+            if (!next)
+                return std::nullopt;
+            session.click(next->place);
+        }
+        return shown;
+    };
+    const auto closeAllMenus = [&] {
+        for (int level = 0; level < 4 && session.screen().openMenu(); ++level) {
+            session.keys("Escape");
+            session.waitFor([&](const Screen& now) { return menuXids(now).size() < menuXids(session.screen()).size() + 1; }, 2s);
+        }
+        session.waitFor([](const Screen& now) { return !now.openMenu(); }, 5s);
+    };
+    const auto addsPersons = [&](int added) -> Effect {
+        return [&, added](const Trigger& trigger) {
+            const int before = session.screen().mainWindow()->personCount();
+            trigger();
+            EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+                return isIdle(now) && now.mainWindow()->personCount() == before + added;
+            })) << "the database did not grow by " << added;
+        };
+    };
+    const auto asks = [&](const Trigger& trigger) {
+        const int before = session.screen().mainWindow()->personCount();
+        trigger();
+        const auto box = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+        ASSERT_TRUE(box) << "nothing was asked";
+        session.focus(*box->window("QMessageBox"));
+        session.keys("Escape");
+        EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+            return isIdle(now) && now.mainWindow()->personCount() == before;
+        })) << "refusing changed the database";
+    };
+    std::string walkedPerson;
+    effects[1074] = togglesWindow("GPersonEditWindow");
+    effects[1076] = [&](const Trigger& trigger) {
+        trigger();
+        EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+            return isIdle(now) && personBox(now, walkedPerson) && personBox(now, walkedPerson)->root;
+        })) << walkedPerson << " did not become the root";
+    };
+    effects[1392] = addsPersons(1);
+    effects[1390] = addsPersons(2);
+    effects[1394] = [&](const Trigger& trigger) {
+        trigger();
+        waitUntilIdle();
+        const auto menu = openPersonMenu(walkedPerson, {});
+        ASSERT_TRUE(menu);
+        ASSERT_TRUE(menu->menuItem(1394));
+        EXPECT_FALSE(menu->menuItem(1394)->enabled) << "the remembered person is offered to be remembered again";
+        closeAllMenus();
+    };
+    // Linking the remembered person: the counts change, or the program explains why not.
+    const auto linksRemembered = [&](const Trigger& trigger) {
+        const std::string before = session.screen().mainWindow()->status;
+        trigger();
+        const auto after = session.waitFor([&](const Screen& now) {
+            return now.shows("QMessageBox") || (isIdle(now) && now.mainWindow()->status != before);
+        });
+        if (!after) {
+            const Screen now = session.screen();
+            std::string seen;
+            for (const ShownWindow& window : now.windows)
+                seen += window.className + " [" + window.status + "] ";
+            ADD_FAILURE() << "linking the remembered person changed nothing: was [" << before << "], shows " << seen;
+            return;
+        }
+        if (const ShownWindow* box = after->window("QMessageBox")) {
+            session.focus(*box);
+            session.keys("Escape");
+        }
+        waitUntilIdle();
+    };
+    effects[1393] = linksRemembered;
+    for (unsigned long id = 1283; id <= 1331; ++id)
+        effects[id] = linksRemembered;
+    effects[1179] = asks;
+    effects[1180] = asks;
+    for (unsigned long id = 1233; id <= 1281; ++id)
+        effects[id] = addsPersons(1);
+    for (unsigned long id = 1079; id <= 1128; ++id)
+        effects[id] = asks;
+    for (unsigned long id = 1130; id <= 1178; ++id)
+        effects[id] = asks;
+    // Disabled by the state of the person: the root, parents already there or missing, nothing
+    // remembered yet.
+    const auto personItemMayBeDisabled = [](unsigned long id) {
+        return id == 1076 || id == 1180 || id == 1390 || id == 1179 || id == 1393 || id == 1394
+            || (id >= 1283 && id <= 1331) || id == 1078 || id == 1129 || id == 1181;
+    };
+    for (const std::string surname : {"Root", "Father"}) {
+        walkedPerson = surname;
+        // What the menu offers, submenus included, and the path to each entry.
+        std::vector<std::pair<std::vector<unsigned long>, ShownControl>> entries;
+        std::vector<std::vector<unsigned long>> pending{{}};
+        while (!pending.empty()) {
+            const std::vector<unsigned long> path = pending.back();
+            pending.pop_back();
+            const auto menu = openPersonMenu(surname, path);
+            ASSERT_TRUE(menu) << "the person menu of " << surname << " did not open";
+            closeAllMenus();
+            for (const ShownControl& item : menu->menuItems) {
+                if (item.id == 0)
+                    continue;
+                std::vector<unsigned long> inner = path;
+                inner.push_back(item.id);
+                if (item.opensSubmenu && item.enabled)
+                    pending.push_back(inner);
+                else
+                    entries.emplace_back(path, item);
+            }
+        }
+        // Remembering the person and making it the root last: they disable what the remembered
+        // person and the root may not do.
+        std::stable_partition(entries.begin(), entries.end(), [](const auto& entry) { return entry.second.id != 1076; });
+        std::stable_partition(entries.begin(), entries.end(),
+                              [](const auto& entry) { return entry.second.id != 1394 && entry.second.id != 1076; });
+        for (const auto& [path, item] : entries) {
+            SCOPED_TRACE("person menu of " + surname);
+            // What the earlier entries did may have changed what this one offers.
+            const auto menuNow = openPersonMenu(surname, path);
+            const ShownControl* itemNow = menuNow ? menuNow->menuItem(item.id) : nullptr;
+            const bool enabledNow = itemNow && itemNow->enabled;
+            closeAllMenus();
+            if (!enabledNow) {
+                EXPECT_TRUE(personItemMayBeDisabled(item.id)) << "disabled: " << item.id << " " << item.text;
+                continue;
+            }
+            exercise(item.id, item.text, true, [&, path = path, id = item.id] {
+                const auto menu = openPersonMenu(surname, path);
+                const ShownControl* chosen = menu ? menu->menuItem(id) : nullptr;
+                if (!chosen)
+                    closeAllMenus();
+                ASSERT_TRUE(chosen) << "item " << id << " is gone";
+                session.click(chosen->place);
+            });
+        }
+    }
+
+    // A changed database: New asks first; No drops the changes. Exit ends the program.
+    choose(fileMenu, newItem);
+    const auto question = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+    ASSERT_TRUE(question) << "New did not ask about the changes";
+    session.focus(*question->window("QMessageBox"));
+    session.keys("n");
+    EXPECT_TRUE(session.waitFor(showsNewDatabase)) << "File > New";
     choose(fileMenu, exitItem);
     EXPECT_EQ(session.waitForExit(), 0);
 }

@@ -75,9 +75,14 @@ Screen parseScreen(const std::string& text)
         if (screen.windows.empty())
             continue;
         ShownWindow& window = screen.windows.back();
-        if (kind == "item" && fields.size() >= 6)
+        if (kind == "item" && fields.size() >= 7)
             window.menuItems.push_back({number(fields[1]), fields[2], fields[3] == "1", fields[4] == "1",
-                                        rectangleFrom(fields[5])});
+                                        rectangleFrom(fields[5]), fields[6] == "1"});
+        else if (kind == "person" && fields.size() >= 6)
+            window.persons.push_back({number(fields[1]), fields[2], fields[3] == "1", fields[4] == "1",
+                                      rectangleFrom(fields[5])});
+        else if (kind == "tree" && fields.size() >= 2)
+            window.tree = rectangleFrom(fields[1]);
         else if (kind == "bar" && fields.size() >= 5)
             window.barEntries.push_back({number(fields[1]), fields[2], fields[3] == "1", false, rectangleFrom(fields[4])});
         else if (kind == "button" && fields.size() >= 6)
@@ -182,6 +187,19 @@ const ShownControl* ShownWindow::menuItem(unsigned long id) const
 const ShownControl* ShownWindow::barEntry(unsigned long id) const
 {
     return findControl(barEntries, id);
+}
+
+const ShownPerson* ShownWindow::person(unsigned long pid) const
+{
+    for (const ShownPerson& shown : persons)
+        if (shown.pid == pid)
+            return &shown;
+    return nullptr;
+}
+
+int ShownWindow::personCount() const
+{
+    return status.empty() ? -1 : std::atoi(status.c_str());
 }
 
 const ShownWindow* Screen::window(std::string_view className) const
@@ -402,10 +420,15 @@ void ProgramSession::type(const std::string& text)
     runTool({"xdotool", "type", "--delay", "10", "--", text});
 }
 
-void ProgramSession::click(const ScreenRect& place)
+void ProgramSession::click(const ScreenRect& place, int button)
+{
+    clickAt(place.centreX(), place.centreY(), button);
+}
+
+void ProgramSession::clickAt(int x, int y, int button)
 {
     // One request stream: the server moves the pointer before it presses the button.
-    runTool({"xdotool", "mousemove", std::to_string(place.centreX()), std::to_string(place.centreY()), "click", "1"});
+    runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
 void ProgramSession::focus(const ShownWindow& window)
@@ -420,6 +443,11 @@ void ProgramSession::focus(const ShownWindow& window)
             return true;   // gone meanwhile
         },
         5s);
+}
+
+void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
+{
+    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x), std::to_string(y)});
 }
 
 void ProgramSession::closeWindow(const ShownWindow& window)

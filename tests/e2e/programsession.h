@@ -27,6 +27,16 @@ struct ShownControl {
     bool enabled = false;
     bool on = false;        // a menu item's check mark, a button held down
     ScreenRect place;
+    bool opensSubmenu = false;
+};
+
+// A person's box on the tree.
+struct ShownPerson {
+    unsigned long pid = 0;
+    std::string surname;
+    bool current = false;
+    bool root = false;
+    ScreenRect place;
 };
 
 // One top-level window the program shows, with what the tests read from it.
@@ -42,12 +52,17 @@ struct ShownWindow {
     std::vector<std::string> lines;        // of its list boxes, in order
     std::string status;
     std::string message;                   // a message box's text
+    std::vector<ShownPerson> persons;      // the main window's tree, while the program is idle
+    std::optional<ScreenRect> tree;
     std::optional<int> sliderValue;
     bool sliderEnabled = false;
 
     const ShownControl* button(unsigned long id) const;
     const ShownControl* menuItem(unsigned long id) const;
     const ShownControl* barEntry(unsigned long id) const;
+    const ShownPerson* person(unsigned long pid) const;
+    // The number the status line begins with: the persons of the database.
+    int personCount() const;
 };
 
 // Everything the program shows at one moment.
@@ -99,9 +114,12 @@ public:
     // Input as a user gives it. Keys go to the window that has the keyboard focus.
     void keys(const std::string& keySequence);
     void type(const std::string& text);
-    void click(const ScreenRect& place);
+    void click(const ScreenRect& place, int button = 1);
+    void clickAt(int x, int y, int button = 1);
     // What a window manager does on a click into a window: it gets the keyboard focus.
     void focus(const ShownWindow& window);
+    // What dragging a window by its title bar does.
+    void moveWindow(const ShownWindow& window, int x, int y);
     // What a window manager's close box does.
     void closeWindow(const ShownWindow& window);
 

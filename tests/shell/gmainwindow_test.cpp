@@ -7,12 +7,14 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/currentfilename.h"
+#include "platform/gui/ifont.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
 #include "shell/commandids.h"
 #include "shell/gshellextensions.h"
 #include "shell/mainsettings.h"
 #include "shell/startupmarks.h"
+#include "shell/statustext.h"
 #include "tests/shell/scriptedmessenger.h"
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,14 @@ TEST_F(MainWindowTest, FirstStartPlacesA640By400FrameAndReopensWhatWasOpen)
     EXPECT_TRUE(messenger.shown.empty());  // the help library is there
 }
 
+TEST_F(MainWindowTest, TheTitleShowsTheFileNameAsItIs)
+{
+    setCurrentFileName("/data/Smith & Sons [*] tree.orf");
+    build();
+    EXPECT_TRUE(window->windowHandle()->title().endsWith("/data/Smith & Sons [*] tree.orf"))
+        << window->windowHandle()->title().toStdString();
+}
+
 TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
 {
     ASSERT_TRUE(database.addPartner());
@@ -119,6 +130,22 @@ TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
     GManTree::setGenerationLimit(0, 1);
     window->refreshStatus();
     EXPECT_NE(window->statusField()->text().toStdString().find("1/1" + loadText(2480)), std::string::npos);
+}
+
+TEST_F(MainWindowTest, EveryCountOfTheStatusLineIsReadableInTheDefaultWindow)
+{
+    build();
+    EXPECT_EQ(window->width(), 640);
+    GBarTextPanel* status = window->statusField();
+    const IFont font(status->font());
+    EXPECT_EQ(font.name(), "System VIO");
+    EXPECT_GE(font.maxCharHeight(), 8) << "large enough to read";
+    const int room = status->width() - 6;   // the sunken frame and the text's indent
+    EXPECT_GE(room, 60 * font.averageCharWidth());
+    // A database of a few hundred persons, both generation limits set.
+    const std::string full = statusText({999, 999, 99, 99, 99, 99});
+    EXPECT_LE(full.size(), 61u);
+    EXPECT_LE(font.textWidth(QString::fromStdString(full)), room) << full;
 }
 
 TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatabase)
@@ -161,7 +188,7 @@ TEST_F(MainWindowTest, ItemsAndButtonsOfWindowsThatAreNotThereAreDisabledEvenAft
     window->setBusy();
     window->clearBusy();
     EXPECT_FALSE(enabled(command::settingsButton));
-    EXPECT_EQ(enabled(command::printButton), printer && printer->getQueueCount() > 0);
+    EXPECT_TRUE(enabled(command::printButton)) << "without a queue it says so";
     window.reset();
 
     FakeWindow settings;
@@ -177,6 +204,21 @@ TEST_F(MainWindowTest, ItemsAndButtonsOfWindowsThatAreNotThereAreDisabledEvenAft
     window->handleCommand(1452);
     EXPECT_TRUE(settings.open);
     EXPECT_EQ(page, 3);
+}
+
+TEST_F(MainWindowTest, PrintWithoutAQueueSaysSoAndLeavesTheBusyStateAlone)
+{
+    GPrinter* const previous = printer;
+    printer = nullptr;
+    build();
+    for (unsigned long id : {command::printButton, command::print}) {   // the button, and the key of the item
+        messenger.shown.clear();
+        window->handleCommand(id);
+        ASSERT_EQ(messenger.shown.size(), 1u) << id;
+        EXPECT_EQ(messenger.shown[0].text, loadText(2420));
+        EXPECT_FALSE(window->isBusy());
+    }
+    printer = previous;
 }
 
 TEST_F(MainWindowTest, TheZoomCommandsStopAtTheEndsOfTheSlider)
