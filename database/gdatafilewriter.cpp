@@ -10,6 +10,7 @@
 #include "platform/iresourcelibrary.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -113,10 +114,10 @@ bool GDataFileWriter::write(std::ostream& out)
 
 bool GDataFileWriter::fitsTheFormat(const std::string& viewState)
 {
-    const auto tooMany = [&](std::size_t count, const std::string& what) {
+    const auto tooMany = [&](std::size_t count, std::string_view what) {
         if (count <= formatLimit)
             return false;
-        failure = "the database has " + std::to_string(count) + " " + what + "; a data file holds at most 32767";
+        failure = "the database has " + std::to_string(count) + " " + std::string(what) + "; a data file holds at most 32767";
         return true;
     };
     if (tooMany(database.getPersons().size(), "persons") || tooMany(database.getFamilies().size(), "families")
