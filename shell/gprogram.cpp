@@ -14,6 +14,7 @@
 #include "shell/gmessenger.h"
 #include "shell/listwindowhooks.h"
 #include "shell/mainsettings.h"
+#include "shell/optionswindowhooks.h"
 #include "shell/personeditwindowhooks.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
@@ -71,6 +72,7 @@ int runProgram(const std::optional<std::string>& firstArgument)
     auto database = std::make_unique<GMankind>();
     registerProgramSettings(*database);
     registerListWindows(*database);
+    registerOptionsAndSearchWindows(*database);
     loadAllSettings(profileName);
     writeStartupMark("4 ");
 
@@ -95,5 +97,6 @@ int runProgram(const std::optional<std::string>& firstArgument)
         showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
     clearSettingsRegistrations();
     forgetListWindows();
+    forgetOptionsAndSearchWindows();
     return 0;
 }

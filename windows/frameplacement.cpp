@@ -57,6 +57,12 @@ IRectangle mainWindowRectangle(const QWidget* mainWindow)
     return IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
 }
 
+IRectangle centredOn(const IRectangle& around, ISize size)
+{
+    const IPoint centre = around.center();
+    return IRectangle(IPoint{centre.x - size.width / 2, centre.y - size.height / 2}, size);
+}
+
 void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow)
 {
     if (IWindowPlacement::isUsable(saved)) {

@@ -34,6 +34,8 @@ void writeFont(IProfile& profile, const std::string& application, const FontSett
 IRectangle rightHalfOf(const IRectangle& window);
 // The main window's rectangle, or the screen's available area when there is no main window.
 IRectangle mainWindowRectangle(const QWidget* mainWindow);
+// A rectangle of this size centred on another (the halves truncated toward zero).
+IRectangle centredOn(const IRectangle& around, ISize size);
 // Moves and sizes the frame to the saved rectangle when it has a width and a height; otherwise over
 // the right half of the main window (or of the screen, when there is no main window).
 void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow);
