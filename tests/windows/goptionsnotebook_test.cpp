@@ -31,6 +31,7 @@ protected:
         notebook.reset();
         tree.reset();
         GTreeSettings::restoreDefaults();
+        assistOptions = 0;
         programSwitches() = {};
         eventsSettings = GEventsSettings{};
         editSettings = GEditSettings{};
