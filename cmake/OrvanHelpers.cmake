@@ -31,6 +31,10 @@ function(orvan_subsystem name)
     endif()
 endfunction()
 
+# The time limit of every test, in seconds: a hung test fails alone instead of holding the whole
+# run. tests/everytesthasatimeout.cmake checks that each test of the build carries one.
+set(ORVAN_TEST_TIMEOUT 120)
+
 # orvan_test(<name> [FOLDER <dir>] [DEPS <targets>...] [GUI])
 # One GoogleTest program from every .cpp in the folder; each test case becomes a CTest test.
 # GUI tests run on Qt's offscreen platform.
@@ -46,13 +50,14 @@ function(orvan_test name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvan_testsupport GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVAN_TEST_DATA="${ARG_FOLDER}/data")
-    set(env "ORVAN_TEST_DATA=${ARG_FOLDER}/data")
     if(ARG_GUI)
-        list(APPEND env "QT_QPA_PLATFORM=offscreen")
         target_link_libraries(${name} PRIVATE orvan_testsupport_gui)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
+    # One variable only: PROPERTIES is a flat list of names and values, so a second variable in
+    # ENVIRONMENT would be read as a property name and swallow the TIMEOUT after it. The GUI test
+    # main chooses the offscreen platform itself when none is set.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+        PROPERTIES ENVIRONMENT "ORVAN_TEST_DATA=${ARG_FOLDER}/data" TIMEOUT ${ORVAN_TEST_TIMEOUT})
 endfunction()

@@ -31,6 +31,11 @@ void GFieldColouring::setTextColour(QWidget& field, const QColor& colour)
     field.setPalette(palette);
 }
 
+void GFieldColouring::setBackgroundColour(QWidget& field, const QColor& colour)
+{
+    setBackground(field, colour, true);
+}
+
 bool GFieldColouring::focusChanged(bool gained)
 {
     if (field.isEnabled())

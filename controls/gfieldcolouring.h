@@ -16,6 +16,9 @@ public:
 
     // The text colour: black for writable fields, pale grey for read-only ones (also while disabled).
     static void setTextColour(QWidget& field, const QColor& colour);
+    // The background of a field that follows no focus: pale grey for a read-only one, control grey,
+    // or its normal colour back (also while disabled).
+    static void setBackgroundColour(QWidget& field, const QColor& colour);
 
 protected:
     bool focusChanged(bool gained) override;

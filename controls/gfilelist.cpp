@@ -4,7 +4,7 @@
 #include "platform/dosservices.h"
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/ipopupmenu.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QContextMenuEvent>
 #include <QDesktopServices>
@@ -72,7 +72,7 @@ GFileList::GFileList(unsigned long windowId, QWidget* parent, bool relativeNames
     setItemDelegate(new GFileNameDelegate(this));
     setDropIndicatorShown(false);
     enableDropOn(viewport(), GDragKind::file, "", GFileDropOperation::link);
-    setHintText(QString::fromStdString(loadText(hintTextId)));
+    setHintText(text(hintTextId));
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openFile(item); });
 }
 

@@ -4,8 +4,8 @@
 #include "controls/relativepath.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/resourcetext.h"
 #include "platform/iexception.h"
-#include "platform/iresourcelibrary.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -97,7 +97,7 @@ void GPictureView::enable() { picture->setEnabled(true); }
 void GPictureView::askForName()
 {
     const QPoint middle = mapToGlobal(QPoint(width() / 2, height() / 2));
-    GInputDialog dialog(dialogId, this, QString::fromStdString(loadText(dialogTitle)), middle);
+    GInputDialog dialog(dialogId, this, text(dialogTitle), middle);
     openDialog = &dialog;
     if (caption() != noPictureCaption)
         dialog.setText(caption());

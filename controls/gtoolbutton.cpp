@@ -13,12 +13,11 @@ namespace {
 const QColor paleGrey(204, 204, 204);
 const QColor downGrey(220, 220, 220);
 const QColor darkGrey(131, 131, 131);
-const QColor transparentColor(255, 0, 255);
 
 IGBitmap buttonBitmap(unsigned long id)
 {
     IGBitmap loaded(id);
-    loaded.setTransparentColor(transparentColor);
+    loaded.setTransparentColor(IGBitmap::magenta);
     return loaded;
 }
 

@@ -1,7 +1,7 @@
 #include "controls/gtristatebox.h"
 
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QEvent>
 
@@ -11,7 +11,6 @@ constexpr unsigned long checkedText = 2855;
 constexpr unsigned long uncheckedText = 2856;
 constexpr unsigned long notSetText = 2857;
 
-QString label(unsigned long id) { return QString::fromStdString(loadText(id)); }
 
 } // namespace
 
@@ -30,15 +29,15 @@ void GTriStateBox::setState(int state)
     switch (state) {
     case 1:
         setCheckState(Qt::Checked);
-        setText(label(checkedText));
+        setText(::text(checkedText));
         break;
     case 2:
         setCheckState(Qt::Unchecked);
-        setText(label(uncheckedText));
+        setText(::text(uncheckedText));
         break;
     default:
         setCheckState(Qt::PartiallyChecked);
-        setText(label(notSetText));
+        setText(::text(notSetText));
         break;
     }
     modified = true;
@@ -81,7 +80,7 @@ void GTriStateBox::measureLabels()
     probe.setFont(font());
     QSize widest;
     for (unsigned long id : {checkedText, uncheckedText, notSetText}) {
-        probe.setText(label(id));
+        probe.setText(::text(id));
         widest = widest.expandedTo(probe.sizeHint());
     }
     labelsSize = widest;

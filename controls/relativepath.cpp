@@ -2,7 +2,7 @@
 
 #include "platform/busystate.h"
 #include "platform/currentfilename.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -55,7 +55,7 @@ void showMessage(QWidget* owner, unsigned long textId)
         return;
     }
     enterBusyState();
-    QMessageBox::information(owner, QString(), QString::fromStdString(loadText(textId)));
+    QMessageBox::information(owner, QString(), text(textId));
     leaveBusyState();
 }
 

@@ -1,10 +1,13 @@
 #include "scripting/gscriptdialog.h"
 
+#include "controls/gfieldcolouring.h"
 #include "platform/dosservices.h"
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "platform/iresourcelibrary.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "scripting/engine/scriptfolder.h"
@@ -33,19 +36,6 @@ constexpr unsigned long noScriptsText = 2607;
 constexpr unsigned long unreadableText = 2608;
 constexpr unsigned long cancelText = 2612;
 
-const QColor fieldGrey(223, 223, 223);
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
-
-void paintGrey(QWidget* field)
-{
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, fieldGrey);
-    field->setPalette(palette);
-}
 
 QLabel* label(unsigned long id, unsigned long textId, QWidget* parent)
 {
@@ -83,7 +73,7 @@ GScriptDialog::GScriptDialog(QWidget* owner)
     if (hasScripts)
         showHeader(0);   // setCurrentIndex(0) on a fresh list signals nothing
     adjustSize();
-    centreOver(owner);
+    ScreenPlacement::centreOver(*this, owner);
     scripts->setFocus();
 }
 
@@ -103,7 +93,7 @@ void GScriptDialog::buildLayout()
     setWindowId(info, 185);
     for (QLineEdit* field : {title, info}) {
         field->setReadOnly(true);
-        paintGrey(field);
+        GFieldColouring::setBackgroundColour(*field, GFieldColouring::controlGrey);
     }
     description = new QPlainTextEdit(canvas);
     setWindowId(description, 195);
@@ -111,7 +101,7 @@ void GScriptDialog::buildLayout()
     description->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     description->setTabChangesFocus(true);
-    paintGrey(description);
+    GFieldColouring::setBackgroundColour(*description, GFieldColouring::controlGrey);
     description->setMinimumSize(2 * description->minimumSizeHint());
 
     canvas->addToCell(label(174, scriptLabelText, canvas), 2, 2);
@@ -139,14 +129,6 @@ void GScriptDialog::buildLayout()
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSizeConstraint(QLayout::SetMinimumSize);
     frameLayout->addWidget(canvas);
-}
-
-void GScriptDialog::centreOver(QWidget* owner)
-{
-    if (!owner)
-        return;
-    const QRect ownerFrame = owner->window()->geometry();
-    move(ownerFrame.center() - rect().center());
 }
 
 void GScriptDialog::fillList()

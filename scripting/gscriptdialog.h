@@ -48,7 +48,6 @@ protected:
 
 private:
     void buildLayout();
-    void centreOver(QWidget* owner);
     void showHeader(int index);
     std::string chosenFile() const;
 

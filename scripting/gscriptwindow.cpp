@@ -7,7 +7,8 @@
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "platform/tempfilebeside.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "scripting/engine/gscriptrun.h"
@@ -37,16 +38,11 @@ constexpr unsigned long idleText = 2613;
 constexpr unsigned long saveText = 2614;
 constexpr unsigned long saveDialogTitleText = 2615;
 constexpr unsigned long saveFailedText = 2616;
-constexpr unsigned long programTitleText = 2000;
 constexpr unsigned long frameIcon = 3002;
 
 // Separates the title's object part from the view part that the end of the run adds.
 constexpr const char* titleSeparator = " - ";
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 }  // namespace
 
@@ -126,12 +122,9 @@ void GScriptWindow::buildLayout()
 
 void GScriptWindow::placeWindow(QWidget* owner)
 {
-    if (IWindowPlacement::isUsable(scriptWindowRect))
-        IWindowPlacement::setFrameRectangle(this, scriptWindowRect);
-    else if (owner)
-        IWindowPlacement::setFrameRectangle(this, IWindowPlacement::frameRectangle(owner->window()));
-    else
-        resize(640, 480);
+    resize(640, 480);
+    const IRectangle ownerPlace = owner ? IWindowPlacement::frameRectangle(owner->window()) : IRectangle();
+    ScreenPlacement::place(this, scriptWindowRect, ownerPlace, owner);
 }
 
 QPushButton* GScriptWindow::button(unsigned long id) const

@@ -1,7 +1,7 @@
 #include "scripting/gscriptwindowhost.h"
 
 #include "platform/currentfilename.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr unsigned long programTitleText = 2000;
 constexpr unsigned long keepLeftoversText = 2618;
 
 }  // namespace
@@ -108,8 +107,8 @@ bool GScriptWindowHost::keepImportLeftovers()
     return askOnGuiThread<bool>(
         [boxOwner] {
             const QPointer<QMessageBox> box =
-                new QMessageBox(QMessageBox::Question, QString::fromStdString(loadText(programTitleText)),
-                                QString::fromStdString(loadText(keepLeftoversText)),
+                new QMessageBox(QMessageBox::Question, text(programTitleText),
+                                text(keepLeftoversText),
                                 QMessageBox::Yes | QMessageBox::No, boxOwner);
             box->setDefaultButton(QMessageBox::Yes);
             const bool keep = box->exec() == QMessageBox::Yes && box;

@@ -1,6 +1,6 @@
 #include "scripting/runscript.h"
 
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "scripting/gscriptdialog.h"
 
@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr unsigned long programTitleText = 2000;
 constexpr unsigned long notStartedText = 2617;
 
 }  // namespace
@@ -28,8 +27,8 @@ bool runScript(GScriptManager& manager, QWidget* owner, std::size_t index, const
     auto* window = new GScriptWindow(owner, manager.folder(), manager.currentFile(), manager.currentTitle(), links);
     if (!window->hasStarted()) {
         delete window;
-        QMessageBox box(QMessageBox::Information, QString::fromStdString(loadText(programTitleText)),
-                        QString::fromStdString(loadText(notStartedText)), QMessageBox::Ok, owner);
+        QMessageBox box(QMessageBox::Information, text(programTitleText),
+                        text(notStartedText), QMessageBox::Ok, owner);
         box.exec();
         return false;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -13,10 +13,6 @@
 
 namespace {
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 } // namespace
 

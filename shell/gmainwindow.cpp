@@ -13,6 +13,8 @@
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "platform/iexception.h"
 #include "platform/iresourcelibrary.h"
 #include "scripting/engine/gscriptmanager.h"
@@ -67,11 +69,6 @@ constexpr ButtonEntry barPositionButton{115, 3013, 3014, true};
 constexpr unsigned long busyButtons[] = {104, 105, 106, 107, 109, 110, 111, 112};
 constexpr unsigned long busyMenus[] = {command::fileMenu, command::viewMenu, command::settingsMenu,
                                        command::scriptsMenu};
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 char hexDigit(int value)
 {
@@ -249,7 +246,7 @@ void GMainWindow::placeToolBar()
 void GMainWindow::addHelpLibrary()
 {
     try {
-        help = new GHelpWindow(QString::fromStdString(loadText(2000)), this);
+        help = new GHelpWindow(text(programTitleText), this);
     } catch (const IException&) {
         helpAvailable = false;
         setBusy();
@@ -261,12 +258,8 @@ void GMainWindow::addHelpLibrary()
 
 void GMainWindow::placeFrame()
 {
-    if (IWindowPlacement::isUsable(mainWindowRect)) {
-        IWindowPlacement::setFrameRectangle(this, mainWindowRect);
-        return;
-    }
     const int top = IWindowPlacement::desktopHeight();
-    IWindowPlacement::setFrameRectangle(this, IRectangle(0, top - 400, 640, top));
+    ScreenPlacement::place(this, mainWindowRect, IRectangle(0, top - 400, 640, top), nullptr);
 }
 
 void GMainWindow::reopenWindows()

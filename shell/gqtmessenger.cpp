@@ -1,6 +1,6 @@
 #include "shell/gqtmessenger.h"
 
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,8 +10,8 @@ namespace {
 
 QString programTitle()
 {
-    const std::string title = loadText(2000);
-    return title.empty() ? QStringLiteral("Orvan Kin") : QString::fromStdString(title);
+    const QString title = text(programTitleText);
+    return title.isEmpty() ? QStringLiteral("Orvan Kin") : title;
 }
 
 QMessageBox::Icon iconFor(GMessenger::Severity severity)

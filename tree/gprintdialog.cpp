@@ -1,10 +1,10 @@
 #include "tree/gprintdialog.h"
 
+#include "controls/gfieldcolouring.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
-#include "platform/gui/istandardcolors.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "tree/gprinter.h"
 #include "tree/gprintgeometry.h"
 
@@ -28,7 +28,6 @@ constexpr unsigned long propertiesId = 233;
 constexpr unsigned long cancelId = 234;
 constexpr int highestScale = 4;
 
-QString text(unsigned long id) { return QString::fromStdString(loadText(id)); }
 
 QLabel* staticText(QWidget* parent, unsigned long id, const QString& shown, int widthInChars = 0)
 {
@@ -207,10 +206,8 @@ void GPrintDialog::showPageMode(bool pageMode)
     fitToPages->setChecked(pageMode);
     for (QLineEdit* field : {pagesAcross, pagesDown}) {
         field->setReadOnly(!pageMode);
-        QPalette colours = field->palette();
-        colours.setColor(QPalette::Base, pageMode ? palette().color(QPalette::Base)
-                                                  : *IStandardColors::color(IStandardColors::paleGrey));
-        field->setPalette(colours);
+        GFieldColouring::setBackgroundColour(*field, pageMode ? palette().color(QPalette::Base)
+                                                              : GFieldColouring::paleGrey);
     }
     slider->setEnabled(!pageMode);
 }

@@ -1,10 +1,9 @@
 #include "windows/frameplacement.h"
 
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/screenplacement.h"
 #include "platform/iprofile.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace FramePlacement {
@@ -49,29 +48,14 @@ IRectangle mainWindowRectangle(const QWidget* mainWindow)
 {
     if (mainWindow)
         return IWindowPlacement::frameRectangle(mainWindow);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    const QRect area = screen->availableGeometry();
-    const int bottom = IWindowPlacement::desktopHeight();
-    return IRectangle(area.x(), bottom - (area.y() + area.height()), area.x() + area.width(), bottom - area.y());
+    const QRect area = ScreenPlacement::availableArea(nullptr);
+    return area.isEmpty() ? IRectangle() : IWindowPlacement::fromDesktop(area);
 }
 
 IRectangle centredOn(const IRectangle& around, ISize size)
 {
     const IPoint centre = around.center();
     return IRectangle(IPoint{centre.x - size.width / 2, centre.y - size.height / 2}, size);
-}
-
-void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow)
-{
-    if (IWindowPlacement::isUsable(saved)) {
-        IWindowPlacement::setFrameRectangle(frame, saved);
-        return;
-    }
-    const IRectangle half = rightHalfOf(mainWindowRectangle(mainWindow));
-    if (IWindowPlacement::isUsable(half))
-        IWindowPlacement::setFrameRectangle(frame, half);
 }
 
 } // namespace FramePlacement

@@ -36,9 +36,6 @@ IRectangle rightHalfOf(const IRectangle& window);
 IRectangle mainWindowRectangle(const QWidget* mainWindow);
 // A rectangle of this size centred on another (the halves truncated toward zero).
 IRectangle centredOn(const IRectangle& around, ISize size);
-// Moves and sizes the frame to the saved rectangle when it has a width and a height; otherwise over
-// the right half of the main window (or of the screen, when there is no main window).
-void place(QWidget* frame, const IRectangle& saved, const QWidget* mainWindow);
 // Gives an open frame another owner (null: none) and keeps it where it is, open or not.
 void setOwner(QWidget* frame, QWidget* owner);
 

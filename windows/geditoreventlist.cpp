@@ -23,14 +23,13 @@ constexpr unsigned long eventBitmapId = 3041;
 constexpr int bitmapIndent = 3;
 constexpr int bitmapDrop = 7;        // below the middle of the cell
 constexpr int titleIndent = 20;
-const QColor magenta{255, 0, 255};
 
 } // namespace
 
 GEditorEventList::GEditorEventList(unsigned long windowId, QWidget* parent, GMankind& database, int packedWidths,
                                    std::recursive_mutex* viewLock)
     : GListControl(parent, Grid::on), database(database), sharedLock(viewLock),
-      eventBitmap(IGBitmap(eventBitmapId).setTransparentColor(magenta))
+      eventBitmap(IGBitmap(eventBitmapId).setTransparentColor(IGBitmap::magenta))
 {
     setWindowId(this, windowId);
     const PackedColumnWidths widths = PackedColumnWidths::unpack(packedWidths);

@@ -9,7 +9,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "windows/gparticipantlist.h"
 #include "windows/groledialog.h"
 #include "windows/widgetwork.h"
@@ -22,16 +22,11 @@ namespace {
 constexpr unsigned long firstLabelText = 2673;
 constexpr unsigned long firstStatusText = 2670;
 constexpr unsigned long roleDialogId = 1000;
-const QColor magenta{255, 0, 255};
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 QIcon pageIcon(unsigned long bitmap)
 {
-    return QIcon(IGBitmap(bitmap).setTransparentColor(magenta).pixmap());
+    return QIcon(IGBitmap(bitmap).setTransparentColor(IGBitmap::magenta).pixmap());
 }
 
 QString fieldText(const std::string& value)
@@ -230,14 +225,7 @@ void GEventEditor::enable()
 
 bool GEventEditor::askRole(const GPerson& person, const std::string& role, std::string& answer)
 {
-    QPointer<GRoleDialog> dialog = new GRoleDialog(roleDialogId, dialogOwner, person, role);
-    lastRoleDialog = dialog;
-    const int result = dialog->showModally();
-    if (!dialog)
-        return false;
-    answer = dialog->roleText();
-    delete dialog;
-    return result == GRoleDialog::okResult;
+    return GRoleDialog::ask(roleDialogId, dialogOwner, person, role, answer, lastRoleDialog);
 }
 
 void GEventEditor::dismissRoleDialog()

@@ -7,7 +7,7 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "tree/gmantree.h"
 #include "windows/gevents.h"
 #include "windows/gpersoneditwindow.h"
@@ -31,11 +31,6 @@
 #include <string>
 
 namespace {
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 // A titled group whose controls stand one under the other (pad 0, margin 4).
 QGroupBox* groupOf(unsigned long id, const QString& title, QWidget* parent, int spacing = 0)

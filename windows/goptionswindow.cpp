@@ -4,7 +4,8 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "windows/frameplacement.h"
 #include "windows/goptionsnotebook.h"
 #include "windows/toolwindowsettings.h"
@@ -31,7 +32,7 @@ GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowId(this, frameId);
-    setWindowTitle(QString::fromStdString(loadText(titleText)));
+    setWindowTitle(text(titleText));
     setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
     optionsWindow = this;
 
@@ -43,14 +44,11 @@ GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
     layout->addWidget(pages);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
-    if (IWindowPlacement::isUsable(optionsWindowSettings.rectangle)) {
-        IWindowPlacement::setFrameRectangle(this, optionsWindowSettings.rectangle);
-    } else {
-        const QSize size = sizeHint().expandedTo(minimumSizeHint());
-        IWindowPlacement::setFrameRectangle(
-            this, FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow),
-                                            ISize{size.width(), size.height()}));
-    }
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    ScreenPlacement::place(this, optionsWindowSettings.rectangle,
+                           FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow),
+                                                     ISize{size.width(), size.height()}),
+                           mainWindow);
 }
 
 GOptionsWindow::~GOptionsWindow()

@@ -21,14 +21,13 @@ constexpr unsigned long emptyTextId = 2461;
 constexpr int bitmapIndent = 3;
 constexpr int nameIndent = 17;
 const QColor paleGrey{204, 204, 204};
-const QColor magenta{255, 0, 255};
 
 } // namespace
 
 GParticipantList::GParticipantList(unsigned long windowId, QWidget* parent, GMankind& database,
                                    GMankindObserver* changeSource)
     : GListControl(parent, Grid::on), database(database), changeSource(changeSource),
-      person(IGBitmap(3040).setTransparentColor(magenta))
+      person(IGBitmap(3040).setTransparentColor(IGBitmap::magenta))
 {
     setWindowId(this, windowId);
     addColumn(loadText(personTitle), 0);
@@ -78,21 +77,12 @@ int GParticipantList::minimumColumnWidth(int) const
 
 bool GParticipantList::beginRows(int)
 {
-    std::unique_lock databaseLock(database.lock());
-    std::unique_lock lock(eventLock);
-    if (!event || event->participantCount() == 0)
-        return false;
-    paintDatabaseLock = std::move(databaseLock);
-    paintEventLock = std::move(lock);
-    return true;
+    return paintLocks.hold(database.lock(), eventLock, [this] { return event && event->participantCount() > 0; });
 }
 
 void GParticipantList::endRows()
 {
-    if (paintEventLock.owns_lock())
-        paintEventLock.unlock();
-    if (paintDatabaseLock.owns_lock())
-        paintDatabaseLock.unlock();
+    paintLocks.release();
 }
 
 void GParticipantList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)

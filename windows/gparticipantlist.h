@@ -3,6 +3,7 @@
 #include "controls/glistcontrol.h"
 #include "platform/gui/icommandhandler.h"
 #include "platform/gui/igbitmap.h"
+#include "windows/listpaintlocks.h"
 
 #include <mutex>
 
@@ -55,6 +56,5 @@ private:
     GEvent* event = nullptr;
     int selected = 0;
     IGBitmap person;
-    std::unique_lock<std::recursive_mutex> paintDatabaseLock;
-    std::unique_lock<std::recursive_mutex> paintEventLock;
+    ListPaintLocks paintLocks;
 };

@@ -14,7 +14,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
 #include "platform/utf8.h"
 #include "windows/geditoreventlist.h"
 #include "windows/groledialog.h"
@@ -46,12 +46,7 @@ constexpr int filePage = 4;               // index of page 5
 constexpr int tallRowHeight = 16;         // the memo and picture rows, before they grow
 constexpr int fileRowHeight = 64;
 constexpr int hintDelay = 100;            // ms before the partner button shows whom it means
-const QColor magenta{255, 0, 255};
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 QString qText(const std::string& value)
 {
@@ -60,7 +55,7 @@ QString qText(const std::string& value)
 
 QIcon pageIcon(unsigned long bitmap)
 {
-    return QIcon(IGBitmap(bitmap).setTransparentColor(magenta).pixmap());
+    return QIcon(IGBitmap(bitmap).setTransparentColor(IGBitmap::magenta).pixmap());
 }
 
 unsigned long sexBitmapOf(int sex)
@@ -664,14 +659,7 @@ void GPersonEditor::nextPartnership()
 
 bool GPersonEditor::askRole(const GPerson& person, const std::string& role, std::string& answer)
 {
-    QPointer<GRoleDialog> dialog = new GRoleDialog(roleDialogId, dialogOwner, person, role);
-    lastRoleDialog = dialog;
-    const int result = dialog->showModally();
-    if (!dialog)
-        return false;
-    answer = dialog->roleText();
-    delete dialog;
-    return result == GRoleDialog::okResult;
+    return GRoleDialog::ask(roleDialogId, dialogOwner, person, role, answer, lastRoleDialog);
 }
 
 void GPersonEditor::dismissRoleDialog()

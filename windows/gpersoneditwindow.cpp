@@ -2,34 +2,24 @@
 
 #include "platform/busystate.h"
 #include "platform/dosservices.h"
-#include "platform/gui/igbitmap.h"
-#include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
 #include "windows/editsettings.h"
 #include "windows/frameplacement.h"
 #include "windows/gpersoneditor.h"
 
-#include <QCloseEvent>
-#include <QIcon>
 
 GPersonEditWindow* personEditWindow = nullptr;
 
 namespace {
 
 constexpr unsigned long titleText = 2002;
-constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long clientId = 1;
 
 } // namespace
 
 GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
-    : QMainWindow(editSettings.floating ? nullptr : mainWindow, Qt::Window), mainWindow(mainWindow)
+    : GSideWindow(frameId, titleText, mainWindow, editSettings.floating != 0)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowId(this, frameId);
-    setWindowTitle(QString::fromStdString(loadText(titleText)));
-    setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
     setFont(IFont(QStringLiteral("Helv"), 8).qFont());
     personEditWindow = this;
 
@@ -43,10 +33,9 @@ GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
     client = new GPersonEditor(clientId, this, this, database, options);
     setCentralWidget(client);
 
-    placeFrame();
     if (isProgramBusy())
         setBusy();                       // opened while a job runs: locked like the other windows
-    show();
+    showPlaced(editSettings.rectangle, 0);
     client->setFocus();
 }
 
@@ -56,18 +45,12 @@ GPersonEditWindow::~GPersonEditWindow()
         personEditWindow = nullptr;
 }
 
-void GPersonEditWindow::placeFrame()
+IRectangle GPersonEditWindow::defaultPlacement() const
 {
-    if (IWindowPlacement::isUsable(editSettings.rectangle)) {
-        IWindowPlacement::setFrameRectangle(this, editSettings.rectangle);
-        return;
-    }
-    // The editor at its minimum size, centred on the main window (or on the screen).
     const QSize size = client->minimumEditorSize();
-    const IPoint centre = FramePlacement::mainWindowRectangle(mainWindow).center();
-    IWindowPlacement::setFrameRectangle(
-        this, IRectangle(IPoint{centre.x - size.width() / 2, centre.y - size.height() / 2},
-                         ISize{size.width(), size.height()}));
+    const IPoint centre = FramePlacement::mainWindowRectangle(mainWindow()).center();
+    return IRectangle(IPoint{centre.x - size.width() / 2, centre.y - size.height() / 2},
+                      ISize{size.width(), size.height()});
 }
 
 void GPersonEditWindow::setBusy()
@@ -92,12 +75,8 @@ bool GPersonEditWindow::queryClose()
     return true;
 }
 
-void GPersonEditWindow::closeEvent(QCloseEvent* event)
+void GPersonEditWindow::closing()
 {
-    if (!queryClose()) {
-        event->ignore();
-        return;
-    }
     // Column widths the user dragged are there again when the window is opened next.
     editSettings.userListWidths = client->userListWidths();
     editSettings.eventListWidths = client->eventListWidths();
@@ -105,7 +84,6 @@ void GPersonEditWindow::closeEvent(QCloseEvent* event)
     // leaves the database now.
     client->detachFromDatabase();
     personEditWindow = nullptr;
-    event->accept();
 }
 
 void GPersonEditWindow::rememberGeometry()
@@ -135,7 +113,7 @@ void GPersonEditWindow::setFloating(bool floating)
 {
     editSettings.floating = floating ? 1 : 0;
     if (personEditWindow)
-        FramePlacement::setOwner(personEditWindow, floating ? nullptr : personEditWindow->mainWindow.data());
+        personEditWindow->applyFloating(floating);
 }
 
 bool GPersonEditWindow::isFloating()

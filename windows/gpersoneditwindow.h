@@ -1,19 +1,16 @@
 #pragma once
 
-#include "platform/gui/isaveapplicationhandler.h"
-
-#include <QMainWindow>
-#include <QPointer>
+#include "windows/gsidewindow.h"
 
 class GMankind;
 class GPersonEditor;
 
-// The top-level window around the person editor. At most one exists (global personEditWindow); the
+// The side window around the person editor. At most one exists (global personEditWindow); the
 // main window's command toggles it and re-opens it at start-up. It keeps its settings in
 // editSettings (profile application EDIT), is locked while the program is busy (then it refuses to
 // close, with a beep), commits the editor's edits when it closes, and deletes itself once closed.
 // GUI thread only.
-class GPersonEditWindow : public QMainWindow, public ISaveApplicationHandler {
+class GPersonEditWindow : public GSideWindow {
     Q_OBJECT
 public:
     static constexpr unsigned long frameId = 150;
@@ -31,7 +28,7 @@ public:
 
     // False (after the beep) while locked; else the editor commits and the close goes ahead (and
     // the lists' column widths are kept for the next window).
-    bool queryClose();
+    bool queryClose() override;
     // Takes the placement (as it is when neither minimised nor maximised), the editor's font and its
     // lists' column widths into the settings.
     void rememberGeometry();
@@ -51,13 +48,13 @@ public:
     static bool memoWordWrap();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The editor at its minimum size, centred on the main window.
+    IRectangle defaultPlacement() const override;
+    void closing() override;
 
 private:
-    void placeFrame();
     static void closeOpenWindow();
 
-    QPointer<QWidget> mainWindow;
     GPersonEditor* client;
     bool locked = false;
 };

@@ -16,7 +16,6 @@ namespace {
 constexpr unsigned long personMenu = 1070;
 constexpr unsigned long emptyAreaMenuId = 1400;
 constexpr unsigned long firstColumnTitle = 2650;
-const QColor magenta{255, 0, 255};
 
 enum Column { pid = 1, sex, name, firstName, birthDate, birthPlace, deathDate, deathPlace };
 
@@ -42,9 +41,9 @@ int compareNumbers(Number first, Number second)
 GPersonList::GPersonList(unsigned long windowId, QWidget* parent, GMankind& database, const IFont& font,
                          const ColumnWidths& widths, const std::string& sortKey)
     : GSortedRecordList<GPerson>(parent, database), listFont(font),
-      male(IGBitmap(3003).setTransparentColor(magenta)),
-      female(IGBitmap(3004).setTransparentColor(magenta)),
-      sexNotSet(IGBitmap(3005).setTransparentColor(magenta))
+      male(IGBitmap(3003).setTransparentColor(IGBitmap::magenta)),
+      female(IGBitmap(3004).setTransparentColor(IGBitmap::magenta)),
+      sexNotSet(IGBitmap(3005).setTransparentColor(IGBitmap::magenta))
 {
     setWindowId(this, windowId);
     setSortKey(sortKey);         // the copy is still empty: nothing is sorted yet

@@ -1,10 +1,12 @@
 #include "windows/groledialog.h"
 
 #include "controls/geditfield.h"
+#include "controls/gfieldcolouring.h"
 #include "database/gperson.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "windows/groupboxcells.h"
 
 #include <QGroupBox>
@@ -14,12 +16,7 @@
 
 namespace {
 
-const QColor paleGrey{204, 204, 204};
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 } // namespace
 
@@ -44,9 +41,7 @@ GRoleDialog::GRoleDialog(unsigned long windowId, QWidget* owner, const GPerson& 
     setWindowId(name, 11);
     name->setReadOnly(true);
     name->setFocusPolicy(Qt::NoFocus);
-    QPalette namePalette = name->palette();
-    namePalette.setColor(QPalette::Base, paleGrey);
-    name->setPalette(namePalette);
+    GFieldColouring::setBackgroundColour(*name, GFieldColouring::paleGrey);
     name->setAutoFillBackground(true);
     name->setMinimumWidth(name->fontMetrics().averageCharWidth() * 30);
 
@@ -85,10 +80,7 @@ GRoleDialog::GRoleDialog(unsigned long windowId, QWidget* owner, const GPerson& 
     connect(cancel, &QPushButton::clicked, this, [this] { done(cancelResult); });
 
     adjustSize();
-    if (owner) {
-        const QPoint centre = owner->window()->frameGeometry().center();
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    ScreenPlacement::centreOver(*this, owner);
     roleEntry->setFocus();
 }
 
@@ -96,6 +88,19 @@ int GRoleDialog::showModally()
 {
     roleEntry->setFocus();
     return exec() == okResult ? okResult : cancelResult;
+}
+
+bool GRoleDialog::ask(unsigned long windowId, QWidget* owner, const GPerson& person, const std::string& role,
+                      std::string& answer, QPointer<GRoleDialog>& shown)
+{
+    QPointer<GRoleDialog> dialog = new GRoleDialog(windowId, owner, person, role);
+    shown = dialog;
+    const int result = dialog->showModally();
+    if (!dialog)
+        return false;
+    answer = dialog->roleText();
+    delete dialog;
+    return result == okResult;
 }
 
 void GRoleDialog::dismiss(int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <string>
 
@@ -26,6 +27,11 @@ public:
 
     // Runs the dialog modally: 1 for OK, 0 for anything else.
     int showModally();
+    // Asks for the role of `person` in a dialog of its own: true, with the typed role in `answer`,
+    // when OK ended it. `shown` points to the dialog while it is open, so that the asker can
+    // dismiss it; a dialog deleted while it is open (the owner closed) answers false.
+    static bool ask(unsigned long windowId, QWidget* owner, const GPerson& person, const std::string& role,
+                    std::string& answer, QPointer<GRoleDialog>& shown);
     // Ends the dialog with `result` while it is showing (the program became busy); else nothing.
     void dismiss(int result);
 

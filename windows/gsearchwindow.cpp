@@ -4,6 +4,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/screenplacement.h"
 #include "windows/frameplacement.h"
 #include "windows/gsearchcanvas.h"
 #include "windows/toolwindowsettings.h"
@@ -44,9 +45,8 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     adjustSize();
     const ISize size{width(), height()};
     const IPoint corner = searchWindowSettings.rectangle.bottomLeft();
-    IWindowPlacement::setFrameRectangle(
-        this, corner == IPoint{0, 0} ? FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow), size)
-                                     : IRectangle(corner, size));
+    const IRectangle centred = FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow), size);
+    ScreenPlacement::place(this, corner == IPoint{0, 0} ? IRectangle() : IRectangle(corner, size), centred, mainWindow);
     show();
     raise();
     activateWindow();

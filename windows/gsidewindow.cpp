@@ -3,7 +3,8 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/screenplacement.h"
+#include "platform/gui/resourcetext.h"
 #include "windows/frameplacement.h"
 
 #include <QCloseEvent>
@@ -20,17 +21,22 @@ GSideWindow::GSideWindow(unsigned long frameId, unsigned long titleText, QWidget
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowId(this, frameId);
-    setWindowTitle(QString::fromStdString(loadText(titleText)));
+    setWindowTitle(text(titleText));
     setWindowIcon(QIcon(IGBitmap(frameIcon).pixmap()));
 }
 
 void GSideWindow::showPlaced(const IRectangle& saved, int maximized)
 {
-    FramePlacement::place(this, saved, main);
+    ScreenPlacement::place(this, saved, defaultPlacement(), main);
     if (maximized)
         showMaximized();
     else
         show();
+}
+
+IRectangle GSideWindow::defaultPlacement() const
+{
+    return FramePlacement::rightHalfOf(FramePlacement::mainWindowRectangle(main));
 }
 
 void GSideWindow::applyFloating(bool floating)
@@ -47,8 +53,10 @@ void GSideWindow::rememberPlacement(IRectangle& rectangle, int& maximized) const
 
 void GSideWindow::closeEvent(QCloseEvent* event)
 {
-    if (queryClose())
-        event->accept();
-    else
+    if (!queryClose()) {
         event->ignore();
+        return;
+    }
+    closing();
+    event->accept();
 }

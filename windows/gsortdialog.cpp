@@ -6,7 +6,8 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "windows/groupboxcells.h"
 
 #include <QGroupBox>
@@ -19,10 +20,6 @@ namespace {
 
 constexpr unsigned long titleText = 2660;
 
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 void appendColumn(QListWidget* list, const QString& title, int column)
 {
@@ -122,10 +119,7 @@ GSortDialog::GSortDialog(unsigned long windowId, QWidget* owner, const GListCont
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (owner) {
-        const QPoint centre = owner->window()->frameGeometry().center();
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    ScreenPlacement::centreOver(*this, owner);
     available->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/glistcontrol.h"
 #include "database/gmankind.h"
+#include "windows/listpaintlocks.h"
 #include "windows/widgetwork.h"
 
 #include <algorithm>
@@ -70,21 +71,9 @@ protected:
     // copy nor the texts of its records change underneath.
     bool beginRows(int) override
     {
-        std::unique_lock databaseLock(mankind.lock());
-        std::unique_lock lock(listLock);
-        if (records.empty())
-            return false;
-        paintDatabaseLock = std::move(databaseLock);
-        paintListLock = std::move(lock);
-        return true;
+        return paintLocks.hold(mankind.lock(), listLock, [this] { return !records.empty(); });
     }
-    void endRows() override
-    {
-        if (paintListLock.owns_lock())
-            paintListLock.unlock();
-        if (paintDatabaseLock.owns_lock())
-            paintDatabaseLock.unlock();
-    }
+    void endRows() override { paintLocks.release(); }
     // The record of a row while painting (between beginRows and endRows), or null.
     Record* paintedRecord(int row) const
     {
@@ -193,6 +182,5 @@ private:
     GMankind& mankind;
     mutable std::recursive_mutex listLock;
     std::vector<Record*> records;
-    std::unique_lock<std::recursive_mutex> paintDatabaseLock;
-    std::unique_lock<std::recursive_mutex> paintListLock;
+    ListPaintLocks paintLocks;
 };

@@ -3,7 +3,8 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/iresourcelibrary.h"
+#include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "windows/groupboxcells.h"
 
 #include <QGroupBox>
@@ -20,11 +21,6 @@ constexpr unsigned long firstTypeText = 2824;
 constexpr unsigned long okText = 2850;
 constexpr unsigned long cancelText = 2851;
 constexpr int textType = 2;
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 } // namespace
 
@@ -84,10 +80,7 @@ GUserFieldDialog::GUserFieldDialog(unsigned long windowId, QWidget* owner, const
     connect(cancel, &QPushButton::clicked, this, [this] { done(cancelResult); });
 
     adjustSize();
-    if (owner) {
-        const QPoint centre = owner->window()->frameGeometry().center();
-        move(centre - QPoint(width() / 2, height() / 2));
-    }
+    ScreenPlacement::centreOver(*this, owner);
     nameEntry->setFocus();
 }
 

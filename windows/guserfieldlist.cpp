@@ -1,5 +1,6 @@
 #include "windows/guserfieldlist.h"
 
+#include "controls/gfieldcolouring.h"
 #include "database/gmankind.h"
 #include "platform/gui/igraphiccontext.h"
 #include "platform/gui/iwindowid.h"
@@ -13,7 +14,6 @@ constexpr unsigned long nameTitle = 2822;
 constexpr unsigned long typeTitle = 2823;
 constexpr unsigned long firstTypeText = 2824;   // to 2827 for types 1 to 4
 constexpr unsigned long emptyTextId = 2828;
-const QColor paleGrey{204, 204, 204};
 
 } // namespace
 
@@ -68,7 +68,7 @@ void GUserFieldList::drawRowBackground(IGraphicContext& context, const IRectangl
 {
     if (!before || row != selected)
         return;
-    context.setPenColor(paleGrey);
+    context.setPenColor(GFieldColouring::paleGrey);
     context.drawRectangle(rowRectangle);
     context.setPenColor(Qt::black);
 }

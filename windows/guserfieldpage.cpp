@@ -2,6 +2,7 @@
 
 #include "database/gmankind.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/resourcetext.h"
 #include "platform/iresourcelibrary.h"
 #include "windows/guserfielddialog.h"
 #include "windows/guserfieldlist.h"
@@ -16,17 +17,11 @@ constexpr unsigned long addText = 2852;
 constexpr unsigned long editText = 2853;
 constexpr unsigned long deleteText = 2854;
 constexpr unsigned long deleteQuestionText = 2830;
-constexpr unsigned long programTitle = 2000;
 constexpr unsigned long dialogId = 1;
-
-QString text(unsigned long id)
-{
-    return QString::fromStdString(loadText(id));
-}
 
 bool askWithMessageBox(QWidget* owner, const std::string& question)
 {
-    QMessageBox box(QMessageBox::Warning, text(programTitle), QString::fromStdString(question),
+    QMessageBox box(QMessageBox::Warning, text(programTitleText), QString::fromStdString(question),
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

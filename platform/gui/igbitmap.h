@@ -11,6 +11,9 @@
 // when there is nothing to show, as the windows that use it expect.
 class IGBitmap {
 public:
+    // The colour that stands for "transparent" on the program's own bitmaps.
+    static inline const QColor magenta{255, 0, 255};
+
     // The program's bitmap `id` (3000 and up); throws IAccessError when the program has none.
     explicit IGBitmap(unsigned long id);
     explicit IGBitmap(const QPixmap& pixmap) : image(pixmap) {}

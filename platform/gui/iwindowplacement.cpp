@@ -17,17 +17,26 @@ int desktopHeight()
     return 0;
 }
 
-IRectangle frameRectangle(const QWidget* frame)
+QRect toDesktop(const IRectangle& rect)
 {
-    const bool restored = !(frame->isMaximized() || frame->isMinimized() || frame->isFullScreen());
-    const QRect rect = restored ? frame->geometry() : frame->normalGeometry();
+    return QRect(rect.minX, desktopHeight() - rect.maxY, std::max(1, rect.width()), std::max(1, rect.height()));
+}
+
+IRectangle fromDesktop(const QRect& rect)
+{
     const int bottom = desktopHeight();
     return IRectangle(rect.x(), bottom - (rect.y() + rect.height()), rect.x() + rect.width(), bottom - rect.y());
 }
 
+IRectangle frameRectangle(const QWidget* frame)
+{
+    const bool restored = !(frame->isMaximized() || frame->isMinimized() || frame->isFullScreen());
+    return fromDesktop(restored ? frame->geometry() : frame->normalGeometry());
+}
+
 void setFrameRectangle(QWidget* frame, const IRectangle& rect)
 {
-    frame->setGeometry(rect.minX, desktopHeight() - rect.maxY, std::max(1, rect.width()), std::max(1, rect.height()));
+    frame->setGeometry(toDesktop(rect));
 }
 
 } // namespace IWindowPlacement

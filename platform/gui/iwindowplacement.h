@@ -2,6 +2,7 @@
 
 #include "platform/igeometry.h"
 
+class QRect;
 class QWidget;
 
 // Window placement as the profile keeps it (MINX, MINY, MAXX, MAXY): a top-level window's rectangle
@@ -20,6 +21,10 @@ void setFrameRectangle(QWidget* frame, const IRectangle& rect);
 
 // A stored rectangle with no width or height counts as none.
 constexpr bool isUsable(const IRectangle& rect) { return rect.width() > 0 && rect.height() > 0; }
+
+// The same rectangle in Qt's desktop coordinates (y downward from the top) and back.
+QRect toDesktop(const IRectangle& rect);
+IRectangle fromDesktop(const QRect& rect);
 
 // Height of the desktop in pixels: the bottom edge from which y is measured.
 int desktopHeight();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -180,11 +181,19 @@ TEST_F(DragAndDrop, UnderXAPersonTravelsFromOneWindowToAnotherThroughARealDrag)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
 
-    // The drag runs its own event loop; the pointer moves and releases over the target meanwhile.
-    QTimer::singleShot(50, [&target] {
+    // The drag runs its own event loop; once it has started, the pointer moves and releases over
+    // the target. A drag that never starts stops the waiting after a while.
+    QTimer release;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!window.findChild<QDrag*>() && waited.elapsed() < 10000)
+            return;
+        release.stop();
         QTest::mouseMove(&target, {50, 50});
         QTest::mouseRelease(&target, Qt::LeftButton, {}, {50, 50});
     });
+    release.start(10);
     QTest::mousePress(&window, Qt::LeftButton, {}, {10, 10});
     QTest::mouseMove(&window, {30, 30});
     EXPECT_EQ(target.persons, std::vector<GPerson*>{first});

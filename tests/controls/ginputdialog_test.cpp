@@ -1,10 +1,10 @@
 #include "controls/ginputdialog.h"
 #include "controls/gtristatebox.h"
 #include "controlstestsupport.h"
+#include "tests/support/dialoganswer.h"
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@ TEST(InputDialog, EnterConfirmsEscCancels)
     GInputDialog dialog(12345, nullptr, "Picture file", QPoint(400, 300));
     EXPECT_LE((dialog.frameGeometry().center() - QPoint(400, 300)).manhattanLength(), 2);   // centred there
     dialog.setText("me.bmp");
-    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(dialog.entryField(), Qt::Key_Return); });
-    EXPECT_EQ(dialog.showModally(), GInputDialog::okResult);
+    EXPECT_EQ(runModally<GInputDialog>(dialog, [](GInputDialog& shown) { QTest::keyClick(shown.entryField(), Qt::Key_Return); }),
+              GInputDialog::okResult);
     EXPECT_EQ(dialog.text(), "me.bmp");
 
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        QTest::keyClicks(dialog.entryField(), "x");
-        QTest::keyClick(dialog.entryField(), Qt::Key_Escape);
-    });
-    EXPECT_EQ(dialog.showModally(), GInputDialog::cancelResult);
+    EXPECT_EQ(runModally<GInputDialog>(dialog, [](GInputDialog& shown) {
+                  QTest::keyClicks(shown.entryField(), "x");
+                  QTest::keyClick(shown.entryField(), Qt::Key_Escape);
+              }),
+              GInputDialog::cancelResult);
 }
 
 TEST(InputDialog, TakesLongPathsUpToItsLimit)

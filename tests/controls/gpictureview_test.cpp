@@ -3,12 +3,12 @@
 #include "controls/relativepath.h"
 #include "controlstestsupport.h"
 #include "platform/currentfilename.h"
+#include "tests/support/dialoganswer.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -77,27 +77,27 @@ TEST_F(PictureViewTest, PicturesByNameAndTheirFailures)
 TEST_F(PictureViewTest, AClickAsksForTheNameAndEmptyRemovesThePicture)
 {
     view.setPicture("pics/me.bmp", false);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<GInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->text(), "pics/me.bmp");   // the stored name is offered
-        dialog->entryField()->clear();
-        QTest::keyClick(dialog->entryField(), Qt::Key_Return);
-    });
-    QTest::mouseClick(view.bitmapControl(), Qt::LeftButton);
+    {
+        DialogAnswer<GInputDialog> emptied([](GInputDialog& dialog) {
+            EXPECT_EQ(dialog.text(), "pics/me.bmp");   // the stored name is offered
+            dialog.entryField()->clear();
+            QTest::keyClick(dialog.entryField(), Qt::Key_Return);
+        });
+        QTest::mouseClick(view.bitmapControl(), Qt::LeftButton);
+    }
     EXPECT_EQ(view.pictureName(), "");
     EXPECT_TRUE(view.takeModified());
 }
 
 TEST_F(PictureViewTest, ADropWhileTheDialogIsOpenCancelsTheDialog)
 {
-    QTimer::singleShot(0, [this] {
-        auto* dialog = qobject_cast<GInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->setText("typed.bmp");
-        view.fileDropped((folder / "pics" / "me.bmp").string());
-    });
-    QTest::mouseClick(view.bitmapControl(), Qt::LeftButton);
+    {
+        DialogAnswer<GInputDialog> dropped([this](GInputDialog& dialog) {
+            dialog.setText("typed.bmp");
+            view.fileDropped((folder / "pics" / "me.bmp").string());
+        });
+        QTest::mouseClick(view.bitmapControl(), Qt::LeftButton);
+    }
     EXPECT_EQ(view.pictureName(), "pics/me.bmp");    // the typed name was not used
 }
 

@@ -161,12 +161,13 @@ TEST_F(ScriptWindowTest, AnEmptyOutputSavesAnEmptyFileAndCopiesNothing)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
     const auto saved = scripts / "empty.out";
-    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "Save script output");
-        dialog.selectFile(QString::fromStdString(saved.string()));
-        static_cast<QDialog&>(dialog).accept();   // QFileDialog::accept, as the Save or Open button
-    });
-    window->button(GScriptWindow::saveButton)->click();
+    {
+        DialogAnswer<QFileDialog> save([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Save script output");
+            chooseFile(dialog, saved);
+        });
+        window->button(GScriptWindow::saveButton)->click();
+    }
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(readWholeFile(saved), "");
     EXPECT_TRUE(closeWindow(window));
@@ -177,15 +178,14 @@ TEST_F(ScriptWindowTest, ASaveThatFailsSaysSo)
     auto window = open("say 'kept'");
     waitForTheEnd(*window);
     QString message;
-    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
-        dialog.selectFile(QString::fromStdString((scripts / "missing" / "folder.out").string()));
-        static_cast<QDialog&>(dialog).accept();   // QFileDialog::accept, as the Save or Open button
-        whenDialogOpens<QMessageBox>([&](QMessageBox& box) {
+    {
+        DialogAnswer<QFileDialog> save([&](QFileDialog& dialog) { chooseFile(dialog, scripts / "missing" / "folder.out"); });
+        DialogAnswer<QMessageBox> failed([&](QMessageBox& box) {
             message = box.text();
             box.accept();
         });
-    });
-    window->button(GScriptWindow::saveButton)->click();
+        window->button(GScriptWindow::saveButton)->click();
+    }
     EXPECT_EQ(message, "The script output could not be saved.");
     EXPECT_EQ(window->outputList()->count(), 1);
     EXPECT_TRUE(closeWindow(window));
@@ -196,11 +196,10 @@ TEST_F(ScriptWindowTest, AScriptAsksForAFileInADialogOwnedByTheWindow)
     const auto chosen = scripts / "chosen.txt";
     writeWholeFile(chosen, "x");
     QWidget* dialogOwner = nullptr;
-    whenDialogOpens<QFileDialog>([&](QFileDialog& dialog) {
+    DialogAnswer<QFileDialog> pick([&](QFileDialog& dialog) {
         dialogOwner = dialog.parentWidget();
         EXPECT_EQ(dialog.windowTitle(), "Pick one");
-        dialog.selectFile(QString::fromStdString(chosen.string()));
-        static_cast<QDialog&>(dialog).accept();   // QFileDialog::accept, as the Save or Open button
+        chooseFile(dialog, chosen);
     });
     auto window = open("say getFilename('Pick one', '*.txt')");
     waitForTheEnd(*window);
@@ -214,13 +213,11 @@ TEST_F(ScriptWindowTest, GoingAwayWhileTheScriptWaitsForADialogEndsTheScript)
     auto window = open("file = getFilename('Pick one', '*.txt')\n"
                        "do forever; nop; end\n");
     ASSERT_TRUE(window->hasStarted());
-    bool asked = false;
-    whenDialogOpens<QFileDialog>([&](QFileDialog&) {
-        asked = true;
+    DialogAnswer<QFileDialog> goAway([&](QFileDialog&) {
         delete window.data();   // as when its owner is destroyed; the script halts, nothing waits for ever
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, runTimeout));
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(goAway.wasAnswered());
     EXPECT_EQ(endsReported, 0);
 }
 

@@ -69,12 +69,15 @@ TEST_F(RunScriptTest, RunsAnEntryOfTheScriptsMenuList)
 TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)
 {
     writeScript("chosen.orx", "/* <><><English:Chosen one:English> */ exit 0");
-    whenDialogOpens<GScriptDialog>([](GScriptDialog& dialog) { dialog.button(GScriptDialog::cancelButton)->click(); });
-    EXPECT_FALSE(runScript(manager, &owner, 0, links));
-    EXPECT_TRUE(openedWindow().isNull());
-
-    whenDialogOpens<GScriptDialog>([](GScriptDialog& dialog) { dialog.button(GScriptDialog::runButton)->click(); });
-    ASSERT_TRUE(runScript(manager, &owner, 0, links));
+    {
+        DialogAnswer<GScriptDialog> cancel([](GScriptDialog& dialog) { dialog.button(GScriptDialog::cancelButton)->click(); });
+        EXPECT_FALSE(runScript(manager, &owner, 0, links));
+        EXPECT_TRUE(openedWindow().isNull());
+    }
+    {
+        DialogAnswer<GScriptDialog> run([](GScriptDialog& dialog) { dialog.button(GScriptDialog::runButton)->click(); });
+        ASSERT_TRUE(runScript(manager, &owner, 0, links));
+    }
     EXPECT_EQ(manager.currentTitle(), "Chosen one");
     const auto window = openedWindow();
     ASSERT_FALSE(window.isNull());
@@ -90,11 +93,13 @@ TEST_F(RunScriptTest, AScriptThatCannotStartSaysSoAndOpensNoWindow)
     const auto running = openedWindow();
 
     QString message;
-    whenDialogOpens<QMessageBox>([&](QMessageBox& box) {
-        message = box.text();
-        box.accept();
-    });
-    EXPECT_FALSE(runScript(manager, &owner, 1, links));   // one script at a time
+    {
+        DialogAnswer<QMessageBox> notStarted([&](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        EXPECT_FALSE(runScript(manager, &owner, 1, links));   // one script at a time
+    }
     EXPECT_TRUE(message.startsWith("The script could not be started"));
     EXPECT_EQ(owner.findChildren<GScriptWindow*>(Qt::FindDirectChildrenOnly).size(), 1);
     finish(running);

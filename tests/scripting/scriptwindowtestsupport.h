@@ -3,13 +3,11 @@
 #include "database/gmankind.h"
 #include "platform/iresourcelibrary.h"
 #include "scripting/engine/gscriptmanager.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -60,21 +58,3 @@ public:
     GScriptManager manager;
     GMankind database;
 };
-
-// Runs `answer` on the first modal dialog that opens from now on (within a few seconds), from the
-// event loop that the dialog runs; so a test can drive a dialog that a command opens and waits for.
-template <typename Dialog>
-void whenDialogOpens(std::function<void(Dialog&)> answer)
-{
-    auto* poll = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            answer(*dialog);
-        } else if (++*tries > 500) {
-            poll->deleteLater();   // never opened: the test's own checks fail
-        }
-    });
-    poll->start(10);
-}

@@ -1,11 +1,11 @@
 #include "shell/ggenerationdialog.h"
 
+#include "tests/support/dialoganswer.h"
 #include "tests/support/programresources.h"
 
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,11 @@ namespace {
 // Shows the dialog modally and presses one of its buttons once it is up.
 int runAndPress(GGenerationDialog& dialog, const QString& buttonText)
 {
-    QTimer::singleShot(0, &dialog, [&] {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    return runModally<GGenerationDialog>(dialog, [&](GGenerationDialog& shown) {
+        for (QPushButton* button : shown.findChildren<QPushButton*>())
             if (button->text() == buttonText)
                 button->click();
     });
-    return dialog.exec();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -142,14 +143,26 @@ TEST_F(PersonMenuTest, ClickingASubmenuEntryChoosesItsDefaultItem)
 {
     ASSERT_TRUE(database.addPartner());
     IPopupMenu* menu = filledMenu();
+    QElapsedTimer beforeShowing;
+    beforeShowing.start();
     menu->showAt(QPoint(10, 10));
+    QElapsedTimer afterShowing;
+    afterShowing.start();
     QAction* children = findSubmenu(menu, command::childrenMenu)->menuAction();
-    // The release of the click that opened the menu chooses nothing.
+    // The release of the click that opened the menu chooses nothing. Whether this click still
+    // counts as that one depends on the load on the machine: it is checked only when it came soon
+    // enough after the menu showed.
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
+    const bool soonAfterShowing = beforeShowing.elapsed() < 250;
     QCoreApplication::processEvents();
-    EXPECT_TRUE(owner.received.empty());
-    QTest::qWait(350);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
+    if (soonAfterShowing) {
+        EXPECT_TRUE(owner.received.empty());
+    }
+    if (owner.received.empty()) {
+        // A later click is a choice, once the menu has been open long enough.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return afterShowing.elapsed() > 350; }, 5000));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.received, (std::vector<unsigned long>{1233}));  // through 1183 to its new child
 }

@@ -8,6 +8,8 @@
 #include "tests/support/testsupport.h"
 #include "tree/layout/gtreesettings.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -42,10 +44,22 @@ protected:
     int runAndClose(const std::optional<std::string>& argument = std::nullopt)
     {
         marks.clear();
-        QTimer::singleShot(0, [] {
-            if (mainWindow)
+        // Closes the main window once it is there and the message loop runs; a window that stays
+        // open fails the test and ends the loop instead of hanging the run.
+        QTimer closer;
+        QElapsedTimer running;
+        running.start();
+        bool closed = false;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (mainWindow && !closed) {
+                closed = true;
                 mainWindow->close();
+            } else if (running.elapsed() > 30000) {
+                ADD_FAILURE() << "The main window did not close within 30 s";
+                QCoreApplication::quit();
+            }
         });
+        closer.start(10);
         return runProgram(argument);
     }
 

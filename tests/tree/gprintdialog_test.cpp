@@ -158,9 +158,11 @@ TEST_F(PrintDialog, JobPropertiesChangedBeforeCancelStay)
 
 TEST_F(PrintDialog, EscapeCancelsAndEnterPrints)
 {
-    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    EXPECT_FALSE(printer.runPrintDialog(nullptr, {3000, 2000}, "family.orf"));
-    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    {
+        DialogAnswer<GPrintDialog> escape([](GPrintDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+        EXPECT_FALSE(printer.runPrintDialog(nullptr, {3000, 2000}, "family.orf"));
+    }
+    DialogAnswer<GPrintDialog> enter([](GPrintDialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Return); });
     EXPECT_TRUE(printer.runPrintDialog(nullptr, {3000, 2000}, "family.orf"));
 }
 

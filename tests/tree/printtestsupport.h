@@ -2,6 +2,7 @@
 
 #include "platform/gui/iprintspooler.h"
 #include "platform/iresourcelibrary.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/support/testsupport.h"
 #include "tree/gprintdialog.h"
 #include "tree/gprinter.h"
@@ -11,7 +12,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
@@ -110,14 +110,10 @@ inline int pdfPageCount(const std::filesystem::path& pdf)
 inline bool runPrintDialogAnd(GPrinter& printer, ISize chart, const std::string& document, bool print,
                               std::function<void(GPrintDialog&)> inspect = {})
 {
-    QObject guard;  // a dialog that never opens leaves no answer behind for the next one
-    QTimer::singleShot(0, &guard, [print, inspect] {
-        auto* dialog = qobject_cast<GPrintDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    DialogAnswer<GPrintDialog> answer([print, inspect](GPrintDialog& dialog) {
         if (inspect)
-            inspect(*dialog);
-        (print ? dialog->printButton() : dialog->cancelButton())->click();
+            inspect(dialog);
+        (print ? dialog.printButton() : dialog.cancelButton())->click();
     });
     return printer.runPrintDialog(nullptr, chart, document);
 }

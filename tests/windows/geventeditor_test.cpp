@@ -9,11 +9,11 @@
 #include "platform/gui/icommandevent.h"
 #include "windows/gparticipantlist.h"
 #include "windows/groledialog.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 
 #include <QMimeData>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,17 +59,11 @@ struct EditorFixture : testing::Test {
     // Drops a person on the participant list; `answer` runs while the role dialog shows, if it does.
     bool dropPerson(GPerson* person, const std::function<void(GRoleDialog&)>& answer)
     {
-        bool asked = false;
-        QTimer::singleShot(0, editor.get(), [&] {
-            if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget())) {
-                asked = true;
-                answer(*dialog);
-            }
-        });
+        DialogAnswer<GRoleDialog> role(answer, DialogAnswer<GRoleDialog>::Expect::mayOpen);
         const auto data = GPersonDragItem::create(*person);
         editor->drop(*data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction, Qt::NoModifier);
         processEvents();
-        return asked;
+        return role.wasAnswered();
     }
 
     static void answerRole(GRoleDialog& dialog, const QString& role)
@@ -204,13 +198,13 @@ TEST_F(EditorFixture, TheParticipantMenuRemovesEditsTheRoleAndMakesThePersonCurr
     sendCommand(list, GEventEditor::makeCurrentCommand);
     EXPECT_EQ(database->getCurrentPerson(), anna);
 
-    QTimer::singleShot(0, [] {
-        if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget())) {
-            EXPECT_EQ(dialog->roleField()->text(), "bride");
-            answerRole(*dialog, "wife");
-        }
-    });
-    EXPECT_TRUE(sendCommand(list, GEventEditor::editRoleCommand));
+    {
+        DialogAnswer<GRoleDialog> role([](GRoleDialog& dialog) {
+            EXPECT_EQ(dialog.roleField()->text(), "bride");
+            answerRole(dialog, "wife");
+        });
+        EXPECT_TRUE(sendCommand(list, GEventEditor::editRoleCommand));
+    }
     EXPECT_EQ(wedding->roleAt(1), "wife");
 
     EXPECT_TRUE(sendCommand(list, GEventEditor::removeCommand));

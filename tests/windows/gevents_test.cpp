@@ -20,7 +20,7 @@ struct EventsWindowFixture : testing::Test {
     {
         eventsSettings = GEventsSettings{};
         database->addEvent("Wedding", GDate(), GDate(), "", "");
-        mainWindow.setGeometry(100, 120, 800, 600);
+        mainWindow.setGeometry(40, 50, 700, 500);
         mainWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
         setBeepHandler([this](unsigned long, unsigned long) { ++beeps; });

@@ -15,13 +15,13 @@
 #include "windows/geditoreventlist.h"
 #include "windows/groledialog.h"
 #include "windows/guservaluegrid.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 #include "tests/windows/personeditortestsupport.h"
 
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,17 +66,11 @@ struct PersonEditorFixture : testing::Test {
     // Drops an event on the events page; `answer` runs while the role dialog shows, if it does.
     bool dropEvent(GEvent* event, const std::function<void(GRoleDialog&)>& answer)
     {
-        bool asked = false;
-        QTimer::singleShot(0, editor.get(), [&] {
-            if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget())) {
-                asked = true;
-                answer(*dialog);
-            }
-        });
+        DialogAnswer<GRoleDialog> role(answer, DialogAnswer<GRoleDialog>::Expect::mayOpen);
         const auto data = GEventDragItem::create(*event);
         editor->drop(*data, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction, Qt::NoModifier);
         processEvents();
-        return asked;
+        return role.wasAnswered();
     }
 
     static void answerRole(GRoleDialog& dialog, const QString& role)
@@ -275,11 +269,10 @@ TEST_F(PersonEditorFixture, TheEventsMenuMakesCurrentEditsTheRoleAndLeaves)
     EXPECT_FALSE(sendCommand(editor.get(), GPersonEditor::makeEventCurrentCommand));   // passed on
     EXPECT_EQ(database->getCurrentEvent(), funeral);
 
-    QTimer::singleShot(0, editor.get(), [] {
-        if (auto* dialog = qobject_cast<GRoleDialog*>(QApplication::activeModalWidget()))
-            answerRole(*dialog, "widow");
-    });
-    sendCommand(editor.get(), GPersonEditor::editRoleCommand);
+    {
+        DialogAnswer<GRoleDialog> role([](GRoleDialog& dialog) { answerRole(dialog, "widow"); });
+        sendCommand(editor.get(), GPersonEditor::editRoleCommand);
+    }
     EXPECT_EQ(funeral->roleOf(anna), "widow");
     EXPECT_EQ(editor->eventList()->selectedRow(), 1);      // the list is shown again
 

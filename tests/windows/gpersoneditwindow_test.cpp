@@ -4,6 +4,7 @@
 #include "platform/busystate.h"
 #include "platform/dosservices.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/screenplacement.h"
 #include "platform/iexception.h"
 #include "platform/iprofile.h"
 #include "windows/editsettings.h"
@@ -138,6 +139,15 @@ TEST_F(PersonEditWindowFixture, WithoutSettingsItOpensCentredOnTheMainWindowAtTh
     EXPECT_EQ(window->editor()->textFont().name(), "Helv");
     EXPECT_EQ(window->editor()->textFont().pointSize(), 8);
     EXPECT_EQ(window->editor()->shownPerson(), database->getCurrentPerson());
+}
+
+TEST_F(PersonEditWindowFixture, AMainWindowAtTheTopOfTheScreenStillGivesAWindowWhollyOnTheScreen)
+{
+    // Centred on a low main window at the top edge, the editor's tabs would sit above the screen.
+    const QRect area = ScreenPlacement::availableArea(&mainWindow);
+    mainWindow.setGeometry(area.x(), area.y(), 400, 120);
+    GPersonEditWindow* window = open();
+    EXPECT_TRUE(area.contains(window->geometry()));
 }
 
 TEST_F(PersonEditWindowFixture, ASavedPlacementAndTheFloatingOptionAreUsed)

@@ -7,9 +7,9 @@
 #include "windows/gpersonlist.h"
 #include "windows/gsortdialog.h"
 #include "windows/listsettings.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ struct ListWindowFixture : testing::Test {
     {
         listSettings = GListSettings{};
         database = fivePersonDatabase();
-        mainWindow.setGeometry(100, 120, 800, 600);
+        mainWindow.setGeometry(40, 50, 700, 500);
         mainWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
         setBeepHandler([this](unsigned long frequency, unsigned long length) { beeps.push_back({frequency, length}); });
@@ -63,7 +63,7 @@ TEST_F(ListWindowFixture, WithoutSettingsCoversTheRightHalfOfTheMainWindowSorted
         EXPECT_EQ(window->list()->sortKey(), (std::string{'\x03', '\x04'}));
         const IRectangle main = IWindowPlacement::frameRectangle(&mainWindow);
         EXPECT_EQ(IWindowPlacement::frameRectangle(window), FramePlacement::rightHalfOf(main));
-        EXPECT_EQ(FramePlacement::rightHalfOf(main), IRectangle(500, main.minY, 900, main.maxY));
+        EXPECT_EQ(FramePlacement::rightHalfOf(main), IRectangle(390, main.minY, 740, main.maxY));
         delete window.data();
         EXPECT_EQ(personListWindow, nullptr);
     }
@@ -119,15 +119,10 @@ TEST_F(ListWindowFixture, PassesEveryCommandButTheSortCommandToTheMainWindow)
     processEvents();
     EXPECT_EQ(mainWindow.commands, (std::vector<unsigned long>{1076, 1392, 1180}));
 
-    bool sortDialogShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<GSortDialog*>(QApplication::activeModalWidget());
-        sortDialogShown = dialog != nullptr;
-        if (dialog)
-            dialog->reject();
-    });
-    sendCommand(window->list(), GPersonListWindow::sortCommand);
-    EXPECT_TRUE(sortDialogShown);
+    {
+        DialogAnswer<GSortDialog> cancel([](GSortDialog& dialog) { dialog.reject(); });
+        sendCommand(window->list(), GPersonListWindow::sortCommand);
+    }
     EXPECT_EQ(mainWindow.commands.size(), 3u);
     EXPECT_EQ(window->list()->sortKey(), (std::string{'\x03', '\x04'})) << "cancelled: the key stays";
 }

@@ -1,11 +1,11 @@
 #include "windows/groledialog.h"
 
 #include "controls/geditfield.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,7 @@ namespace {
 // Runs the dialog modally; `act` runs once it shows and ends it.
 int runDialog(GRoleDialog& dialog, const std::function<void()>& act)
 {
-    QTimer::singleShot(0, &dialog, act);
-    return dialog.showModally();
+    return runModally<GRoleDialog>(dialog, [&act](GRoleDialog&) { act(); });
 }
 
 std::unique_ptr<GPerson> millerAnna()

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/igeometry.h"
+
+#include <QRect>
+
+class QWidget;
+
+// Where windows may go on the desktop: every window and dialog the program places itself ends up
+// wholly on a screen, the one that shows its owner (or the main window), so that no title bar or
+// page tab is out of reach. Rectangles are Qt's (y downward). GUI thread only.
+namespace ScreenPlacement {
+
+// The work area (without panels) of the screen that shows `window`, or of the primary screen when
+// there is no window; empty when there is no screen at all.
+QRect availableArea(const QWidget* window);
+// True when `rect` overlaps the work area of some screen.
+bool meetsAnyScreen(const QRect& rect);
+// `rect` moved, and made smaller where it is larger, so that it lies wholly inside `area`; an empty
+// area leaves it as it is.
+QRect fittedInto(QRect rect, const QRect& area);
+// Moves and sizes a top-level window to its saved rectangle (the profile's, see IWindowPlacement)
+// when that has a width and a height, else to `fallback`. The fallback is kept wholly on the screen
+// that shows `screenOf` (or on the primary screen), and so is a saved rectangle that lies off every
+// screen. Nothing usable: the window keeps its size and place.
+void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, const QWidget* screenOf);
+// Moves a dialog (not yet shown, or shown) so that its centre is over the centre of its owner's
+// window, kept wholly on the owner's screen. No owner: it stays where it is.
+void centreOver(QWidget& dialog, const QWidget* owner);
+
+} // namespace ScreenPlacement

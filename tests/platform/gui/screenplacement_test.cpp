@@ -1,0 +1,85 @@
+#include "platform/gui/screenplacement.h"
+
+#include "platform/gui/iwindowplacement.h"
+
+#include <QDialog>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(ScreenPlacement, FittingMovesAndShrinksARectangleIntoTheArea)
+{
+    const QRect area(0, 30, 800, 570);
+    struct Case {
+        QRect given;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {{100, 100, 200, 100}, {100, 100, 200, 100}},   // inside: kept
+        {{-50, -80, 200, 100}, {0, 30, 200, 100}},      // above and left of the area
+        {{700, 550, 200, 100}, {600, 500, 200, 100}},   // past the right and bottom edges
+        {{10, 10, 1000, 700}, {0, 30, 800, 570}},       // larger than the area
+        {{5000, 5000, 20, 20}, {780, 580, 20, 20}},     // far away
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenPlacement::fittedInto(c.given, area), c.fitted) << c.given.x() << "," << c.given.y();
+    EXPECT_EQ(ScreenPlacement::fittedInto({-5, -5, 10, 10}, QRect()), QRect(-5, -5, 10, 10)) << "no screen";
+}
+
+TEST(ScreenPlacement, ADialogIsCentredOverItsOwnerAndKeptOnTheOwnersScreen)
+{
+    QWidget owner;
+    const QRect area = ScreenPlacement::availableArea(&owner);
+    ASSERT_GT(area.width(), 400);
+    EXPECT_TRUE(ScreenPlacement::meetsAnyScreen(area));
+    EXPECT_FALSE(ScreenPlacement::meetsAnyScreen(area.translated(area.width() + 5000, 0)));
+
+    QDialog dialog(&owner);
+    dialog.resize(200, 100);
+    owner.setGeometry(area.x() + 100, area.y() + 100, 300, 200);
+    ScreenPlacement::centreOver(dialog, &owner);
+    EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center());
+
+    owner.setGeometry(area.right() - 50, area.y() - 20, 300, 200);    // mostly past the right edge
+    ScreenPlacement::centreOver(dialog, &owner);
+    EXPECT_TRUE(area.contains(dialog.frameGeometry())) << "wholly on the screen";
+
+    const QPoint before = dialog.pos();
+    ScreenPlacement::centreOver(dialog, nullptr);
+    EXPECT_EQ(dialog.pos(), before) << "no owner: stays";
+}
+
+// Windows must open where the user can reach them: on the screen that shows the main window.
+TEST(ScreenPlacement, DefaultsLieWhollyOnTheMainWindowsScreenAndLostPlacementsAreBroughtBack)
+{
+    QWidget mainWindow;
+    const QRect area = ScreenPlacement::availableArea(&mainWindow);
+    ASSERT_GT(area.height(), 300);
+    mainWindow.setGeometry(area.right() - 200, area.top(), 500, 300);    // hangs off the right edge
+    const IRectangle onScreen = IWindowPlacement::fromDesktop(QRect(area.x() + 10, area.y() + 10, 200, 150));
+    const IRectangle partlyOn = IWindowPlacement::fromDesktop(QRect(area.right() - 50, area.y() + 10, 200, 150));
+    const IRectangle lost = IWindowPlacement::fromDesktop(QRect(area.right() + 5000, area.y() + 10, 200, 150));
+    const IRectangle tooHigh = IWindowPlacement::fromDesktop(QRect(area.x() + 10, area.y() - 400, 200, 150));
+    const IRectangle sameAsMain = IWindowPlacement::frameRectangle(&mainWindow);
+    struct Case {
+        const char* what;
+        IRectangle saved;
+        IRectangle fallback;
+        bool keptAsSaved;
+    };
+    const Case cases[] = {
+        {"saved on the screen", onScreen, sameAsMain, true},
+        {"saved partly on the screen: the user's choice", partlyOn, sameAsMain, true},
+        {"saved off every screen", lost, sameAsMain, false},
+        {"no saved place: the default, fitted", {}, sameAsMain, false},
+        {"a default above the screen", {}, tooHigh, false},
+    };
+    for (const Case& c : cases) {
+        QWidget frame;
+        ScreenPlacement::place(&frame, c.saved, c.fallback, &mainWindow);
+        if (c.keptAsSaved)
+            EXPECT_EQ(IWindowPlacement::frameRectangle(&frame), c.saved) << c.what;
+        else
+            EXPECT_TRUE(area.contains(frame.geometry())) << c.what;
+    }
+}
