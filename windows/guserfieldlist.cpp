@@ -56,12 +56,17 @@ int GUserFieldList::rowCount() const
 
 bool GUserFieldList::beginRows(int)
 {
-    return paintLocks.hold(database.lock(), rowsLock, [this] { return database.userFieldCount() != 0; });
+    std::unique_lock lock(database.lock());
+    if (database.userFieldCount() == 0)
+        return false;
+    paintLock = std::move(lock);
+    return true;
 }
 
 void GUserFieldList::endRows()
 {
-    paintLocks.release();
+    if (paintLock.owns_lock())
+        paintLock.unlock();
 }
 
 void GUserFieldList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)

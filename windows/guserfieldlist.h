@@ -2,7 +2,6 @@
 
 #include "controls/glistcontrol.h"
 #include "database/gmankindobserver.h"
-#include "windows/listpaintlocks.h"
 
 #include <atomic>
 #include <mutex>
@@ -42,6 +41,5 @@ protected:
 private:
     GMankind& database;
     std::atomic<int> selected;
-    std::recursive_mutex rowsLock;     // only for the paint locks' pairing
-    ListPaintLocks paintLocks;
+    std::unique_lock<std::recursive_mutex> paintLock;   // the database's, from beginRows to endRows
 };

@@ -3,6 +3,7 @@
 #include "controls/gcolorpalette.h"
 #include "platform/gui/istandardcolors.h"
 #include "tests/controls/dateformatscope.h"
+#include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 #include "tree/gmantree.h"
 #include "tree/gtreecanvas.h"
@@ -15,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -133,6 +136,33 @@ TEST_F(OptionsNotebookTest, AColourClickRepaintsTheTreeInTheNewColour)
     EXPECT_EQ(GManTree::getTreeColor(GTreeSettings::backgroundColor), 9);
     const QImage image = tree->canvas()->grab().toImage();
     EXPECT_GT(pixelsOfColour(image, image.rect(), *IStandardColors::color(9)), 100);   // the box's inside
+}
+
+TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheTreeFont)
+{
+    DateFormatScope format('Y', '-');
+    build();
+    {
+        DialogAnswer<QFontDialog> cancel([](QFontDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle().toStdString(), loadText(2764));
+            auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+            ASSERT_NE(sample, nullptr);
+            EXPECT_EQ(sample->text().toStdString(), "OrvanKin  1996-03-01");
+            dialog.reject();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont(), GTreeFont{});
+    {
+        DialogAnswer<QFontDialog> choose([](QFontDialog& dialog) {
+            dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+            dialog.accept();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont().faceName, "DejaVu Sans");
+    EXPECT_EQ(GManTree::getTreeFont().pointSize, 14);
+    EXPECT_EQ(control<QPushButton>(GOptionsNotebook::fontButton)->text().toStdString(), "14.DejaVu Sans");
 }
 
 TEST_F(OptionsNotebookTest, AssistanceBoxesSetTheirOwnBits)
