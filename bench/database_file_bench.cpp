@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 
@@ -17,9 +20,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The generated database, or the data file named by ORVAN_BENCH_DATA_FILE (to time the very file
+// that other programs are timed on).
 const std::string& dataFile()
 {
-    static const std::string file = generateDataFile();
+    static const std::string file = [] {
+        const char* name = std::getenv("ORVAN_BENCH_DATA_FILE");
+        if (!name)
+            return generateDataFile();
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
     return file;
 }
 
@@ -99,6 +110,33 @@ void BM_ReadFileWithCheckNumbers(benchmark::State& state)
     state.counters["file_bytes_per_person"] = double(bytes.size()) / persons;
 }
 BENCHMARK(BM_ReadFileWithCheckNumbers)->Unit(benchmark::kMillisecond);
+
+// Opening a file while another is open: the old database is freed first, as a user pays for it.
+void BM_ReadFileOverOpenDatabase(benchmark::State& state)
+{
+    const std::string& bytes = dataFile();
+    const double baseline = baselineSeconds(bytes);
+    GMankind database;
+    {
+        std::istringstream in(bytes);
+        GMankind::checkMagic(in);
+        database.readFile(in);
+    }
+    double seconds = 0;
+    std::size_t iterations = 0;
+    for (auto _ : state) {
+        std::istringstream in(bytes);
+        const auto start = Clock::now();
+        GMankind::checkMagic(in);
+        const bool loaded = database.readFile(in);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        ++iterations;
+        if (!loaded)
+            state.SkipWithError(database.fileError().c_str());
+    }
+    reportAgainstBaseline(state, seconds, iterations, baseline);
+}
+BENCHMARK(BM_ReadFileOverOpenDatabase)->Unit(benchmark::kMillisecond);
 
 void BM_WriteFile(benchmark::State& state)
 {

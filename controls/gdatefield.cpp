@@ -242,7 +242,8 @@ void GDateField::contextMenuEvent(QContextMenuEvent* event)
 
 bool GDateField::focusChanged(bool)
 {
-    if (!focusByClick)
+    // The qualifier menu borrows the focus while it is open: the part the user was in stays.
+    if (!focusByClick && focusReason() != Qt::PopupFocusReason)
         model.startAtFirstPart();
     focusByClick = false;
     restartCaret();

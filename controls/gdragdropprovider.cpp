@@ -89,17 +89,19 @@ GDragDropProvider::GDragDropProvider() : filter(std::make_unique<Filter>(*this))
 
 GDragDropProvider::~GDragDropProvider() = default;
 
-void GDragDropProvider::enableDragFrom(QWidget* window, GDragKind kind)
+void GDragDropProvider::enableDragFrom(QWidget* window, GDragKind kind, Qt::MouseButton button)
 {
     sourceKind = kind;
+    dragButton = button;
     source = window;
     window->installEventFilter(filter.get());
 }
 
 void GDragDropProvider::enableDropOn(QWidget* window, GDragKind kind, const std::string& filterText,
-                                     GFileDropOperation operation)
+                                     GFileDropOperation operation, GFileDropCount count)
 {
     check = GDropCheck{kind, filterText, operation};
+    fileCount = count;
     target = window;
     window->setAcceptDrops(true);
     window->installEventFilter(filter.get());
@@ -127,7 +129,7 @@ std::optional<Qt::DropAction> GDragDropProvider::checkDropTarget(const QMimeData
                                                                  Qt::DropAction proposed,
                                                                  Qt::KeyboardModifiers modifiers) const
 {
-    const bool enabled = target && target->isEnabled();
+    const bool enabled = target && target->isEnabled() && target->acceptDrops();
     if (const auto operation = check.accepts(offerOf(data, possible, proposed, modifiers), enabled))
         return actionOf(*operation);
     return std::nullopt;
@@ -161,6 +163,8 @@ bool GDragDropProvider::drop(const QMimeData& data, Qt::DropActions possible, Qt
                 continue;   // the filter holds for every dropped file, not only the first
             fileDropped(path);
             any = true;
+            if (fileCount == GFileDropCount::firstFile)
+                break;
         }
         return any;
     }
@@ -222,13 +226,13 @@ bool GDragDropProvider::sourceEvent(QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton)
+        if (press->button() == dragButton)
             pressedAt = press->position().toPoint();
         break;
     }
     case QEvent::MouseMove: {
         auto* move = static_cast<QMouseEvent*>(event);
-        if (pressedAt && (move->buttons() & Qt::LeftButton)
+        if (pressedAt && (move->buttons() & dragButton)
             && (move->position().toPoint() - *pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
             const QPoint start = *pressedAt;
             pressedAt.reset();
@@ -237,7 +241,8 @@ bool GDragDropProvider::sourceEvent(QEvent* event)
         break;
     }
     case QEvent::MouseButtonRelease:
-        pressedAt.reset();
+        if (static_cast<QMouseEvent*>(event)->button() == dragButton)
+            pressedAt.reset();
         break;
     default:
         break;

@@ -32,13 +32,17 @@ public:
     GDragDropProvider(const GDragDropProvider&) = delete;
     GDragDropProvider& operator=(const GDragDropProvider&) = delete;
 
-    // Drags persons or events from `window`, which the provider watches for a press and a move.
-    void enableDragFrom(QWidget* window, GDragKind kind);
-    // Takes drops of `kind` on `window`. Files only: the lower-cased file name must contain `filter`
-    // (empty takes every file), and `operation` is what the target does with the file (a copy or a
-    // link target takes the other as well).
+    // Drags persons or events from `window`, which the provider watches for a press of `button`
+    // and a move with it held.
+    void enableDragFrom(QWidget* window, GDragKind kind, Qt::MouseButton button = Qt::LeftButton);
+    // Takes drops of `kind` on `window` while the window is enabled and accepts drops (a window that
+    // must stay enabled while the program is busy turns drops off meanwhile). Files only: the
+    // lower-cased file name must contain `filter` (empty takes every file), `operation` is what the
+    // target does with the file (a copy or a link target takes the other as well), and `count` says
+    // whether a drop of several files hands over the first that passes or every one.
     void enableDropOn(QWidget* window, GDragKind kind, const std::string& filter = {},
-                      GFileDropOperation operation = GFileDropOperation::copy);
+                      GFileDropOperation operation = GFileDropOperation::copy,
+                      GFileDropCount count = GFileDropCount::everyFile);
 
     // The drag data for a drag that begins at `point` of the source window (Qt coordinates); null
     // when there is nothing there, and then no drag starts.
@@ -55,8 +59,8 @@ protected:
     // The record under a point of the source window (Qt coordinates), or null.
     virtual GPerson* personAt(QPoint point);
     virtual GEvent* eventAt(QPoint point);
-    // A drop on the target: a person or an event of the database, or a file's full path (once per
-    // dropped file that passes the filter, in the drag's order).
+    // A drop on the target: a person or an event of the database, or a file's full path (the first
+    // dropped file that passes the filter, or each in the drag's order; see enableDropOn).
     virtual void personDropped(GPerson* person);
     virtual void eventDropped(GEvent* event);
     virtual void fileDropped(const std::string& path);
@@ -70,9 +74,11 @@ private:
     void startDrag(QPoint point);
 
     GDragKind sourceKind = GDragKind::person;
+    Qt::MouseButton dragButton = Qt::LeftButton;
     GDropCheck check;
+    GFileDropCount fileCount = GFileDropCount::everyFile;
     QPointer<QWidget> source;
     QPointer<QWidget> target;
-    std::optional<QPoint> pressedAt;   // where button 1 went down in the source, until a drag starts
+    std::optional<QPoint> pressedAt;   // where the drag button went down in the source, until a drag starts
     std::unique_ptr<Filter> filter;
 };

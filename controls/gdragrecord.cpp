@@ -39,7 +39,7 @@ std::optional<GDragRecord> GDragRecord::takenFrom(const QMimeData& data, const Q
     bool identifierRead = false;
     GDragRecord record;
     record.address = std::uintptr_t(parts[2].toULongLong(&addressRead, 16));
-    record.identifier = parts[3].toUInt(&identifierRead);
+    record.identifier = parts[3].toULongLong(&identifierRead);
     if (!addressRead || !identifierRead || record.address == 0)
         return std::nullopt;
     return record;

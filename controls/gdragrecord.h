@@ -13,7 +13,7 @@ class QMimeData;
 // up again in the database when the drag is dropped, never followed before it is found there.
 struct GDragRecord {
     std::uintptr_t address = 0;
-    std::uint32_t identifier = 0;   // a person's PID, checked with the address; 0 for events
+    std::uint64_t identifier = 0;   // checked with the address: a person's PID, an event's serial
 
     // Stores the record under a MIME type, stamped with this process.
     void storeIn(QMimeData& data, const QString& mimeType) const;

@@ -10,6 +10,10 @@ enum class GDragKind : std::uint8_t { person = 0, event = 1, file = 2 };
 // The operation of a drag: how the target takes a dropped file.
 enum class GFileDropOperation : std::uint8_t { copy = 1, move = 2, link = 3 };
 
+// How many of the files of one drop a file target takes: the first that passes its filter (a data
+// file to open, a picture to show), or every one (attached files).
+enum class GFileDropCount : std::uint8_t { firstFile, everyFile };
+
 // The accept test of a drop target, as pure logic: what the drag offers and what the target wants
 // decide the operation the drop will have, or a refusal. Only the first item of a drag counts.
 struct GDropCheck {

@@ -11,7 +11,7 @@
 std::unique_ptr<QMimeData> GEventDragItem::create(const GEvent& event)
 {
     auto data = std::make_unique<QMimeData>();
-    GDragRecord{std::uintptr_t(&event), 0}.storeIn(*data, mimeType);
+    GDragRecord{std::uintptr_t(&event), event.getSerial()}.storeIn(*data, mimeType);
     return data;
 }
 
@@ -23,6 +23,6 @@ GEvent* GEventDragItem::resolve(const QMimeData& data, GMankind& database)
     std::scoped_lock guard(database.lock());
     for (GEvent* event : database.getEvents())
         if (std::uintptr_t(event) == record->address)
-            return event;
+            return event->getSerial() == record->identifier ? event : nullptr;
     return nullptr;
 }

@@ -14,6 +14,7 @@ struct GEventDragItem {
 
     static std::unique_ptr<QMimeData> create(const GEvent& event);
     // The dragged event, looked up in the database now: null when the drag is not an event drag of
-    // this process or the event is no longer there. Takes the database lock for the look-up only.
+    // this process or the event is no longer there (another event made at its address since is not
+    // it). Takes the database lock for the look-up only.
     static GEvent* resolve(const QMimeData& data, GMankind& database);
 };

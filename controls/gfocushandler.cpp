@@ -1,6 +1,7 @@
 #include "controls/gfocushandler.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QObject>
 #include <QWidget>
 
@@ -35,9 +36,9 @@ bool GFocusHandler::dispatch(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        return focusChanged(true);
     case QEvent::FocusOut:
-        return focusChanged(false);
+        reason = static_cast<QFocusEvent*>(event)->reason();
+        return focusChanged(event->type() == QEvent::FocusIn);
     default:
         return false;
     }

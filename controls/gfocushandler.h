@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 #include <memory>
 
 class QEvent;
@@ -27,8 +29,12 @@ protected:
     // The window gained or lost the keyboard focus; true when the event counts as handled. The base
     // does nothing.
     virtual bool focusChanged(bool gained);
+    // Why the focus moved, while focusChanged runs: a pop-up menu takes the focus when it opens and
+    // hands it back when it closes (Qt::PopupFocusReason both ways).
+    Qt::FocusReason focusReason() const { return reason; }
 
 private:
+    Qt::FocusReason reason = Qt::OtherFocusReason;
     class Filter;
     std::unique_ptr<Filter> filter;
 };

@@ -537,11 +537,15 @@ void GListControl::moveTrackingLine(int x)
 
 void GListControl::updatePointerShapes()
 {
+    // Qt shows no pointer of a disabled window: over one it shows the pointer of the nearest enabled
+    // parent. The panes are disabled while the list is, so the wait pointer is the list's own.
     if (disabled) {
-        headerPane->setCursor(Qt::WaitCursor);
-        rowPane->setCursor(Qt::WaitCursor);
+        headerPane->unsetCursor();
+        rowPane->unsetCursor();
+        setCursor(Qt::WaitCursor);
         return;
     }
+    unsetCursor();
     rowPane->unsetCursor();
     if (state == HeaderState::onBorder || state == HeaderState::draggingBorder)
         headerPane->setCursor(Qt::SizeHorCursor);
@@ -586,6 +590,12 @@ void GListControl::headerMousePress(QMouseEvent* event)
 {
     if (disabled || event->button() != Qt::LeftButton)
         return;
+    // The state is found again on every press: a second press on the same title without a move
+    // between, and the second press of a double click, come after a release that left it idle.
+    const QPoint point = event->position().toPoint();
+    if (state != HeaderState::draggingBorder && state != HeaderState::titlePressed
+        && headerPane->rect().contains(point))
+        findHeaderState(point.x());
     switch (state) {
     case HeaderState::onBorder:
         state = HeaderState::draggingBorder;

@@ -1,9 +1,11 @@
 #include "controls/gpictureview.h"
 
+
 #include "controls/ginputdialog.h"
 #include "controls/relativepath.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/iexception.h"
 
@@ -37,7 +39,7 @@ GPictureView::GPictureView(unsigned long windowId, QWidget* parent, bool relativ
     setWindowId(picture, 2);
     picture->setAlignment(Qt::AlignCenter);
     picture->installEventFilter(this);
-    enableDropOn(picture, GDragKind::file, "", GFileDropOperation::link);
+    enableDropOn(picture, GDragKind::file, "", GFileDropOperation::link, GFileDropCount::firstFile);
     layout->addWidget(picture, 0, Qt::AlignCenter);
     setWidget(frame);
     showBitmap(noPictureBitmap, noPictureCaption);
@@ -46,11 +48,17 @@ GPictureView::GPictureView(unsigned long windowId, QWidget* parent, bool relativ
 void GPictureView::showBitmap(unsigned long id, const QString& caption)
 {
     picture->setPixmap(IGBitmap(id).pixmap());
-    frame->setTitle(caption);
+    showCaption(caption);
+}
+
+void GPictureView::showCaption(const QString& caption)
+{
+    shownCaption = caption;
+    frame->setTitle(literalText(caption));   // a '&' in a file name is no shortcut
     frame->adjustSize();
 }
 
-QString GPictureView::caption() const { return frame->title(); }
+QString GPictureView::caption() const { return shownCaption; }
 
 bool GPictureView::setPicture(const std::string& name, bool shorten)
 {
@@ -66,8 +74,7 @@ bool GPictureView::setPicture(const std::string& name, bool shorten)
     try {
         const IGBitmap loaded = IGBitmap::fromFile(absolute);
         picture->setPixmap(loaded.pixmap());
-        frame->setTitle(QString::fromStdString(stored));
-        frame->adjustSize();
+        showCaption(QString::fromStdString(stored));
         return true;
     } catch (const IException&) {
         if (shorten)

@@ -42,10 +42,12 @@ protected:
 
 private:
     void showBitmap(unsigned long id, const QString& caption);
+    void showCaption(const QString& caption);
     void askForName();
 
     bool relative;
     bool modified = false;
+    QString shownCaption;
     QGroupBox* frame;
     QLabel* picture;
     QPointer<GInputDialog> openDialog;

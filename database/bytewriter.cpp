@@ -1,38 +1,24 @@
 #include "database/bytewriter.h"
 
-#include <cstring>
+#include <algorithm>
 #include <ostream>
 
-void ByteWriter::writeShort(std::int16_t value)
+void ByteWriter::grow(std::size_t bytes)
 {
-    const auto bits = std::uint16_t(value);
-    writeByte(std::uint8_t(bits & 0xFF));
-    writeByte(std::uint8_t(bits >> 8));
-}
-
-void ByteWriter::writeLong(std::uint32_t value)
-{
-    if (sizeof buffer - used < 4)
-        flush();
-    for (int k = 0; k < 4; ++k)
-        buffer[used++] = char(value >> (8 * k) & 0xFF);
-}
-
-void ByteWriter::writeBytes(std::string_view text)
-{
-    while (!text.empty()) {
-        if (used == sizeof buffer)
-            flush();
-        const std::size_t part = std::min(text.size(), sizeof buffer - used);
-        std::memcpy(buffer + used, text.data(), part);
-        used += part;
-        text.remove_prefix(part);
-    }
+    const std::size_t used = std::size_t(cursor - buffer.get());
+    const std::size_t size = std::max(used + bytes, 2 * std::size_t(limit - buffer.get()) + 4096);
+    auto larger = std::make_unique_for_overwrite<char[]>(size);
+    if (used > 0)
+        std::memcpy(larger.get(), buffer.get(), used);
+    buffer = std::move(larger);
+    cursor = buffer.get() + used;
+    limit = buffer.get() + size;
 }
 
 void ByteWriter::flush()
 {
+    const std::size_t used = std::size_t(cursor - buffer.get());
     if (used > 0)
-        out.write(buffer, std::streamsize(used));
-    used = 0;
+        out.write(buffer.get(), std::streamsize(used));
+    cursor = buffer.get();
 }

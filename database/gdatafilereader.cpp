@@ -20,27 +20,42 @@ constexpr int readingPersonsText = 2490;
 constexpr int readingFamiliesText = 2492;
 constexpr int checkingText = 2497;
 
-std::string readRest(std::istream& in)
-{
-    std::string data;
-    const auto start = in.tellg();
-    if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
-        const auto end = in.tellg();
-        in.seekg(start);
-        if (end != std::streampos(-1) && end > start) {
-            data.resize(std::size_t(end - start));
-            in.read(data.data(), std::streamsize(data.size()));
-            data.resize(std::size_t(in.gcount()));
+// The rest of the stream in one block, read without first filling the block with zeros; a stream
+// that cannot tell its size is read in pieces.
+class StreamBytes {
+public:
+    explicit StreamBytes(std::istream& in)
+    {
+        const auto start = in.tellg();
+        if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+            const auto end = in.tellg();
+            in.seekg(start);
+            if (end != std::streampos(-1) && end > start) {
+                block = std::make_unique_for_overwrite<char[]>(std::size_t(end - start));
+                in.read(block.get(), std::streamsize(end - start));
+                size = std::size_t(in.gcount());
+            }
+        }
+        in.clear(in.rdstate() & ~std::ios::failbit);
+        char buffer[65536];
+        while (in.good()) {
+            in.read(buffer, sizeof buffer);
+            rest.append(buffer, std::size_t(in.gcount()));
+        }
+        if (!rest.empty() && size > 0) {
+            rest.insert(0, block.get(), size);
+            block.reset();
+            size = 0;
         }
     }
-    in.clear(in.rdstate() & ~std::ios::failbit);
-    char buffer[65536];
-    while (in.good()) {
-        in.read(buffer, sizeof buffer);
-        data.append(buffer, std::size_t(in.gcount()));
-    }
-    return data;
-}
+
+    std::string_view bytes() const { return block ? std::string_view(block.get(), size) : std::string_view(rest); }
+
+private:
+    std::unique_ptr<char[]> block;
+    std::size_t size = 0;
+    std::string rest;
+};
 
 // Older files name attached files with '\' between folders.
 std::string fileName(std::string_view stored)
@@ -97,8 +112,8 @@ void GDataFileReader::reportProgress(const std::string& label, int j, int count)
 
 bool GDataFileReader::read(std::istream& stream)
 {
-    const std::string data = readRest(stream);
-    ByteReader in(data);
+    const StreamBytes data(stream);
+    ByteReader in(data.bytes());
     database.clearEvents();
     database.clearPersons();
     database.clearUserFields();

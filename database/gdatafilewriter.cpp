@@ -10,6 +10,7 @@
 #include "platform/iresourcelibrary.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace {
 
@@ -51,7 +52,14 @@ bool GDataFileWriter::write(std::ostream& out)
     if (!fitsTheFormat(viewState))
         return false;
 
+    const std::string personsLabel = loadText(writingPersonsText);
+    const std::string familiesLabel = loadText(writingFamiliesText);
+    const std::string eventsLabel = loadText(writingEventsText);
     ByteWriter bytes(out);
+    // Roughly what a person, a family and an event take in a typical file, so that the buffer
+    // seldom grows while it is filled.
+    bytes.reserve(database.getPersons().size() * 160 + database.getFamilies().size() * 40
+                  + database.getEvents().size() * 120 + viewState.size() + 64);
     if (database.userFieldCount() > 0)
         writeUserFields(bytes);
 
@@ -60,7 +68,7 @@ bool GDataFileWriter::write(std::ostream& out)
     bytes.writeShort(std::int16_t(persons.size()));
     int k = 0;
     for (GPerson* person : persons) {
-        reportProgress(writingPersonsText, ++k, int(persons.size()));
+        reportProgress(personsLabel, ++k, int(persons.size()));
         person->setMark(k);  // every later reference to the person is its position
         writePerson(bytes, *person);
     }
@@ -70,7 +78,7 @@ bool GDataFileWriter::write(std::ostream& out)
     bytes.writeShort(std::int16_t(families.size()));
     k = 0;
     for (const GFamily* family : families) {
-        reportProgress(writingFamiliesText, ++k, int(families.size()));
+        reportProgress(familiesLabel, ++k, int(families.size()));
         writeFamily(bytes, *family);
     }
 
@@ -79,7 +87,7 @@ bool GDataFileWriter::write(std::ostream& out)
     bytes.writeShort(std::int16_t(events.size()));
     k = 0;
     for (const GEvent* event : events) {
-        reportProgress(writingEventsText, ++k, int(events.size()));
+        reportProgress(eventsLabel, ++k, int(events.size()));
         writeEvent(bytes, *event);
     }
 
@@ -106,10 +114,10 @@ bool GDataFileWriter::write(std::ostream& out)
 
 bool GDataFileWriter::fitsTheFormat(const std::string& viewState)
 {
-    const auto tooMany = [&](std::size_t count, const std::string& what) {
+    const auto tooMany = [&](std::size_t count, std::string_view what) {
         if (count <= formatLimit)
             return false;
-        failure = "the database has " + std::to_string(count) + " " + what + "; a data file holds at most 32767";
+        failure = "the database has " + std::to_string(count) + " " + std::string(what) + "; a data file holds at most 32767";
         return true;
     };
     if (tooMany(database.getPersons().size(), "persons") || tooMany(database.getFamilies().size(), "families")
@@ -259,10 +267,10 @@ void GDataFileWriter::writeEvent(ByteWriter& out, const GEvent& event) const
     out.writeByte(0);
 }
 
-void GDataFileWriter::reportProgress(int text, int k, int count) const
+void GDataFileWriter::reportProgress(const std::string& label, int k, int count) const
 {
     if (k % (count / 64 + 1) != 0)
         return;
-    const std::string status = loadText(unsigned(text)) + std::to_string(k) + " / " + std::to_string(count);
+    const std::string status = label + std::to_string(k) + " / " + std::to_string(count);
     database.notifyViews([&](GMankindObserver* view) { view->showStatus(status); });
 }

@@ -27,7 +27,7 @@ private:
     void writeFamily(ByteWriter& out, const GFamily& family) const;
     void writeEvent(ByteWriter& out, const GEvent& event) const;
     // Progress for the status line, about 64 times per chunk.
-    void reportProgress(int text, int k, int count) const;
+    void reportProgress(const std::string& label, int k, int count) const;
 
     GMankind& database;
     std::string failure;

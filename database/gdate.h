@@ -52,6 +52,8 @@ public:
     bool operator<(const GDate& other) const { return sortKey() < other.sortKey(); }
     bool operator<=(const GDate& other) const { return sortKey() <= other.sortKey(); }
     bool operator==(const GDate& other) const = default;  // all four bytes
+    // The number that the order compares: year, month and day without the qualifier.
+    std::uint32_t sortKey() const { return value & 0x1FFFFFFF; }
 
     // day + 31 * month + 365 * year: an approximate day count for differences between dates.
     unsigned dayNumber() const;
@@ -92,7 +94,5 @@ public:
                      bool blanks);
 
 private:
-    std::uint32_t sortKey() const { return value & 0x1FFFFFFF; }
-
     std::uint32_t value = 0;
 };

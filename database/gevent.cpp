@@ -5,12 +5,17 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 constexpr std::size_t maximumParticipants = 32767;
 
+std::atomic<std::uint64_t> lastSerial{0};   // events are made on the GUI, worker and script threads
+
 }  // namespace
+
+GEvent::GEvent() : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 GEvent::~GEvent()
 {

@@ -4,6 +4,7 @@
 #include "database/geventparticipant.h"
 #include "database/gptrarray.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,14 @@ class GPerson;
 // creates, owns and deletes events. Setters stamp the event (touch), also when nothing changes.
 class GEvent {
 public:
-    GEvent() = default;
+    GEvent();
     // Every participant leaves the event (the person's event list loses it) and is deleted.
     ~GEvent();
     GEvent(const GEvent&) = delete;
     GEvent& operator=(const GEvent&) = delete;
+
+    // A number that no other event of this run has had: an address may be reused after a delete.
+    std::uint64_t getSerial() const { return serial; }
 
     void touch();
     bool isChangedInCurrentBatch() const;
@@ -59,6 +63,7 @@ private:
     std::string firstText;
     std::string secondText;
     int stamp = 0;
+    std::uint64_t serial;
     // By value: one block for the whole list. At most 32767 entries, as the data file counts them.
     std::vector<GEventParticipant> participants;
 };

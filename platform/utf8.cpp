@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -80,7 +81,17 @@ bool isValidUtf8(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        if (std::uint8_t(text[pos]) < 0x80) {  // the common case: plain ASCII
+        // Most stored text is plain ASCII: eight bytes at a time while no high bit is set.
+        while (text.size() - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            pos += 8;
+        }
+        if (pos == text.size())
+            break;
+        if (std::uint8_t(text[pos]) < 0x80) {
             ++pos;
             continue;
         }

@@ -1,5 +1,6 @@
 #include "scripting/gscriptwindow.h"
 
+
 #include "platform/busystate.h"
 #include "platform/dosservices.h"
 #include "platform/gui/icommandevent.h"
@@ -7,6 +8,7 @@
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/tempfilebeside.h"
@@ -49,7 +51,8 @@ constexpr const char* titleSeparator = " - ";
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
     : QWidget(owner, Qt::Window),
-      objectTitle(text(titlePrefixText) + QString::fromStdString(title) + " (" + QString::fromStdString(file) + ")"),
+      objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
+                  + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),
       programLinks(std::move(links)),
       host(this, programLinks.keepsImportLeftoversWithoutAsking)

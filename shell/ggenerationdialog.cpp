@@ -3,16 +3,44 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/resourcetext.h"
+#include "windows/groupboxcells.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
+// The limit field takes three digits at most.
+constexpr int maximumDigits = 3;
+
+// The explanation gets 5/9 of the width its text needs on one line, and the height of the text
+// wrapped to that width: every word shows, and no empty lines stand above the choices.
+QSize explanationSize(const QPlainTextEdit& field)
+{
+    const QFontMetrics metrics(field.font());
+    const QString shown = field.toPlainText();
+    const int margins = 2 * int(field.document()->documentMargin()) + 2 * field.frameWidth();
+    const int width = std::max(metrics.horizontalAdvance(shown) * 5 / 9, metrics.averageCharWidth() * 20);
+    const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown);
+    return {width + margins, wrapped.height() + margins};
+}
+
+// As wide as the field would be for the largest number of three digits.
+int spinWidth(const QSpinBox& spin)
+{
+    QSpinBox probe;
+    probe.setFont(spin.font());
+    probe.setRange(0, 999);
+    return probe.sizeHint().width();
+}
 
 } // namespace
 
@@ -29,19 +57,19 @@ GGenerationDialog::GGenerationDialog(QWidget* owner, const std::string& explanat
     explanationText->setReadOnly(true);
     explanationText->setFrameShape(QFrame::NoFrame);
     explanationText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    explanationText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explanationText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     explanationText->setFocusPolicy(Qt::NoFocus);
     QPalette palette = explanationText->palette();
     palette.setColor(QPalette::Base, this->palette().color(QPalette::Window));
     explanationText->setPalette(palette);
-    // Wide enough for a few words a line, and three lines high.
-    const QFontMetrics metrics(explanationText->font());
-    explanationText->setMinimumSize(metrics.averageCharWidth() * 36, metrics.lineSpacing() * 4);
     noLimit = new QRadioButton(text(2453));
     limit = new QRadioButton(text(2454));
     spin = new QSpinBox;
     spin->setRange(0, maximum);
     spin->setAlignment(Qt::AlignRight);
-    spin->setMaximumWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
+    if (auto* entry = spin->findChild<QLineEdit*>())
+        entry->setMaxLength(maximumDigits);
     QPalette disabled = spin->palette();
     disabled.setColor(QPalette::Disabled, QPalette::Base, QColor(204, 204, 204));
     spin->setPalette(disabled);
@@ -50,7 +78,7 @@ GGenerationDialog::GGenerationDialog(QWidget* owner, const std::string& explanat
     ok->setDefault(true);
 
     IMultiCellCanvas::setDefaultCell({7, 7});
-    canvas->addToCell(group, 2, 2, 5, 4);
+    addGroupBox(*canvas, group, 2, 2, 5, 4);
     canvas->addToCell(explanationText, 3, 4, 3, 1);
     canvas->addToCell(noLimit, 3, 7, 2, 1);
     canvas->addToCell(limit, 3, 8, 1, 1);
@@ -59,6 +87,9 @@ GGenerationDialog::GGenerationDialog(QWidget* owner, const std::string& explanat
     canvas->addToCell(cancel, 5, 10, 1, 1);
     canvas->setRowHeight(11, IMultiCellCanvas::defaultCell().height);
     canvas->setColumnWidth(7, IMultiCellCanvas::defaultCell().width);
+    // Measured in the dialog's font, which the controls take as they are placed.
+    explanationText->setFixedSize(explanationSize(*explanationText));
+    spin->setFixedWidth(spinWidth(*spin));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(canvas);

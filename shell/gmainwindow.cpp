@@ -12,6 +12,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/iwindowplacement.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
@@ -50,6 +51,7 @@ constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long buttonBarId = 1;
 constexpr unsigned long sliderId = 113;
 constexpr unsigned long statusId = 114;
+constexpr int statusPointSize = 6;
 
 // The tool bar from left to right: button, bitmap, down bitmap (0: a push button), group start.
 struct ButtonEntry {
@@ -218,8 +220,10 @@ void GMainWindow::buildToolBar()
 
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));
-    status->setFont(IFont(QStringLiteral("System VIO"), 7).qFont());
-    status->setWidthInChars(40);
+    // The small fixed-pitch face, as large as lets 60 characters fit beside the buttons in the
+    // default 640-pixel window: the face's smallest sizes are too small to read on a Linux screen.
+    status->setFont(IFont(QStringLiteral("System VIO"), statusPointSize).qFont());
+    status->setWidthInChars(60);
     status->setForegroundColor(QColor(0, 0, 0));
     status->setToolTip(text(statusId));
     bar->addWindow(status, true);
@@ -351,7 +355,7 @@ void GMainWindow::clearBusy()
 void GMainWindow::showFileNameInTitle(const std::string& name)
 {
     const QString title = text(2000);
-    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + QString::fromStdString(name));
+    setWindowTitle(name.empty() ? title : title + QStringLiteral(" - ") + literalWindowTitle(QString::fromStdString(name)));
 }
 
 void GMainWindow::rootPersonChanged(GPerson*, GPerson*)
@@ -639,7 +643,7 @@ void GMainWindow::fillScriptsMenu(QMenu* menu)
     const std::size_t count = std::min(scriptManager.count(), GScriptManager::maximumEntries);
     for (std::size_t i = 1; i <= count; ++i) {
         const QString label = QStringLiteral("&") + QChar(hexDigit(int(i) - 1)) + QStringLiteral(" ")
-            + menuTextFromData(QString::fromStdString(scriptManager.entry(i, false)));
+            + literalText(QString::fromStdString(scriptManager.entry(i, false)));
         appendMenuItem(menu, command::scriptEntry.idFor(int(i)), label, this);
     }
 }

@@ -4,6 +4,7 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/literaltext.h"
 #include "platform/iresourcelibrary.h"
 #include "shell/commandids.h"
 #include "shell/personlabels.h"
@@ -70,13 +71,13 @@ QMenu* appendSubmenu(QMenu* parent, unsigned long id, const std::string& label, 
     item.id = id;
     appendMenuItems(parent, {item}, commandTarget);
     QMenu* submenu = findSubmenu(parent, id);
-    submenu->menuAction()->setText(menuTextFromData(QString::fromStdString(label)));
+    submenu->menuAction()->setText(literalText(QString::fromStdString(label)));
     return submenu;
 }
 
 QAction* appendItem(QMenu* menu, unsigned long id, const std::string& label, QObject* commandTarget)
 {
-    return appendMenuItem(menu, id, menuTextFromData(QString::fromStdString(label)), commandTarget);
+    return appendMenuItem(menu, id, literalText(QString::fromStdString(label)), commandTarget);
 }
 
 // Items 16, 32 and 48 of a partnership list start a new group behind a separator.

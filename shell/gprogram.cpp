@@ -98,5 +98,11 @@ int runProgram(const std::optional<std::string>& firstArgument)
     clearSettingsRegistrations();
     forgetListWindows();
     forgetOptionsAndSearchWindows();
+#ifndef ORVAN_FREE_AT_EXIT
+    // The operating system takes the whole database back at once; freeing it record by record would
+    // only delay the end. The sanitizer build frees it, so that its leak check still sees every
+    // block the program lost.
+    static_cast<void>(database.release());
+#endif
     return 0;
 }

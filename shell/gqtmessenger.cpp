@@ -30,6 +30,7 @@ QMessageBox::Icon iconFor(GMessenger::Severity severity)
 void GQtMessenger::show(QWidget* owner, Severity severity, const std::string& text)
 {
     QMessageBox box(iconFor(severity), programTitle(), QString::fromStdString(text), QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);   // a file or person name in the text is shown as it is
     box.exec();
 }
 
@@ -39,6 +40,7 @@ GMessenger::Answer GQtMessenger::ask(QWidget* owner, const std::string& text, bo
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, programTitle(), QString::fromStdString(text), buttons, owner);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {

@@ -14,7 +14,7 @@ struct StatusCounts {
     std::uint16_t descendantGenerations = 0;
 };
 
-// The status line: each count followed by its text (2484 persons, 2486 families, 2480 ancestor and
-// 2482 descendant generations); a set limit stands before the generations with a '/' after it.
+// The status line: each count followed by its text (2484 persons, 2486 families, 2480 generations
+// of ancestors and 2482 of descendants); a set limit stands before the generations with a '/' after it.
 // The texts carry their own blanks.
 std::string statusText(const StatusCounts& counts);

@@ -52,8 +52,10 @@ GManTree::GManTree(QWidget* parent, GMankind& database)
     resetGenerationLimits();
     setListener(this);
     database.addObserver(this);
-    enableDragFrom(canvasWidget, GDragKind::person);
-    enableDropOn(canvasWidget, GDragKind::file, ".orf", GFileDropOperation::copy);
+    // Button 1 pans wherever it starts, on a box too; persons are dragged out with the middle button.
+    enableDragFrom(canvasWidget, GDragKind::person, Qt::MiddleButton);
+    // One data file per drop: each would open in turn and only the last would stay.
+    enableDropOn(canvasWidget, GDragKind::file, ".orf", GFileDropOperation::copy, GFileDropCount::firstFile);
 }
 
 GManTree::~GManTree()
@@ -68,12 +70,24 @@ void GManTree::setBusy()
 {
     busy = true;
     choosePointer();
+    takeDropsUnlessBusy();
 }
 
 void GManTree::clearBusy()
 {
     busy = false;
     choosePointer();
+    takeDropsUnlessBusy();
+}
+
+void GManTree::takeDropsUnlessBusy()
+{
+    // A data file dropped while busy could not be opened: the drag shows the no-drop pointer.
+    const auto apply = [this, takes = !busy] { canvasWidget->setAcceptDrops(takes); };
+    if (onGuiThread())
+        apply();
+    else
+        QMetaObject::invokeMethod(canvasWidget, apply, Qt::QueuedConnection);
 }
 
 void GManTree::setMenuPreparers(std::function<void(QMenu&)> personMenu, std::function<void(QMenu&)> treeMenu)

@@ -21,9 +21,9 @@ class QMouseEvent;
 
 // The tree view: the main window's client, a scrollable view of the chart around the root person.
 // It follows the database as an observer, lets the user pick a person (click), re-root (double
-// click; with Shift it asks for the person edit window instead), pan (drag with button 1), zoom
-// (keeping the point in the middle), offers the person and the tree pop-up menus, starts drags of
-// persons and takes drops of data files. The tree settings are its static operations
+// click; with Shift it asks for the person edit window instead), pan (drag with button 1, on a
+// box too), zoom (keeping the point in the middle), offers the person and the tree pop-up menus,
+// drags persons out (with the middle button) and takes drops of data files, one per drop. The tree settings are its static operations
 // (GManTree::setVertical, ...); changing one rebuilds or repaints the view at once.
 //
 // Threads: database notifications arrive on whichever thread changed the database. The layout is
@@ -44,7 +44,8 @@ public:
     GManTree(QWidget* parent, GMankind& database);
     ~GManTree() override;
 
-    // The busy state of the program: clicks, pop-up menus and drag starts do nothing meanwhile.
+    // The busy state of the program: clicks, pop-up menus, drag starts and drops do nothing
+    // meanwhile; panning still works.
     void setBusy();
     void clearBusy();
     bool isBusy() const { return busy; }
@@ -105,6 +106,7 @@ private:
     void mouseMoved(const QMouseEvent& event);
     bool showPopupMenu(const QPoint& globalPosition);
     void choosePointer();
+    void takeDropsUnlessBusy();
 
     // The GUI thread's part of a rebuild: canvas size, chart origin, scrolling to the current person.
     void fitCanvasToChart();

@@ -45,7 +45,7 @@ QLineEdit* pageField(QWidget* parent, unsigned long id)
     auto* field = new QLineEdit(parent);
     setWindowId(field, id);
     field->setAlignment(Qt::AlignRight);
-    field->setMaxLength(3);  // at most 999 pages each way
+    field->setMaxLength(2);  // at most 99 pages each way
     field->setMaximumWidth(field->fontMetrics().averageCharWidth() * 6);
     return field;
 }
@@ -158,16 +158,14 @@ void GPrintDialog::fillQueueList()
     {
         const QSignalBlocker blocker(queues);
         for (int i = 1; i <= printer.getQueueCount(); ++i) {
-            printer.selectQueue(i);
+            if (printer.selectQueue(i))
+                measured[i] = printer.getCaps();
             queues->addItem(QString::fromStdString(printer.getQueueDescription()), i);
             if (i == remembered)
                 queues->setCurrentIndex(queues->count() - 1);
         }
     }
-    // The printer now holds the last queue's measurement; refresh measures the remembered one again
-    // unless it is that one.
-    measuredQueue = printer.getQueueCount();
-    refresh();
+    refresh();  // puts the remembered queue back into the printer
 }
 
 void GPrintDialog::refresh()
@@ -176,12 +174,7 @@ void GPrintDialog::refresh()
     const QSignalBlocker boxBlocked(fitToPages);
     const QSignalBlocker sliderBlocked(slider);
 
-    const int queue = queues->currentData().toInt();
-    if (queue != 0 && (queue != measuredQueue || measureAgain))
-        printer.selectQueue(queue);
-    measuredQueue = queue;
-    measureAgain = false;
-
+    selectChosenQueue();
     const bool scaleMode = printer.isScaleMode();
     showPageMode(!scaleMode);
 
@@ -199,6 +192,18 @@ void GPrintDialog::refresh()
     scaleShown->setText(scaleLabel(scaleMode, printer.getScaleX()));
     const int tick = scaleMode ? int(printer.getScaleX()) - 1 : 0;
     slider->setValue(std::clamp(tick, slider->minimum(), slider->maximum()));
+}
+
+void GPrintDialog::selectChosenQueue()
+{
+    const int queue = queues->currentData().toInt();
+    if (queue == 0)
+        return;
+    if (const auto known = measured.find(queue); known != measured.end())
+        printer.selectMeasuredQueue(queue, known->second);
+    else if (queue != chosenQueue && printer.selectQueue(queue))
+        measured[queue] = printer.getCaps();
+    chosenQueue = queue;
 }
 
 void GPrintDialog::showPageMode(bool pageMode)
@@ -248,7 +253,9 @@ void GPrintDialog::handleCommand(unsigned long id)
         break;
     case propertiesId:
         printer.editJobProperties(this);
-        measureAgain = true;  // the paper may have changed
+        // The paper may have changed: the queue is measured again.
+        measured.erase(queues->currentData().toInt());
+        chosenQueue = 0;
         refresh();
         break;
     case cancelId:

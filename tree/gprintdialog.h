@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tree/gprintgeometry.h"
+
 #include <QDialog>
+
+#include <map>
 
 class GPrinter;
 class QCheckBox;
@@ -60,12 +64,15 @@ private:
     void handleSelection(QObject* source);
     void handleEdit(QObject* source);
     void showPageMode(bool pageMode);
+    void selectChosenQueue();
 
     GPrinter& printer;
-    // The queue last put into the printer: a queue is measured again only when another is chosen
-    // or its job properties change, not on every keystroke, and its failure is reported once.
-    int measuredQueue = 0;
-    bool measureAgain = false;
+    // The capabilities of each queue measured while the dialog is open: coming back to a queue does
+    // not ask its printer again; changing its job properties does.
+    std::map<int, GDeviceCaps> measured;
+    // The queue last chosen: one that could not be measured is asked again only when it is chosen
+    // anew, not on every keystroke, so its failure is reported once each time.
+    int chosenQueue = 0;
 
     QComboBox* queues = nullptr;
     QLabel* paperWidth = nullptr;

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -37,6 +38,7 @@ void showErrorBox(const std::string& text)
     const auto show = [text] {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QString::fromStdString(text),
                         QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);   // a queue or file name in the text is shown as it is
         box.exec();
     };
     if (QThread::currentThread() == qApp->thread())
@@ -81,7 +83,11 @@ GPrinter::GPrinter(IPrintSpooler& spooler) : spooler(spooler), errorReporter(sho
 
 GPrinter::GPrinter() : GPrinter(IPrintSpooler::system()) {}
 
-GPrinter::~GPrinter() { endJob(); }
+GPrinter::~GPrinter()
+{
+    if (isJobOpen())
+        endJob();
+}
 
 void GPrinter::setErrorReporter(ErrorReporter reporter)
 {
@@ -100,7 +106,28 @@ bool GPrinter::openDevice(QPrinter& newDevice, const GPrinterQueue& queue)
     if (!spooler.openDevice(newDevice, queue.record()))
         return false;
     queue.getDriverData().applyTo(newDevice);
+    // The chart prints at the size that the queue's own resolution gives it.
+    const int reported = spooler.defaultResolution(queue.record());
+    newDevice.setResolution(reported > 0 ? reported : IPrintSpooler::fallbackResolution);
     return true;
+}
+
+void GPrinter::setPageCount(ISize count)
+{
+    if (count == ISize{}) {
+        pageCount = count;
+        return;
+    }
+    const auto bounded = [](int pages) { return std::clamp(pages, 1, GPrintGeometry::maximumPageCount); };
+    pageCount = {bounded(count.width), bounded(count.height)};
+}
+
+void GPrinter::selectMeasuredQueue(int index, const GDeviceCaps& measured)
+{
+    if (index < 1 || index > getQueueCount())
+        return;
+    selected = index;
+    caps = measured;
 }
 
 bool GPrinter::selectQueue(int index)
@@ -210,14 +237,16 @@ IGraphicContext* GPrinter::startJob()
     }
     newDevice->setDocName(QString::fromStdString(jobName()));
     newDevice->setCreator(QString::fromUtf8(jobComment));
+    auto document = spooler.startDocument(*newDevice, queue->record());
     auto newPainter = std::make_unique<QPainter>();
-    if (!newPainter->begin(newDevice.get())) {
+    if (!document || !newPainter->begin(newDevice.get())) {
         reportError(loadText(cannotStartText));
         return nullptr;
     }
     context = std::make_unique<IGraphicContext>(*newPainter, newDevice->height());
     painter = std::move(newPainter);
     device = std::move(newDevice);
+    spoolJob = std::move(document);
     return context.get();
 }
 
@@ -227,12 +256,19 @@ void GPrinter::newPage()
         device->newPage();
 }
 
-void GPrinter::endJob()
+bool GPrinter::endJob()
 {
     if (!context)
-        return;
+        return false;
     context.reset();
-    painter->end();
+    const bool written = painter->end();
     painter.reset();
     device.reset();
+    const auto document = std::move(spoolJob);
+    // A job that the queue refuses must not pass for printed.
+    const ISubmission submission = written ? document->submit() : ISubmission{};
+    if (submission.accepted)
+        return true;
+    reportError(loadText(cannotStartText) + (submission.reason.empty() ? "" : "\n" + submission.reason));
+    return false;
 }

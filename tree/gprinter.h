@@ -48,6 +48,9 @@ public:
     // changes nothing; a queue that cannot be opened or measured is reported, and then nothing is
     // selected. True when the capabilities were read.
     bool selectQueue(int index);
+    // Selects queue `index` with capabilities measured before (the print dialog keeps them per queue
+    // while it is open), without asking the spooler again.
+    void selectMeasuredQueue(int index, const GDeviceCaps& measured);
     // The selected queue's description, or its name when it has none; empty with no selection.
     std::string getQueueDescription() const;
     // The driver's job-properties dialog for the selected queue; what the user sets there stays with
@@ -61,9 +64,10 @@ public:
     const GDeviceCaps& getCaps() const { return caps; }
 
     // Scale mode prints at the set scale; page mode (a page count other than (0, 0)) stretches the
-    // chart over exactly that many pages across and down.
+    // chart over exactly that many pages across and down, 1 to GPrintGeometry::maximumPageCount each
+    // way (a count outside is brought within).
     bool isScaleMode() const { return pageCount == ISize{}; }
-    void setPageCount(ISize count) { pageCount = count; }
+    void setPageCount(ISize count);
     // The set page count in page mode, else the pages the chart needs at the set scale.
     ISize getPageCount() const;
     ISize computePageCount() const;
@@ -86,8 +90,9 @@ public:
     IGraphicContext* startJob();
     bool isJobOpen() const { return context != nullptr; }
     void newPage();
-    // Ends the document and hands it to the spooler.
-    void endJob();
+    // Ends the document and hands it to the spooler. False, reported, when the document could not be
+    // finished or the queue refused it; false with nothing open.
+    bool endJob();
 
 private:
     void reportError(const std::string& text) const;
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<QPrinter> device;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<IGraphicContext> context;
+    std::unique_ptr<ISpoolJob> spoolJob;
 };
 
 // The program's printer object, built at start-up before the main window; null until then.

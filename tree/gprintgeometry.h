@@ -36,7 +36,8 @@ double fillingScale(int pages, int pageExtent, int chartExtent);
 // by column from the chart's right edge to its left, each column from the top down.
 std::vector<IPoint> pageCorners(ISize page, ISize count);
 
-// Pages across and down that the print dialog accepts; more would overflow the page arithmetic.
-constexpr int maximumPageCount = 999;
+// Pages across and down, at most: a job of more could not be cancelled before it had run through
+// thousands of sheets.
+constexpr int maximumPageCount = 99;
 
 } // namespace GPrintGeometry

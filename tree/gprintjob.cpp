@@ -53,6 +53,5 @@ int GPrintJob::run()
             printer.newPage();
         printPage(*context, IRectangle(corner, page), scaleX, scaleY);
     }
-    printer.endJob();
-    return printed;
+    return printer.endJob() ? printed : 0;
 }

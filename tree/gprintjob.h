@@ -28,8 +28,8 @@ public:
     GPrintJob(GPrinter& printer, GTreeChart& chart, StatusSink showStatus);
 
     // Prints every page and ends the document; answers the pages printed. An empty chart or a scale
-    // without an extent opens no job at all, and a job that cannot be opened prints nothing (the
-    // printer object has reported it).
+    // without an extent opens no job at all; a job that cannot be opened prints nothing, and one
+    // that the queue refuses answers 0 (the printer object has reported either).
     int run();
 
 private:

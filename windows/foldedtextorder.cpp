@@ -55,3 +55,44 @@ int compareFoldedText(std::string_view first, std::string_view second)
         return 1;
     return b < second.size() ? -1 : 0;
 }
+
+namespace {
+
+// One folded character as it stands in a key: the value plus one (so that no character becomes the
+// 0 byte that ends a text), written like UTF-8, whose bytes order as the values do.
+void appendKeyCharacter(std::string& key, char32_t value)
+{
+    ++value;
+    if (value < 0x80) {
+        key.push_back(char(value));
+    } else if (value < 0x800) {
+        key.push_back(char(0xC0 | value >> 6));
+        key.push_back(char(0x80 | (value & 0x3F)));
+    } else if (value < 0x10000) {
+        key.push_back(char(0xE0 | value >> 12));
+        key.push_back(char(0x80 | (value >> 6 & 0x3F)));
+        key.push_back(char(0x80 | (value & 0x3F)));
+    } else {
+        key.push_back(char(0xF0 | value >> 18));
+        key.push_back(char(0x80 | (value >> 12 & 0x3F)));
+        key.push_back(char(0x80 | (value >> 6 & 0x3F)));
+        key.push_back(char(0x80 | (value & 0x3F)));
+    }
+}
+
+} // namespace
+
+void appendFoldedTextKey(std::string& key, std::string_view text)
+{
+    std::size_t position = 0;
+    while (position < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[position]);
+        if (byte < 0x80) {  // ASCII folds by itself: only A to Z change
+            appendKeyCharacter(key, byte >= 'A' && byte <= 'Z' ? char32_t(byte + ('a' - 'A')) : byte);
+            ++position;
+            continue;
+        }
+        appendKeyCharacter(key, QChar::toCaseFolded(nextCharacter(text, position)));
+    }
+    key.push_back('\0');
+}

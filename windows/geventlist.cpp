@@ -68,6 +68,17 @@ int GEventList::compareEvents(const GEvent& first, const GEvent& second) const
     }
 }
 
+void GEventList::appendSortKey(std::string& key, const GEvent& event) const
+{
+    switch (column) {
+    case title: appendFoldedTextKey(key, event.getTitle()); break;
+    case firstDate: appendNumberKey(key, event.getFirstDate().sortKey()); break;
+    case secondDate: appendNumberKey(key, event.getSecondDate().sortKey()); break;
+    case firstText: appendFoldedTextKey(key, event.getFirstText()); break;
+    default: appendFoldedTextKey(key, event.getSecondText()); break;
+    }
+}
+
 // ---- rows ---------------------------------------------------------------------------------------
 
 void GEventList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)

@@ -98,6 +98,23 @@ int GPersonList::comparePersons(const GPerson& first, const GPerson& second) con
     return 0;
 }
 
+void GPersonList::appendSortKey(std::string& bytes, const GPerson& person) const
+{
+    for (const char byte : key) {
+        switch (static_cast<unsigned char>(byte)) {
+        case pid: appendNumberKey(bytes, person.getPID()); break;
+        case sex: bytes.push_back(char(person.getSex())); break;
+        case name: appendFoldedTextKey(bytes, person.getName()); break;
+        case firstName: appendFoldedTextKey(bytes, person.getFirstName()); break;
+        case birthDate: appendNumberKey(bytes, person.getBirthDate().sortKey()); break;
+        case birthPlace: appendFoldedTextKey(bytes, person.getBirthPlace()); break;
+        case deathDate: appendNumberKey(bytes, person.getDeathDate().sortKey()); break;
+        case deathPlace: appendFoldedTextKey(bytes, person.getDeathPlace()); break;
+        default: break;          // not a column: skipped
+        }
+    }
+}
+
 // ---- rows ---------------------------------------------------------------------------------------
 
 int GPersonList::rowHeight() const

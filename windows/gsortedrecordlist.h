@@ -6,8 +6,11 @@
 #include "windows/widgetwork.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The common ground of the person list and the event list: a list control over a sorted copy of
@@ -61,6 +64,10 @@ protected:
     // The order of the list: less than 0 when `first` comes before `second`, 0 when they are alike.
     // It must be a strict weak ordering; it is called with both locks held.
     virtual int compareRecords(const Record& first, const Record& second) const = 0;
+    // The same order as bytes: keys compared with memcmp (a shorter key first) must order the
+    // records exactly as compareRecords does. A sort builds each record's key once, so that no text
+    // is folded again in every one of its n log n comparisons. Called with both locks held.
+    virtual void appendSortKey(std::string& key, const Record& record) const = 0;
 
     int rowCount() const override { return recordCount(); }
 
@@ -121,8 +128,7 @@ protected:
                 change();
             if (records.empty())
                 return;         // nothing to show anew
-            std::stable_sort(records.begin(), records.end(),
-                             [this](const Record* a, const Record* b) { return compareRecords(*a, *b) < 0; });
+            sortByKeys();
         }
         doWidgetWork(this, [this] { refresh(); });
     }
@@ -179,6 +185,45 @@ protected:
     }
 
 private:
+    // Records with equal keys keep their order, as compareRecords's order would keep them: the
+    // record's place before the sort decides last, so that an in-place sort needs no extra buffer.
+    void sortByKeys()
+    {
+        std::string keys;
+        keys.reserve(records.size() * 24);
+        std::vector<std::uint32_t> ends;
+        ends.reserve(records.size());
+        for (const Record* record : records) {
+            appendSortKey(keys, *record);
+            ends.push_back(std::uint32_t(keys.size()));
+        }
+        // The first eight bytes of a key as one number decide most comparisons without memcmp.
+        struct Entry {
+            std::uint64_t prefix;
+            std::uint32_t start;
+            std::uint32_t end;
+            std::uint32_t place;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(records.size());
+        for (std::uint32_t k = 0, start = 0; k < records.size(); start = ends[k++]) {
+            std::uint64_t prefix = 0;
+            for (std::uint32_t i = start; i < start + 8; ++i)
+                prefix = prefix << 8 | (i < ends[k] ? static_cast<unsigned char>(keys[i]) : 0u);
+            entries.push_back({prefix, start, ends[k], k});
+        }
+        const std::string_view all(keys);
+        std::sort(entries.begin(), entries.end(), [all](const Entry& a, const Entry& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix;
+            const int order = all.substr(a.start, a.end - a.start).compare(all.substr(b.start, b.end - b.start));
+            return order != 0 ? order < 0 : a.place < b.place;
+        });
+        const std::vector<Record*> before(records);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            records[k] = before[entries[k].place];
+    }
+
     GMankind& mankind;
     mutable std::recursive_mutex listLock;
     std::vector<Record*> records;

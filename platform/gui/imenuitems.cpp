@@ -38,13 +38,6 @@ QString menuText(const std::string& text)
     return shown;
 }
 
-QString menuTextFromData(const QString& text)
-{
-    QString shown = text;
-    shown.replace('&', "&&");
-    return shown;
-}
-
 QAction* appendMenuItem(QMenu* menu, unsigned long id, const QString& text, QObject* commandTarget)
 {
     return commandAction(text, id, menu, commandTarget);

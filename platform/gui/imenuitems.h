@@ -20,14 +20,11 @@ class QWidget;
 // A menu text from the resource module: every '&' is doubled (it is shown, not a mnemonic) and the
 // '~' before the mnemonic letter becomes '&'.
 QString menuText(const std::string& text);
-// A text that comes from data (a person's name, a script's title) shown as a menu item: every '&'
-// doubled, nothing else changed.
-QString menuTextFromData(const QString& text);
 
 // Appends the items to menu (a QMenu or a QMenuBar); a drop-down's QMenu is a child of menu.
 void appendMenuItems(QWidget* menu, const std::vector<IMenuItem>& items, QObject* commandTarget);
 // One command item added at run time (the list of scripts, the relatives of a person); its text is
-// shown as given, so pass data through menuTextFromData.
+// shown as given, so pass data through literalText (platform/gui/literaltext.h).
 QAction* appendMenuItem(QMenu* menu, unsigned long id, const QString& text, QObject* commandTarget);
 
 // The command item or the drop-down with that id anywhere below menu; null when there is none.

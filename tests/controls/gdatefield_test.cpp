@@ -203,3 +203,37 @@ TEST_F(DateWindow, QualifierMenuChecksTheCurrentQualifierAndSetsTheChosenOne)
     EXPECT_TRUE(field->takeModified());
     resourceLibrary = nullptr;
 }
+
+// Where the focus goes while a pop-up menu is open is the window system's business; the offscreen
+// platform activates the menu's window as if it were a frame, so the test runs under X only.
+TEST_F(DateWindow, UnderXTheQualifierMenuKeepsThePartTheUserWasIn)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    const auto resources = IResourceLibrary::fromFile(sourceFolder() / "resources/ORVAN/ORVAN.rc");
+    resourceLibrary = resources.get();
+    DateFormatScope order('D');
+    tabIn();
+    QTest::keyClick(field, Qt::Key_Right);
+    ASSERT_EQ(field->currentPart(), GDate::monthPart);
+
+    // As the user does it: a right click opens the menu, which takes the focus, and a click on an
+    // item closes it and gives the focus back.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, field->dateBox().center(),
+                              field->mapToGlobal(field->dateBox().center()));
+    QApplication::sendEvent(field, &request);
+    auto* menu = field->findChild<IPopupMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return QApplication::activePopupWidget() == menu; }));
+    const QRect item = menu->actionGeometry(menu->item(1485));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return field->date().getQualifier() == 4; }));
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_TRUE(field->hasFocus());
+
+    EXPECT_EQ(field->currentPart(), GDate::monthPart);
+    QTest::keyClicks(field, "07");
+    EXPECT_EQ(field->date().getMonth(), 7);
+    EXPECT_EQ(field->date().getDay(), 0);
+    resourceLibrary = nullptr;
+}

@@ -142,6 +142,15 @@ TEST_F(DragAndDrop, RecordsOfAnotherProcessOrThatAreGoneAreRefused)
     database.deleteCurrentEvent();
     EXPECT_FALSE(dragOnto(events, *eventData, Qt::LinkAction).dropped);
     EXPECT_EQ(events.events, std::vector<GEvent*>{event});
+
+    // Another event made at the deleted one's address: the drag names the address and the serial
+    // of the event it carried, and the address alone does not let it through.
+    GEvent* successor = database.addEvent("Burial", GDate(), GDate(), "", "");
+    auto reused = std::make_unique<QMimeData>();
+    GDragRecord{std::uintptr_t(successor), successor->getSerial() - 1}.storeIn(*reused, GEventDragItem::mimeType);
+    EXPECT_FALSE(dragOnto(events, *reused, Qt::LinkAction).dropped);
+    EXPECT_TRUE(dragOnto(events, *GEventDragItem::create(*successor), Qt::LinkAction).dropped);
+    EXPECT_EQ(events.events, (std::vector<GEvent*>{event, successor}));
 }
 
 TEST_F(DragAndDrop, FileTargetsFilterByLowerCasedNameAndTakeCopyOrLink)

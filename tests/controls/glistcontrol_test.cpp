@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,39 @@ TEST(GListControl, ATitleClickReportsTheTitleUnderThePointerAtTheRelease)
     moveMouse(header, {50, 500}, Qt::LeftButton);
     QTest::mouseRelease(header, Qt::LeftButton, {}, {50, 500});
     EXPECT_EQ(list->titles, std::vector<int>{2}) << "released outside every title";
+
+    // Without a move in between the press finds the title again; a double click is two clicks.
+    QTest::mouseClick(header, Qt::LeftButton, {}, {150, 5});
+    QTest::mouseClick(header, Qt::LeftButton, {}, {150, 5});
+    EXPECT_EQ(list->titles, (std::vector<int>{2, 2, 2}));
+    QTest::mouseClick(header, Qt::LeftButton, {}, {250, 5});   // a double click as Qt delivers it
+    QTest::mouseDClick(header, Qt::LeftButton, {}, {250, 5});
+    QTest::mouseRelease(header, Qt::LeftButton, {}, {250, 5});
+    EXPECT_EQ(list->titles, (std::vector<int>{2, 2, 2, 3, 3}));
+}
+
+// The pointer the window system shows is the one Qt hands to the native window under the mouse.
+Qt::CursorShape shownPointer(QWidget* over, QPoint at)
+{
+    QTest::mouseMove(over, at);
+    return over->window()->windowHandle()->cursor().shape();
+}
+
+TEST(GListControl, ShowsTheWaitPointerOverEveryPartWhileDisabled)
+{
+    auto list = makeList(50);
+    const QPoint rowSpot = rowPoint(2);
+    EXPECT_NE(shownPointer(list->rowArea(), rowSpot), Qt::WaitCursor);
+
+    list->disable();   // the pointer rests on the rows meanwhile
+    EXPECT_EQ(list->window()->windowHandle()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(shownPointer(list->header(), {50, 5}), Qt::WaitCursor);
+    EXPECT_EQ(shownPointer(list->verticalBar(), {5, 40}), Qt::WaitCursor);
+    EXPECT_EQ(shownPointer(list->rowArea(), rowSpot), Qt::WaitCursor);
+
+    list->enable();
+    EXPECT_NE(list->window()->windowHandle()->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(shownPointer(list->header(), {100, 5}), Qt::SizeHorCursor) << "on a column border";
 }
 
 TEST(GListControl, ClicksAndMenusReachTheHooksOnlyForExistingRows)
@@ -246,7 +280,6 @@ TEST(GListControl, ClicksAndMenusReachTheHooksOnlyForExistingRows)
     list->disable();
     QTest::mouseClick(rows, Qt::LeftButton, {}, rowPoint(1));
     EXPECT_EQ(list->clicked, std::vector<int>{2});
-    EXPECT_EQ(rows->cursor().shape(), Qt::WaitCursor);
     list->enable();
     QTest::mouseClick(rows, Qt::LeftButton, {}, rowPoint(1));
     EXPECT_EQ(list->clicked, (std::vector<int>{2, 1}));

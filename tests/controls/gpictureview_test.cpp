@@ -5,6 +5,8 @@
 #include "platform/currentfilename.h"
 #include "tests/support/dialoganswer.h"
 
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -74,6 +76,18 @@ TEST_F(PictureViewTest, PicturesByNameAndTheirFailures)
     EXPECT_TRUE(view.takeModified());
 }
 
+TEST_F(PictureViewTest, ACaptionShowsTheFileNameAsItIs)
+{
+    std::filesystem::copy_file(folder / "pics" / "me.bmp", folder / "pics" / "Tom & Jerry.bmp");
+    ASSERT_TRUE(view.setPicture((folder / "pics" / "Tom & Jerry.bmp").string(), true));
+    EXPECT_EQ(view.pictureName(), "pics/Tom & Jerry.bmp");
+    const auto* frame = view.findChild<QGroupBox*>();
+    ASSERT_NE(frame, nullptr);
+    // What the group box draws: '&&' is one '&', and no letter becomes a shortcut.
+    EXPECT_EQ(frame->title(), "pics/Tom && Jerry.bmp");
+    EXPECT_TRUE(QKeySequence::mnemonic(frame->title()).isEmpty());
+}
+
 TEST_F(PictureViewTest, AClickAsksForTheNameAndEmptyRemovesThePicture)
 {
     view.setPicture("pics/me.bmp", false);
@@ -111,6 +125,16 @@ TEST_F(PictureViewTest, AFileDroppedOnThePictureReplacesIt)
     QDropEvent drop(QPointF(5, 5), Qt::LinkAction, &data, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.bitmapControl(), &drop);
     EXPECT_EQ(view.pictureName(), "pics/me.bmp");
+
+    // Several files at once: the first is the picture, and the others are not loaded in turn.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(QString::fromStdString((folder / "broken.bmp").string())),
+                     QUrl::fromLocalFile(QString::fromStdString((folder / "pics" / "me.bmp").string()))});
+    QDragEnterEvent severalEnter(QPoint(5, 5), Qt::LinkAction, &several, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bitmapControl(), &severalEnter);
+    QDropEvent severalDropped(QPointF(5, 5), Qt::LinkAction, &several, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.bitmapControl(), &severalDropped);
+    EXPECT_EQ(view.pictureName(), "") << "the first file is no readable picture";
 
     view.disable();
     QDragEnterEvent refused(QPoint(5, 5), Qt::LinkAction, &data, Qt::NoButton, Qt::NoModifier);

@@ -9,39 +9,46 @@
 
 void RecordingView::writeViewState(std::string& state)
 {
-    calls.push_back("writeViewState");
+    record("writeViewState");
     state += stateToWrite;
 }
 
 void RecordingView::readViewState(const std::string& state)
 {
-    calls.push_back("readViewState");
+    record("readViewState");
     stateRead = state;
 }
 
 void RecordingView::personsChanged(GMankindObserver* source)
 {
-    calls.push_back(source == this ? "personsChanged self" : source ? "personsChanged other" : "personsChanged");
+    record(source == this ? "personsChanged self" : source ? "personsChanged other" : "personsChanged");
 }
 
 void RecordingView::eventsChanged(GMankindObserver* source)
 {
-    calls.push_back(source == this ? "eventsChanged self" : source ? "eventsChanged other" : "eventsChanged");
+    record(source == this ? "eventsChanged self" : source ? "eventsChanged other" : "eventsChanged");
 }
 
 void RecordingView::personAdded(GPerson*, bool more)
 {
-    calls.push_back(more ? "personAdded more" : "personAdded");
+    record(more ? "personAdded more" : "personAdded");
 }
 
 void RecordingView::personsReloaded(const GPersonSequence& persons)
 {
-    calls.push_back("personsReloaded " + std::to_string(persons.size()));
+    record("personsReloaded " + std::to_string(persons.size()));
 }
 
 void RecordingView::eventsReloaded(const GEventSequence& events)
 {
-    calls.push_back("eventsReloaded " + std::to_string(events.size()));
+    record("eventsReloaded " + std::to_string(events.size()));
+}
+
+void RecordingView::record(std::string call)
+{
+    if (sharedLog)
+        sharedLog->push_back(name + " " + call);
+    calls.push_back(std::move(call));
 }
 
 std::vector<std::string> RecordingView::withoutStatus() const

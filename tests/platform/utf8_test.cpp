@@ -15,6 +15,23 @@ TEST(Utf8, ValidatesWellFormedSequencesOnly)
     }
 }
 
+TEST(Utf8, FindsABadByteAnywhereInALongText)
+{
+    // Long ASCII runs are checked several bytes at a time: a bad or cut sequence must still be found
+    // at every offset, also in the last bytes after the final whole block.
+    const std::string ascii(37, 'a');
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string good = ascii;
+        good.insert(at, "\xC3\xBC");
+        EXPECT_TRUE(isValidUtf8(good));
+        std::string bad = ascii;
+        bad.insert(at, "\x81");
+        EXPECT_FALSE(isValidUtf8(bad));
+        EXPECT_FALSE(isValidUtf8(ascii.substr(0, at) + "\xE2\x82"));
+    }
+}
+
 TEST(Utf8, ConvertsCodePage850)
 {
     EXPECT_EQ(cp850ToUtf8("M\x81ller \xF1 \x9E \xE1"), "M\u00fcller \u00b1 \u00d7 \u00df");

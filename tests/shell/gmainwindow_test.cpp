@@ -7,12 +7,14 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/currentfilename.h"
+#include "platform/gui/ifont.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
 #include "shell/commandids.h"
 #include "shell/gshellextensions.h"
 #include "shell/mainsettings.h"
 #include "shell/startupmarks.h"
+#include "shell/statustext.h"
 #include "tests/shell/scriptedmessenger.h"
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
@@ -22,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,14 @@ TEST_F(MainWindowTest, FirstStartPlacesA640By400FrameAndReopensWhatWasOpen)
     EXPECT_TRUE(messenger.shown.empty());  // the help library is there
 }
 
+TEST_F(MainWindowTest, TheTitleShowsTheFileNameAsItIs)
+{
+    setCurrentFileName("/data/Smith & Sons [*] tree.orf");
+    build();
+    EXPECT_TRUE(window->windowHandle()->title().endsWith("/data/Smith & Sons [*] tree.orf"))
+        << window->windowHandle()->title().toStdString();
+}
+
 TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
 {
     ASSERT_TRUE(database.addPartner());
@@ -118,6 +129,22 @@ TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
     GManTree::setGenerationLimit(0, 1);
     window->refreshStatus();
     EXPECT_NE(window->statusField()->text().toStdString().find("1/1" + loadText(2480)), std::string::npos);
+}
+
+TEST_F(MainWindowTest, EveryCountOfTheStatusLineIsReadableInTheDefaultWindow)
+{
+    build();
+    EXPECT_EQ(window->width(), 640);
+    GBarTextPanel* status = window->statusField();
+    const IFont font(status->font());
+    EXPECT_EQ(font.name(), "System VIO");
+    EXPECT_GE(font.maxCharHeight(), 8) << "large enough to read";
+    const int room = status->width() - 6;   // the sunken frame and the text's indent
+    EXPECT_GE(room, 60 * font.averageCharWidth());
+    // A database of a few hundred persons, both generation limits set.
+    const std::string full = statusText({999, 999, 99, 99, 99, 99});
+    EXPECT_LE(full.size(), 61u);
+    EXPECT_LE(font.textWidth(QString::fromStdString(full)), room) << full;
 }
 
 TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatabase)

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,19 +129,21 @@ TEST_F(TreeWindowTest, DraggingWithButtonOnePansAndNeverScrollsBelowZero)
     QScrollBar* vertical = tree->verticalScrollBar();
     horizontal->setValue(100);
     vertical->setValue(100);
-    QTest::mousePress(tree->canvas(), Qt::LeftButton, {}, QPoint(200, 200));
-    QMouseEvent move(QEvent::MouseMove, QPointF(170, 180), tree->canvas()->mapToGlobal(QPointF(170, 180)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    // Grabbing a box pans as well: a drag with button 1 never takes the person along.
+    const QPoint start = boxCentre(root);
+    const QPoint moved = start - QPoint(30, 20);
+    QTest::mousePress(tree->canvas(), Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, moved, tree->canvas()->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(tree->canvas(), &move);
     EXPECT_EQ(horizontal->value(), 130);  // the chart follows the pointer to the left and up
     EXPECT_EQ(vertical->value(), 120);
-    QMouseEvent far(QEvent::MouseMove, QPointF(170 + 5000, 180 + 5000),
-                    tree->canvas()->mapToGlobal(QPointF(170 + 5000, 180 + 5000)), Qt::NoButton, Qt::LeftButton, {});
+    const QPoint away = moved + QPoint(5000, 5000);
+    QMouseEvent far(QEvent::MouseMove, away, tree->canvas()->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(tree->canvas(), &far);
     EXPECT_EQ(horizontal->value(), 0);
     EXPECT_EQ(vertical->value(), 0);
     EXPECT_EQ(tree->canvas()->cursor().shape(), Qt::SizeAllCursor);
-    QTest::mouseRelease(tree->canvas(), Qt::LeftButton, {}, QPoint(170, 180));
+    QTest::mouseRelease(tree->canvas(), Qt::LeftButton, {}, away);
     EXPECT_EQ(tree->canvas()->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -206,6 +209,14 @@ TEST_F(TreeWindowTest, ARightClickOffersThePersonMenuOnAPersonAndTheTreeMenuElse
     tree->clearBusy();
 }
 
+// Whether the canvas takes a drag of these files when it enters, as the pointer would show it.
+bool entersAsADrop(QWidget* canvas, const QMimeData& data)
+{
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &enter);
+    return enter.isAccepted();
+}
+
 TEST_F(TreeWindowTest, ADroppedDataFileIsKeptAndOpenedThroughTheMainWindow)
 {
     QMimeData other;
@@ -217,6 +228,81 @@ TEST_F(TreeWindowTest, ADroppedDataFileIsKeptAndOpenedThroughTheMainWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(tree->getDroppedFileName(), "/data/family.orf");
     EXPECT_EQ(window.received, (std::vector<unsigned long>{1031}));
+
+    // Several data files at once: the first is opened, once.
+    QMimeData several;
+    several.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/smith.orf")),
+                     QUrl::fromLocalFile(QStringLiteral("/data/jones.orf"))});
+    EXPECT_TRUE(tree->drop(several, Qt::CopyAction, Qt::CopyAction, {}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->getDroppedFileName(), "/data/smith.orf");
+    EXPECT_EQ(window.received, (std::vector<unsigned long>{1031, 1031}));
+}
+
+TEST_F(TreeWindowTest, WhileBusyADataFileIsRefusedAsItEnters)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/family.orf"))});
+    EXPECT_TRUE(entersAsADrop(tree->canvas(), data));
+    tree->setBusy();
+    EXPECT_FALSE(tree->canvas()->acceptDrops()) << "Qt shows the no-drop pointer over the view";
+    EXPECT_FALSE(entersAsADrop(tree->canvas(), data));
+    EXPECT_FALSE(tree->drop(data, Qt::CopyAction, Qt::CopyAction, {}));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.received.empty());
+    EXPECT_EQ(tree->getDroppedFileName(), "");
+    tree->clearBusy();
+    EXPECT_TRUE(entersAsADrop(tree->canvas(), data));
+}
+
+// A window that takes persons dropped on it.
+class PersonTarget : public QWidget, public GDragDropProvider {
+public:
+    PersonTarget() { enableDropOn(this, GDragKind::person); }
+    std::vector<GPerson*> persons;
+
+protected:
+    void personDropped(GPerson* person) override { persons.push_back(person); }
+};
+
+// A real drag needs a platform that runs one: X11 (under Xvfb in the test run); the test skips
+// itself on the offscreen platform of the other tests.
+TEST_F(TreeWindowTest, UnderXButtonOnePansFromABoxAndTheMiddleButtonDragsThePerson)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    PersonTarget target;
+    window.move(0, 0);
+    target.setGeometry(500, 0, 100, 100);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    GPerson* child = root->getPartnership(1)->getChild(1);
+    QWidget* canvas = tree->canvas();
+
+    // Button 1 on a box: the chart follows the pointer all the way, and nothing is dropped. The
+    // pointer moves on the screen; the canvas moves under it as the chart follows.
+    const QPoint onRoot = canvas->mapToGlobal(boxCentre(root));
+    const auto pointer = [canvas, onRoot](int left) { return canvas->mapFromGlobal(onRoot - QPoint(left, 0)); };
+    const int scrolled = tree->horizontalScrollBar()->value();
+    QTimer::singleShot(100, [&] { QTest::mouseRelease(canvas, Qt::LeftButton, {}, pointer(40)); });
+    QTest::mousePress(canvas, Qt::LeftButton, {}, pointer(0));
+    QTest::mouseMove(canvas, pointer(20));
+    QTest::mouseMove(canvas, pointer(40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 2000));
+    EXPECT_EQ(tree->horizontalScrollBar()->value(), scrolled + 40);
+    EXPECT_TRUE(target.persons.empty());
+
+    // The middle button on a box takes the person along; the drag runs its own event loop, and the
+    // pointer moves and releases over the target meanwhile.
+    const QPoint onChild = boxCentre(child);
+    QTimer::singleShot(100, [&target] {
+        QTest::mouseMove(&target, {50, 50});
+        QTest::mouseRelease(&target, Qt::MiddleButton, {}, {50, 50});
+    });
+    QTest::mousePress(canvas, Qt::MiddleButton, {}, onChild);
+    QTest::mouseMove(canvas, onChild + QPoint(30, 30));
+    EXPECT_EQ(target.persons, std::vector<GPerson*>{child});
+    EXPECT_EQ(database.getCurrentPerson(), child);
 }
 
 TEST_F(TreeWindowTest, TheViewStateSectionTravelsWithTheDataFile)

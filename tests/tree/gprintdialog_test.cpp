@@ -114,13 +114,39 @@ TEST_F(PrintDialog, FittingToPagesKeepsTheCountsAndUncheckingReturnsToTheScale)
     EXPECT_TRUE(dialog->scaleSlider()->isEnabled());
 }
 
-TEST_F(PrintDialog, PageCountsStayWithinThreeDigits)
+TEST_F(PrintDialog, PageCountsStayWithinTwoDigits)
 {
     const auto dialog = openDialog();
     dialog->fitToPagesBox()->click();
     dialog->pagesAcrossField()->selectAll();
     QTest::keyClicks(dialog->pagesAcrossField(), "123456");
-    EXPECT_EQ(printer.getPageCount().width, 123);
+    EXPECT_EQ(printer.getPageCount().width, 12);
+    dialog->pagesDownField()->selectAll();
+    QTest::keyClicks(dialog->pagesDownField(), "99");
+    EXPECT_EQ(printer.getPageCount(), (ISize{12, 99}));
+}
+
+TEST_F(PrintDialog, AQueueIsMeasuredOnceWhileTheDialogIsOpenUnlessItsPropertiesChange)
+{
+    spooler.queue("laser").resolution = 600;
+    spooler.opened = 0;
+    const auto dialog = openDialog();
+    EXPECT_EQ(spooler.opened, 3);
+    for (int index : {0, 1, 0, 2, 1}) {
+        dialog->queueList()->setCurrentIndex(index);
+        EXPECT_EQ(printer.getSelectedIndex(), index + 1);
+    }
+    dialog->queueList()->setCurrentIndex(0);
+    EXPECT_EQ(spooler.opened, 3);
+    EXPECT_EQ(dialog->horizontalResolutionText()->text(), "600");
+    EXPECT_EQ(printer.getPageSize(), (ISize{4799, 6599}));
+
+    dialog->propertiesButton()->click();  // the driver's dialog opens the queue, then it is measured
+    EXPECT_EQ(spooler.opened, 5);
+    dialog->queueList()->setCurrentIndex(1);
+    dialog->queueList()->setCurrentIndex(0);
+    EXPECT_EQ(spooler.opened, 5);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(PrintDialog, ChoosingAQueueThatCannotBeMeasuredShowsZerosAndReportsItOnce)

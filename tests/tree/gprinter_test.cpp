@@ -74,6 +74,52 @@ TEST_F(PrinterObject, MeasuresTheSelectedPrinter)
     EXPECT_EQ(printer->getResolution(), (ISize{300, 300}));
 }
 
+// The chart prints at the size its queue's own resolution gives it; 300 dots per inch where the
+// queue reports none.
+TEST_F(PrinterObject, MeasuresAtTheQueuesDefaultResolution)
+{
+    spooler.queue("laser").resolution = 600;
+    spooler.queue("plain").resolution = 150;
+    const auto printer = makePrinter();
+    struct Case {
+        int queue;
+        ISize resolution;
+        ISize page;
+    };
+    for (const Case& c : {Case{1, {600, 600}, {4799, 6599}}, Case{2, {150, 150}, {1199, 1649}},
+                          Case{3, {300, 300}, {2399, 3299}}}) {
+        SCOPED_TRACE(c.queue);
+        ASSERT_TRUE(printer->selectQueue(c.queue));
+        EXPECT_EQ(printer->getResolution(), c.resolution);
+        EXPECT_EQ(printer->getPageSize(), c.page);
+        EXPECT_EQ(printer->getPaperSize(), (ISize{2031, 2793}));  // the same paper whatever the grid
+    }
+    ASSERT_TRUE(printer->selectQueue(1));
+    IGraphicContext* context = printer->startJob();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->deviceHeight(), 6600);
+    EXPECT_TRUE(printer->endJob());
+}
+
+TEST_F(PrinterObject, PageCountsStayWithinOneToNinetyNineEachWay)
+{
+    const auto printer = makePrinter();
+    ASSERT_TRUE(runPrintDialogAnd(*printer, {2000000000, 10}, "huge.orf", true));
+    printer->setScale(4, 4);
+    EXPECT_EQ(printer->getPageCount(), (ISize{99, 1}));  // what the chart needs stops there too
+    struct Case {
+        ISize set;
+        ISize kept;
+    };
+    for (const Case& c : {Case{{999, 999}, {99, 99}}, Case{{1000, -5}, {99, 1}}, Case{{0, 3}, {1, 3}},
+                          Case{{99, 1}, {99, 1}}}) {
+        printer->setPageCount(c.set);
+        EXPECT_EQ(printer->getPageCount(), c.kept);
+    }
+    printer->setPageCount({0, 0});
+    EXPECT_TRUE(printer->isScaleMode());
+}
+
 TEST_F(PrinterObject, AQueueThatCannotBeOpenedOrMeasuredIsReportedAndLeavesNoSelection)
 {
     spooler.queue("plain").opens = false;
@@ -151,8 +197,9 @@ TEST_F(PrinterObject, AJobIsOpenedOnceAndTheDialogWaitsForItsEnd)
 
     context->drawLine({0, 0}, {100, 100});
     printer->newPage();
-    printer->endJob();
+    EXPECT_TRUE(printer->endJob());
     EXPECT_FALSE(printer->isJobOpen());
+    EXPECT_EQ(spooler.submitted, 1);
     EXPECT_EQ(pdfPageCount(spooler.outputOf("laser")), 2);
     EXPECT_TRUE(errors.empty());
 }
@@ -164,7 +211,8 @@ TEST_F(PrinterObject, AJobThatCannotStartIsReported)
     ASSERT_TRUE(printer->selectQueue(1));
     EXPECT_EQ(printer->startJob(), nullptr);
     EXPECT_FALSE(printer->isJobOpen());
-    printer->endJob();  // nothing open: nothing happens
+    EXPECT_FALSE(printer->endJob());  // nothing open: nothing happens
+    EXPECT_EQ(spooler.submitted, 0);
     EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started."}));
 
     errors.clear();

@@ -1,42 +1,243 @@
 #include "tree/gprinter.h"
 
+#include "database/gmankind.h"
+#include "database/gperson.h"
 #include "platform/gui/igraphiccontext.h"
 #include "platform/gui/iprintspooler.h"
+#include "tree/gprintgeometry.h"
+#include "tree/gprintjob.h"
+#include "tree/gtreechart.h"
+#include "tree/layout/gtreesettings.h"
+#include "printtestsupport.h"
+#include "privatecupsserver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-// The system's spooler reaches a real CUPS queue. The test sends one page, so it runs only on the
-// queue named in ORVAN_TEST_PRINT_QUEUE (a PDF queue of a test server, say), and skips itself when
-// no CUPS server answers with that queue.
-TEST(PrintingThroughCups, MeasuresTheNamedQueueAndSendsItAPage)
-{
-    const char* wanted = std::getenv("ORVAN_TEST_PRINT_QUEUE");
-    if (!wanted || !*wanted)
-        GTEST_SKIP() << "ORVAN_TEST_PRINT_QUEUE names no queue that may print";
-    const auto queues = IPrintSpooler::system().enumQueues();
-    int index = 0;
-    for (std::size_t i = 0; i < queues.size(); ++i)
-        if (queues[i].name == wanted)
-            index = int(i) + 1;
-    if (index == 0)
-        GTEST_SKIP() << "no CUPS server answers with the queue " << wanted;
+// Everything in these tests goes through the system's spooler (Qt and CUPS) to a CUPS server of the
+// test's own; they skip themselves only when CUPS, cups-pdf or the PDF tools are not installed.
+class PrintingThroughCups : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.unavailable().empty())
+            GTEST_SKIP() << server.unavailable();
+        loadEnglishTexts();
+        GTreeSettings::restoreDefaults();
+    }
 
-    GPrinter printer;
-    std::string failures;
-    printer.setErrorReporter([&failures](const std::string& text) { failures += text; });
-    ASSERT_TRUE(printer.selectQueue(index)) << failures;
-    EXPECT_GT(printer.getPageSize().width, 0);
-    EXPECT_EQ(printer.getResolution(), (ISize{300, 300}));
-    IGraphicContext* context = printer.startJob();
-    ASSERT_NE(context, nullptr) << failures;
-    context->drawRectangle(IRectangle(100, 100, 600, 400));
-    printer.endJob();
-    EXPECT_EQ(failures, "");
+    // A printer object on the server's queues that collects its failure texts.
+    std::unique_ptr<GPrinter> makePrinter()
+    {
+        auto made = std::make_unique<GPrinter>();
+        made->setErrorReporter([this](const std::string& text) { errors.push_back(text); });
+        return made;
+    }
+    // The queue's number in the printer object, which lists them as the spooler does.
+    static int indexOf(const std::string& queue)
+    {
+        const auto queues = IPrintSpooler::system().enumQueues();
+        for (std::size_t i = 0; i < queues.size(); ++i)
+            if (queues[i].name == queue)
+                return int(i) + 1;
+        return 0;
+    }
+    // Prints the chart on a worker thread, as the program does; answers the pages printed.
+    static int printOnAWorker(GPrinter& printer, GTreeChart& chart)
+    {
+        int printed = 0;
+        std::thread worker([&] { printed = GPrintJob(printer, chart, nullptr).run(); });
+        worker.join();
+        return printed;
+    }
+
+    const std::string queue = "orvan-pdf-" + std::to_string(::getpid());
+    PrivateCupsServer server;
+    std::vector<std::string> errors;
+};
+
+// A family spread over the whole chart: grandparents above, children and grandchildren below,
+// partners and siblings beside.
+void buildFamily(GMankind& mankind)
+{
+    mankind.getRootPerson()->setName("Root");
+    ASSERT_TRUE(mankind.addParents("Father", "Mother"));
+    ASSERT_TRUE(mankind.addPartner());
+    for (int child = 0; child < 3; ++child)
+        ASSERT_TRUE(mankind.addChild(1));
+    ASSERT_TRUE(mankind.addPartner());
+    ASSERT_TRUE(mankind.addChild(2));
+}
+
+// Mean darkness (0 white to 255 black) of each cell of a grid over the image.
+std::vector<double> inkGrid(const QImage& picture, int columns, int rows)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    std::vector<double> cells(std::size_t(columns * rows), 0.0);
+    std::vector<int> counts(cells.size(), 0);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x) {
+            const auto cell = std::size_t(y * rows / grey.height() * columns + x * columns / grey.width());
+            cells[cell] += 255 - line[x];
+            ++counts[cell];
+        }
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] /= std::max(counts[i], 1);
+    return cells;
+}
+
+double difference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum;
+}
+
+std::string run(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(60000)) {
+        tool.kill();
+        tool.waitForFinished(5000);
+    }
+    return tool.readAllStandardOutput().toStdString();
+}
+
+TEST_F(PrintingThroughCups, TheTreeTiledOverTwoByTwoPagesComesOutAsFourPagesEachWithItsOwnPart)
+{
+    if (const std::string missing = missingPdfTools(); !missing.empty())
+        GTEST_SKIP() << "poppler-utils is not installed (missing " << missing << ")";
+    ASSERT_TRUE(server.addPdfQueue(queue)) << server.logTail();
+    GMankind mankind;
+    buildFamily(mankind);
+    GTreeChart chart(mankind);
+    ASSERT_TRUE(chart.rebuild());
+
+    const auto printer = makePrinter();
+    const int index = indexOf(queue);
+    ASSERT_NE(index, 0);
+    ASSERT_TRUE(runPrintDialogAnd(*printer, chart.getTreeSize(), "family.orf", true, [&](GPrintDialog& dialog) {
+        dialog.queueList()->setCurrentIndex(dialog.queueList()->findData(index));
+        dialog.fitToPagesBox()->click();
+        for (QLineEdit* field : {dialog.pagesAcrossField(), dialog.pagesDownField()}) {
+            field->selectAll();
+            QTest::keyClicks(field, "2");
+        }
+    }));
+    ASSERT_EQ(printer->getSelectedIndex(), index) << testing::PrintToString(errors);
+    ASSERT_EQ(printer->getPageCount(), (ISize{2, 2}));
+    EXPECT_EQ(printer->getResolution(), (ISize{300, 300}));  // what cups-pdf's printer says
+    const ISize page = printer->getPageSize();
+    const double scaleX = printer->getScaleX();
+    const double scaleY = printer->getScaleY();
+
+    ASSERT_EQ(printOnAWorker(*printer, chart), 4) << testing::PrintToString(errors);
+    EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
+    ASSERT_TRUE(server.waitForJobs(queue, 90000)) << server.logTail();
+    std::vector<std::filesystem::path> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(server.outputOf(queue)))
+        if (entry.path().extension() == ".pdf")
+            documents.push_back(entry.path());
+    ASSERT_EQ(documents.size(), 1u) << server.logTail();
+    const QString pdf = QString::fromStdString(documents.front().string());
+    EXPECT_NE(run("pdfinfo", {pdf}).find("Pages:           4"), std::string::npos);
+
+    // Each page against the four parts of the chart drawn as the job draws them, on the queue's
+    // paper at its margins: every page must be nearest to its own part.
+    QPrinter device(QPrinter::HighResolution);
+    ASSERT_TRUE(IPrintSpooler::system().openDevice(device, {queue, {}, {}}));
+    const QRect paper = device.pageLayout().fullRectPixels(300);
+    const QRect printable = device.pageLayout().paintRectPixels(300);
+    const QString prefix = QString::fromStdString((server.path() / "page").string());
+    run("pdftoppm", {"-r", "40", "-gray", pdf, prefix});
+    constexpr int columns = 12;
+    constexpr int rows = 16;
+    std::vector<std::vector<double>> printed;
+    std::vector<std::vector<double>> drawn;
+    const auto corners = GPrintGeometry::pageCorners(page, {2, 2});
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const QImage shown(prefix + "-" + QString::number(k + 1) + ".pgm");
+        ASSERT_FALSE(shown.isNull()) << "page " << k + 1 << " was not rendered";
+        QImage expected(paper.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.translate(printable.topLeft() - paper.topLeft());
+            IGraphicContext context(painter, printable.height());
+            chart.printTree(context, IRectangle(corners[k], page), scaleX, scaleY);
+        }
+        printed.push_back(inkGrid(shown, columns, rows));
+        drawn.push_back(inkGrid(expected.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                columns, rows));
+    }
+    for (std::size_t k = 0; k < printed.size(); ++k) {
+        SCOPED_TRACE("page " + std::to_string(k + 1));
+        std::size_t nearest = 0;
+        for (std::size_t part = 1; part < drawn.size(); ++part)
+            if (difference(printed[k], drawn[part]) < difference(printed[k], drawn[nearest]))
+                nearest = part;
+        EXPECT_EQ(nearest, k);
+        EXPECT_GT(difference(printed[k], std::vector<double>(printed[k].size(), 0.0)), 0.0) << "a blank page";
+    }
+}
+
+TEST_F(PrintingThroughCups, AJobTheQueueRefusesIsReported)
+{
+    ASSERT_TRUE(server.addPdfQueue(queue)) << server.logTail();
+    ASSERT_TRUE(server.rejectJobs(queue));
+    GMankind mankind;
+    GTreeChart chart(mankind);
+    ASSERT_TRUE(chart.rebuild());
+    const auto printer = makePrinter();
+    ASSERT_TRUE(runPrintDialogAnd(*printer, chart.getTreeSize(), "family.orf", true, [&](GPrintDialog& dialog) {
+        dialog.queueList()->setCurrentIndex(dialog.queueList()->findData(indexOf(queue)));
+    }));
+    EXPECT_EQ(printOnAWorker(*printer, chart), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().rfind("The print job could not be started.\n", 0), 0u) << errors.front();
+    EXPECT_FALSE(printer->isJobOpen());
+}
+
+// The resolution that CUPS reports for a queue, from its printer's description; 300 dots per inch
+// for a queue without one.
+TEST_F(PrintingThroughCups, MeasuresAtTheQueuesDefaultResolution)
+{
+    std::string description = readWholeFile("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    const std::string from = "*DefaultResolution: 300dpi";
+    const auto at = description.find(from);
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, from.size(), "*DefaultResolution: 600dpi");
+    writeWholeFile(server.path() / "fine.ppd", description);
+    ASSERT_TRUE(server.addPdfQueue(queue + "-fine", server.path() / "fine.ppd")) << server.logTail();
+    ASSERT_TRUE(server.addRawQueue(queue + "-raw")) << server.logTail();
+
+    const auto printer = makePrinter();
+    ASSERT_TRUE(printer->selectQueue(indexOf(queue + "-fine"))) << testing::PrintToString(errors);
+    EXPECT_EQ(printer->getResolution(), (ISize{600, 600}));
+    const ISize fine = printer->getPageSize();
+    ASSERT_TRUE(printer->selectQueue(indexOf(queue + "-raw"))) << testing::PrintToString(errors);
+    EXPECT_EQ(printer->getResolution(), (ISize{300, 300}));
+    EXPECT_GT(fine.width, 0);
 }
 
 } // namespace

@@ -104,6 +104,23 @@ TEST_F(PrintJob, AJobThatCannotBeOpenedPrintsNothing)
     EXPECT_FALSE(printer->isJobOpen());
 }
 
+// A document that the queue refuses is reported with the spooler's reason, never passed as printed.
+TEST_F(PrintJob, AJobThatTheQueueRefusesIsReported)
+{
+    chooseChart({3000, 2000});
+    spooler.queue("pdf").answer = {false, "The printer is not accepting jobs."};
+    EXPECT_EQ(recordingJob().run(), 0);
+    EXPECT_EQ(pages.size(), 2u);
+    EXPECT_EQ(spooler.submitted, 1);
+    EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nThe printer is not accepting jobs."}));
+    EXPECT_FALSE(printer->isJobOpen());
+
+    errors.clear();
+    spooler.queue("pdf").answer = {false, ""};
+    EXPECT_EQ(recordingJob().run(), 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started."}));
+}
+
 // The tree of a family printed on a worker thread, as the program does it, at scale 4 over the pages
 // it needs.
 TEST_F(PrintJob, PrintsTheTreeOnAWorkerThread)

@@ -21,8 +21,8 @@
 #include <vector>
 
 // Print queues that write PDF files into a folder, one file per queue named after it. A queue's
-// default page is 8 x 11 inches without margins, so that at 300 dots per inch its device is
-// 2400 x 3300 pels and its resolution 11811 pels per metre.
+// default page is 8 x 11 inches without margins and it reports no resolution of its own, so that at
+// 300 dots per inch its device is 2400 x 3300 pels and its resolution 11811 pels per metre.
 class PdfSpooler : public IPrintSpooler {
 public:
     struct Queue {
@@ -30,13 +30,17 @@ public:
         bool opens = true;        // false: the queue cannot be opened
         QPageSize page = QPageSize(QSizeF(8, 11), QPageSize::Inch);
         std::filesystem::path output;  // empty: <folder>/<name>.pdf
+        int resolution = 0;        // the default the queue reports; 0: none
+        ISubmission answer{true, {}};  // what the queue says to a finished document
     };
 
     explicit PdfSpooler(std::filesystem::path folder) : folder(std::move(folder)) {}
 
     void addQueue(const std::string& name, const std::string& description = {})
     {
-        queues.push_back({{name, "PDF.Writer", description}, true, QPageSize(QSizeF(8, 11), QPageSize::Inch), {}});
+        Queue added;
+        added.record = {name, "PDF.Writer", description};
+        queues.push_back(added);
     }
     Queue& queue(const std::string& name)
     {
@@ -54,6 +58,8 @@ public:
 
     std::string defaultQueueName() override { return defaultQueue; }
 
+    int defaultResolution(const IQueueRecord& record) override { return queue(record.name).resolution; }
+
     bool openDevice(QPrinter& device, const IQueueRecord& record) override
     {
         ++opened;
@@ -67,6 +73,27 @@ public:
         return true;
     }
 
+    // The device already writes the queue's file; the document goes nowhere else.
+    std::unique_ptr<ISpoolJob> startDocument(QPrinter&, const IQueueRecord& record) override
+    {
+        class Document : public ISpoolJob {
+        public:
+            Document(PdfSpooler& spooler, ISubmission answer) : spooler(spooler), answer(std::move(answer)) {}
+            ISubmission submit() override
+            {
+                ++spooler.submitted;
+                if (spooler.onSubmit)
+                    spooler.onSubmit();
+                return answer;
+            }
+
+        private:
+            PdfSpooler& spooler;
+            ISubmission answer;
+        };
+        return std::make_unique<Document>(*this, queue(record.name).answer);
+    }
+
     // The job-properties dialog: runs `edit` on the device as a user's choices would.
     void postDeviceModes(QWidget*, QPrinter& device) override
     {
@@ -77,9 +104,11 @@ public:
 
     std::vector<Queue> queues;
     std::function<void(QPrinter&)> edit;
+    std::function<void()> onSubmit;  // runs on the printing thread as a document is handed over
     std::string defaultQueue;
     int opened = 0;
     int propertyDialogs = 0;
+    int submitted = 0;  // read it once the printing thread has ended
 
 private:
     std::filesystem::path folder;

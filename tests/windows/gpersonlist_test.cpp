@@ -139,6 +139,37 @@ TEST(GPersonList, ComparesByEachKeyByteInTurnAndSkipsBytesThatAreNoColumn)
     }
 }
 
+TEST(GPersonList, SortsByEveryKeyAsItsComparisonOrders)
+{
+    auto database = makeDatabase({{"Meyer", "Karl", GDate(0, 0, 1920), GPerson::male},
+                                  {"meyer", "karl", GDate(3, 4, 1895, 2), GPerson::female},
+                                  {"Müller", "", GDate(0, 4, 1895)},
+                                  {"MÜLLER", "Eva", GDate()},
+                                  {"M\x81ller", "~Eva", GDate(1, 1, 1), GPerson::female},
+                                  {"", "Anna Maria", GDate(0, 0, 1920)},
+                                  {"Meyer", "Karl", GDate(0, 0, 1920, 1), GPerson::male}});
+    const auto& persons = database->getPersons();
+    persons[0]->setBirthPlace("Köln");
+    persons[1]->setBirthPlace("KÖLN");
+    persons[2]->setDeathPlace("Bonn");
+    persons[3]->setDeathDate(GDate(2, 0, 1990));
+    persons[6]->setPID(4000000000u);
+    auto list = showList(*database);
+    for (const std::string key : {"\x01", "\x02", "\x03", "\x04", "\x05", "\x06", "\x07", "\x08", "\x03\x04",
+                                  "\x06\x03\x04", "\x02\x05\x08", "\x07\x06\x02\x04"}) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        // Persons that compare equal keep the order they had in the list.
+        std::vector<GPerson*> expected;
+        for (int row = 1; row <= list->recordCount(); ++row)
+            expected.push_back(list->recordAt(row));
+        list->setSortKey(key);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](const GPerson* a, const GPerson* b) { return list->comparePersons(*a, *b) < 0; });
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            EXPECT_EQ(list->recordAt(int(k) + 1), expected[k]) << "row " << k + 1;
+    }
+}
+
 TEST(GPersonList, FollowsChangeBatchesAdditionsAndReloads)
 {
     auto database = fivePersons();

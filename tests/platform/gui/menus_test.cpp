@@ -3,6 +3,7 @@
 #include "platform/gui/icommandhandler.h"
 #include "platform/gui/imenubar.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/literaltext.h"
 #include "platform/gui/ipopupmenu.h"
 #include "platform/iexception.h"
 
@@ -57,7 +58,7 @@ TEST(Menus, TextsTurnTildeIntoTheMnemonicAndShowAmpersands)
     EXPECT_EQ(menuText("Save ~as"), "Save &as");
     EXPECT_EQ(menuText("Smith & ~Sons"), "Smith && &Sons");
     EXPECT_EQ(menuText("No mnemonic"), "No mnemonic");
-    EXPECT_EQ(menuTextFromData("Tom & Jerry ~1"), "Tom && Jerry ~1");
+    EXPECT_EQ(literalText("Tom & Jerry ~1"), "Tom && Jerry ~1");
 }
 
 TEST(Menus, PopupItemsCarryTheirIdsAndPostToTheOwner)
@@ -101,7 +102,7 @@ TEST(Menus, MenuBarAndRunTimeItems)
     IMenuBar bar(fileMenu(), &frame);
     QMenu* file = bar.submenu(1002);
     ASSERT_NE(file, nullptr);
-    appendMenuItem(file, 1421, menuTextFromData("Tom & Jerry"), &frame)->trigger();
+    appendMenuItem(file, 1421, literalText("Tom & Jerry"), &frame)->trigger();
     QTRY_COMPARE(frame.commands.size(), std::size_t(1));
     EXPECT_EQ(frame.commands[0], 1421u);
     EXPECT_EQ(menuItemId(bar.item(1421)), 1421u);
