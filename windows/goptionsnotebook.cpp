@@ -146,10 +146,7 @@ GOptionsNotebook::~GOptionsNotebook() = default;
 
 QWidget* GOptionsNotebook::control(unsigned long id) const
 {
-    for (QWidget* child : findChildren<QWidget*>())
-        if (::windowId(child) == id)
-            return child;
-    return nullptr;
+    return childWithWindowId(this, id);
 }
 
 // ---- page 1: the look of the tree ---------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/gui/iwindowplacement.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "windows/frameplacement.h"
@@ -76,8 +75,5 @@ void GOptionsWindow::clearBusy()
 
 void GOptionsWindow::rememberGeometry()
 {
-    const IRectangle placement = IWindowPlacement::frameRectangle(this);
-    if (IWindowPlacement::isUsable(placement))
-        optionsWindowSettings.rectangle = placement;
-    optionsWindowSettings.font = {font().family().toStdString(), font().pointSize()};
+    rememberPlacement(*this, optionsWindowSettings);
 }

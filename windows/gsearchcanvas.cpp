@@ -167,8 +167,5 @@ QComboBox* GSearchCanvas::fieldList(unsigned long id) const
 
 QWidget* GSearchCanvas::control(unsigned long id) const
 {
-    for (QWidget* child : findChildren<QWidget*>())
-        if (::windowId(child) == id)
-            return child;
-    return nullptr;
+    return childWithWindowId(this, id);
 }

@@ -3,7 +3,6 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
-#include "platform/gui/iwindowplacement.h"
 #include "platform/gui/screenplacement.h"
 #include "windows/frameplacement.h"
 #include "windows/gsearchcanvas.h"
@@ -59,10 +58,7 @@ GSearchWindow::~GSearchWindow()
 
 void GSearchWindow::rememberGeometry()
 {
-    const IRectangle placement = IWindowPlacement::frameRectangle(this);
-    if (IWindowPlacement::isUsable(placement))
-        searchWindowSettings.rectangle = placement;
-    searchWindowSettings.font = {font().family().toStdString(), font().pointSize()};
+    rememberPlacement(*this, searchWindowSettings);
 }
 
 void openSearchWindow(QWidget* mainWindow)

@@ -1,6 +1,9 @@
 #include "windows/toolwindowsettings.h"
 
+#include "platform/gui/iwindowplacement.h"
 #include "platform/iprofile.h"
+
+#include <QWidget>
 
 GToolWindowSettings optionsWindowSettings;
 GToolWindowSettings searchWindowSettings;
@@ -40,4 +43,12 @@ void saveOptionsSettings(IProfile& profile)
 void saveSearchSettings(IProfile& profile)
 {
     save(profile, "SEARCH", searchWindowSettings);
+}
+
+void rememberPlacement(const QWidget& window, GToolWindowSettings& settings)
+{
+    const IRectangle placement = IWindowPlacement::frameRectangle(&window);
+    if (IWindowPlacement::isUsable(placement))
+        settings.rectangle = placement;
+    settings.font = {window.font().family().toStdString(), window.font().pointSize()};
 }

@@ -4,6 +4,7 @@
 #include "windows/frameplacement.h"
 
 class IProfile;
+class QWidget;
 
 // The placement and font of the settings window (profile application OPTIONS) and of the search
 // window (SEARCH). They live here from start-up to shut-down; each window reads its own when it is
@@ -24,3 +25,7 @@ void loadSearchSettings(IProfile& profile);
 // Write MINX, MINY, MAXX, MAXY, FONTNAME, FONTSIZE, every time, also when the window never opened.
 void saveOptionsSettings(IProfile& profile);
 void saveSearchSettings(IProfile& profile);
+
+// Takes the window's restored placement (never its minimised or maximised one) and its font into
+// the settings, at the application's save-state event.
+void rememberPlacement(const QWidget& window, GToolWindowSettings& settings);
