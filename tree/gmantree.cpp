@@ -60,6 +60,8 @@ GManTree::GManTree(QWidget* parent, GMankind& database)
 
 GManTree::~GManTree()
 {
+    if (treeView == this)
+        treeView = nullptr;          // the settings window refreshes the tree through it
     setListener(nullptr);
     database.removeObserver(this);
 }

@@ -85,6 +85,12 @@ IRectangle mainWindowRectangle(const QWidget* mainWindow)
     return area.isEmpty() ? IRectangle() : IWindowPlacement::fromDesktop(area);
 }
 
+IRectangle centredOn(const IRectangle& around, ISize size)
+{
+    const IPoint centre = around.center();
+    return IRectangle(IPoint{centre.x - size.width / 2, centre.y - size.height / 2}, size);
+}
+
 } // namespace FramePlacement
 
 void FramePlacement::setOwner(QWidget* frame, QWidget* owner)

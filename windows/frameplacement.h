@@ -42,6 +42,8 @@ void writeColumnWidths(IProfile& profile, const std::string& application, std::s
 IRectangle rightHalfOf(const IRectangle& window);
 // The main window's rectangle, or the screen's available area when there is no main window.
 IRectangle mainWindowRectangle(const QWidget* mainWindow);
+// A rectangle of this size centred on another (the halves truncated toward zero).
+IRectangle centredOn(const IRectangle& around, ISize size);
 // Gives an open frame another owner (null: none) and keeps it where it is, open or not.
 void setOwner(QWidget* frame, QWidget* owner);
 
