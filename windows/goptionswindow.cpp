@@ -1,5 +1,6 @@
 #include "windows/goptionswindow.h"
 
+#include "platform/gui/helprequests.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
@@ -42,6 +43,7 @@ GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    HelpRequests::associate(this, QStringLiteral("settings"));
 
     const QSize size = sizeHint().expandedTo(minimumSizeHint());
     ScreenPlacement::place(this, optionsWindowSettings.rectangle,

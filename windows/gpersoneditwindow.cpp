@@ -48,9 +48,8 @@ GPersonEditWindow::~GPersonEditWindow()
 IRectangle GPersonEditWindow::defaultPlacement() const
 {
     const QSize size = client->minimumEditorSize();
-    const IPoint centre = FramePlacement::mainWindowRectangle(mainWindow()).center();
-    return IRectangle(IPoint{centre.x - size.width() / 2, centre.y - size.height() / 2},
-                      ISize{size.width(), size.height()});
+    return FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow()),
+                                     ISize{size.width(), size.height()});
 }
 
 void GPersonEditWindow::setBusy()

@@ -1,5 +1,6 @@
 #include "windows/gsearchwindow.h"
 
+#include "platform/gui/helprequests.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
@@ -40,6 +41,7 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    HelpRequests::associate(this, QStringLiteral("search"));
 
     adjustSize();
     const ISize size{width(), height()};

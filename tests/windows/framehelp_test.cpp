@@ -2,9 +2,12 @@
 #include "windows/editsettings.h"
 #include "windows/eventssettings.h"
 #include "windows/gevents.h"
+#include "windows/goptionswindow.h"
 #include "windows/gpersoneditwindow.h"
 #include "windows/gpersonlistwindow.h"
+#include "windows/gsearchwindow.h"
 #include "windows/listsettings.h"
+#include "windows/toolwindowsettings.h"
 #include "tests/windows/listwindowsfixture.h"
 
 #include <QPointer>
@@ -27,16 +30,21 @@ TEST(FrameHelp, FOneInEachSideWindowShowsItsOwnSectionOfTheHelp)
     listSettings = GListSettings{};
     eventsSettings = GEventsSettings{};
     editSettings = GEditSettings{};
+    optionsWindowSettings = GToolWindowSettings{};
+    searchWindowSettings = GToolWindowSettings{};
 
     const std::vector<std::pair<std::function<QWidget*()>, QString>> windows = {
         {[&] { return new GPersonListWindow(&mainWindow, *database); }, "list"},
         {[&] { return new GEvents(&mainWindow, *database); }, "events"},
         {[&] { return new GPersonEditWindow(&mainWindow, *database); }, "persons"},
+        {[&] { return new GOptionsWindow(&mainWindow, *database); }, "settings"},
+        {[&] { return new GSearchWindow(&mainWindow); }, "search"},
     };
     for (const auto& [open, section] : windows) {
         SCOPED_TRACE(section.toStdString());
         shown.clear();
         QPointer<QWidget> window = open();
+        window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
         QTest::keyClick(window->focusWidget() ? window->focusWidget() : window.data(), Qt::Key_F1);
@@ -49,4 +57,6 @@ TEST(FrameHelp, FOneInEachSideWindowShowsItsOwnSectionOfTheHelp)
     listSettings = GListSettings{};
     eventsSettings = GEventsSettings{};
     editSettings = GEditSettings{};
+    optionsWindowSettings = GToolWindowSettings{};
+    searchWindowSettings = GToolWindowSettings{};
 }
