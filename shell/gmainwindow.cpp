@@ -204,6 +204,8 @@ void GMainWindow::buildToolBar()
     for (const ButtonEntry& entry : leftButtons)
         bar->addWindow(makeButton(entry), true);
     buttons[command::search]->disable();
+    if (!canRun(command::settingsButton))
+        buttons[command::settingsButton]->disable();
 
     slider = new QSlider(Qt::Horizontal, bar);
     slider->setObjectName(QStringLiteral("zoomSlider"));
@@ -344,7 +346,8 @@ void GMainWindow::clearBusy()
         for (unsigned long id : busyMenus)
             menuBar->enableItem(id);
         for (unsigned long id : busyButtons)
-            buttons[id]->enable();
+            if (canRun(id))
+                buttons[id]->enable();
         slider->setEnabled(true);
         // Whatever waited for this busy state to end (a close, a command after a save) runs now,
         // or is dropped when nothing waits: it must never fire after some later, unrelated job.
@@ -565,6 +568,21 @@ bool GMainWindow::handleCommand(unsigned long id)
     return true;
 }
 
+bool GMainWindow::canRun(unsigned long id) const
+{
+    const GShellExtensions& windows = shellExtensions();
+    switch (id) {
+    case command::settingsButton:
+        return bool(windows.optionsWindow.open);
+    case command::search:
+        return bool(windows.openSearchWindow);
+    default:
+        if (id >= command::firstSettingsPage && id <= command::lastSettingsPage)
+            return windows.optionsWindow.open && windows.turnOptionsPage;
+        return true;
+    }
+}
+
 void GMainWindow::toggleWindow(const GToolWindowHooks& hooks)
 {
     if (isOpen(hooks))
@@ -626,6 +644,12 @@ void GMainWindow::prepareSubmenu(unsigned long id, QMenu* menu)
     case command::viewMenu:
         fillViewMenu(*menu);
         break;
+    case command::settingsMenu:
+        for (unsigned long id = command::firstSettingsPage; id <= command::lastSettingsPage; ++id)
+            enableMenuItem(menu, id, canRun(id));
+        enableMenuItem(menu, command::settingsButton, canRun(command::settingsButton));
+        enableMenuItem(menu, command::search, canRun(command::search));
+        break;
     case command::scriptsMenu:
         fillScriptsMenu(menu);
         break;
@@ -640,10 +664,11 @@ void GMainWindow::fillScriptsMenu(QMenu* menu)
     for (QAction* action : menu->actions())
         if (command::scriptEntry.contains(menuItemId(action)))
             delete action;
-    const std::size_t count = std::min(scriptManager.count(), GScriptManager::maximumEntries);
+    const GScriptManager* manager = scriptManagerPointer;
+    const std::size_t count = manager ? std::min(manager->count(), GScriptManager::maximumEntries) : 0;
     for (std::size_t i = 1; i <= count; ++i) {
         const QString label = QStringLiteral("&") + QChar(hexDigit(int(i) - 1)) + QStringLiteral(" ")
-            + literalText(QString::fromStdString(scriptManager.entry(i, false)));
+            + literalText(QString::fromStdString(manager->entry(i, false)));
         appendMenuItem(menu, command::scriptEntry.idFor(int(i)), label, this);
     }
 }
@@ -669,6 +694,11 @@ void GMainWindow::fillPersonMenu(QMenu& menu)
 
 void GMainWindow::print()
 {
+    if (!printer || printer->getQueueCount() == 0) {
+        // The tool button and the key stay on without a queue; they say why nothing prints.
+        showMessage(this, GMessenger::Severity::information, loadText(2420));
+        return;
+    }
     setBusy();
     if (!printer || !printer->runPrintDialog(this, treeView->getTreeSize(), getCurrentFileName())) {
         clearBusy();

@@ -113,6 +113,9 @@ private:
     void zoomSliderChanged(int tick);
     void moveZoomArm(int tick);
     void limitGenerations(bool ancestors);
+    // False for a command whose window is not there, so that its item and button are disabled
+    // rather than doing nothing.
+    bool canRun(unsigned long id) const;
     void toggleWindow(const GToolWindowHooks& hooks);
     void openSettings(int page);
     void showHelp();

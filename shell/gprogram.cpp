@@ -7,7 +7,6 @@
 #include "platform/gui/icommandevent.h"
 #include "platform/iexception.h"
 #include "platform/iresourcelibrary.h"
-#include "scripting/engine/gscriptmanager.h"
 #include "shell/commandids.h"
 #include "shell/commandline.h"
 #include "shell/gmainwindow.h"
@@ -15,6 +14,7 @@
 #include "shell/listwindowhooks.h"
 #include "shell/mainsettings.h"
 #include "shell/personeditwindowhooks.h"
+#include "shell/scripthooks.h"
 #include "shell/settingsmodules.h"
 #include "shell/startupmarks.h"
 #include "tree/gprinter.h"
@@ -50,10 +50,8 @@ void registerProgramSettings(GMankind& database)
         SettingsModule::mankind, [&database](IProfile& profile) { database.loadAssistOptions(profile); },
         [&database](IProfile& profile) { database.saveAssistOptions(profile); });
     registerSettings(SettingsModule::tree, loadTreeSettings, saveTreeSettings);
-    registerSettings(
-        SettingsModule::scripts, [](IProfile& profile) { scriptManager.loadSettings(profile); },
-        [](IProfile& profile) { scriptManager.saveSettings(profile); });
     registerPersonEditWindow(database);
+    registerScripts(database);
 }
 
 int runProgram(const std::optional<std::string>& firstArgument)
@@ -95,6 +93,7 @@ int runProgram(const std::optional<std::string>& firstArgument)
         showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
     clearSettingsRegistrations();
     forgetListWindows();
+    forgetScripts();
 #ifndef ORVAN_FREE_AT_EXIT
     // The operating system takes the whole database back at once; freeing it record by record would
     // only delay the end. The sanitizer build frees it, so that its leak check still sees every

@@ -21,8 +21,8 @@ struct GToolWindowHooks {
 };
 
 // What the main window reaches in the modules built on it: the person, event, settings and search
-// windows and running scripts. Until a module registers, its commands do nothing visible
-// and the menus still show them.
+// windows and running scripts. Until a module registers, the main window disables its menu items
+// and tool buttons.
 struct GShellExtensions {
     GToolWindowHooks personEditWindow;
     GToolWindowHooks personListWindow;

@@ -4,6 +4,7 @@
 #include "platform/iresourcelibrary.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "tests/support/dialoganswer.h"
+#include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -16,14 +17,6 @@
 inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
-}
-
-// The program's English resource module, loaded once for tests that show its texts.
-inline void useProgramResources()
-{
-    static std::unique_ptr<IResourceLibrary> module =
-        IResourceLibrary::fromFile(sourceFolder() / "resources" / "ORVAN" / "ORVAN.rc");
-    resourceLibrary = module.get();
 }
 
 // The offscreen platform warns on stderr each time a window is shown; during a run that warning

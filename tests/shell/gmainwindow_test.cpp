@@ -19,6 +19,7 @@
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 #include "tree/gmantree.h"
+#include "tree/gprinter.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -174,6 +175,50 @@ TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatab
     EXPECT_TRUE(window->zoomSlider()->isEnabled());
     EXPECT_FALSE(personList.locked);
     EXPECT_FALSE(window->tree().isBusy());
+}
+
+TEST_F(MainWindowTest, ItemsAndButtonsOfWindowsThatAreNotThereAreDisabledEvenAfterABusySpell)
+{
+    const auto settingsItems = {107ul, 1450ul, 1451ul, 1452ul, 1453ul, 108ul};
+    const auto itemEnabled = [&](unsigned long id) { return findMenuItem(menu(command::settingsMenu), id)->isEnabled(); };
+    build();
+    emit menu(command::settingsMenu)->aboutToShow();
+    for (unsigned long id : settingsItems)
+        EXPECT_FALSE(itemEnabled(id)) << id;
+    window->setBusy();
+    window->clearBusy();
+    EXPECT_FALSE(enabled(command::settingsButton));
+    EXPECT_TRUE(enabled(command::printButton)) << "without a queue it says so";
+    window.reset();
+
+    FakeWindow settings;
+    settings.install(shellExtensions().optionsWindow);
+    int page = 0;
+    shellExtensions().turnOptionsPage = [&](int turned) { page = turned; };
+    shellExtensions().openSearchWindow = [](QWidget*) {};
+    build();
+    EXPECT_TRUE(enabled(command::settingsButton));
+    emit menu(command::settingsMenu)->aboutToShow();
+    for (unsigned long id : settingsItems)
+        EXPECT_TRUE(itemEnabled(id)) << id;
+    window->handleCommand(1452);
+    EXPECT_TRUE(settings.open);
+    EXPECT_EQ(page, 3);
+}
+
+TEST_F(MainWindowTest, PrintWithoutAQueueSaysSoAndLeavesTheBusyStateAlone)
+{
+    GPrinter* const previous = printer;
+    printer = nullptr;
+    build();
+    for (unsigned long id : {command::printButton, command::print}) {   // the button, and the key of the item
+        messenger.shown.clear();
+        window->handleCommand(id);
+        ASSERT_EQ(messenger.shown.size(), 1u) << id;
+        EXPECT_EQ(messenger.shown[0].text, loadText(2420));
+        EXPECT_FALSE(window->isBusy());
+    }
+    printer = previous;
 }
 
 TEST_F(MainWindowTest, TheZoomCommandsStopAtTheEndsOfTheSlider)

@@ -1,0 +1,171 @@
+#include "shell/testprobe.h"
+
+#include "controls/gbartextpanel.h"
+#include "controls/gtoolbutton.h"
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "platform/gui/imenuitems.h"
+#include "platform/gui/iwindowid.h"
+#include "shell/gmainwindow.h"
+#include "tree/gmantree.h"
+#include "tree/gtreecanvas.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QString field(QString text)
+{
+    text.remove(u'&');
+    text.replace(u'\t', u' ');
+    text.replace(u'\n', u' ');
+    text.replace(u'\r', u' ');
+    return text;
+}
+
+QString rectangle(const QRect& area)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+}
+
+QString screenRectangle(const QWidget* widget, const QRect& local)
+{
+    return rectangle(QRect(widget->mapToGlobal(local.topLeft()), local.size()));
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void describeMenu(const QMenu& menu, QStringList& out)
+{
+    for (QAction* action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        const unsigned long id = action->menu() ? menuItemId(action->menu()->menuAction()) : menuItemId(action);
+        out << QStringList{"item", QString::number(action->isSeparator() ? 0 : id), field(action->text()),
+                           flag(action->isEnabled()), flag(action->isChecked()),
+                           screenRectangle(&menu, menu.actionGeometry(action)), flag(action->menu() != nullptr)}
+                   .join(u'\t');
+    }
+}
+
+void describeChildren(const QWidget& window, QStringList& out)
+{
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
+        const QString place = screenRectangle(child, child->rect());
+        if (auto* bar = qobject_cast<QMenuBar*>(child)) {
+            for (QAction* action : bar->actions())
+                out << QStringList{"bar", QString::number(action->menu() ? menuItemId(action->menu()->menuAction()) : 0),
+                                   field(action->text()), flag(action->isEnabled()),
+                                   screenRectangle(bar, bar->actionGeometry(action))}
+                           .join(u'\t');
+        } else if (auto* tool = qobject_cast<GToolButton*>(child)) {
+            out << QStringList{"button", QString::number(windowId(tool)), QString(), flag(!tool->isDisabled()),
+                               flag(tool->isDown()), place}
+                       .join(u'\t');
+        } else if (auto* push = qobject_cast<QAbstractButton*>(child)) {
+            out << QStringList{"button", QString::number(windowId(push)), field(push->text()),
+                               flag(push->isEnabled()), flag(push->isChecked() || push->isDown()), place}
+                       .join(u'\t');
+        } else if (auto* list = qobject_cast<QListWidget*>(child)) {
+            for (int row = 0; row < list->count(); ++row)
+                out << QStringList{"line", QString::number(windowId(list)), field(list->item(row)->text())}.join(u'\t');
+        } else if (auto* status = qobject_cast<GBarTextPanel*>(child)) {
+            out << QStringList{"status", field(status->text())}.join(u'\t');
+        } else if (auto* slider = qobject_cast<QSlider*>(child)) {
+            out << QStringList{"slider", QString::number(slider->value()), flag(slider->isEnabled())}.join(u'\t');
+        }
+    }
+}
+
+// The boxes of the first persons on the tree, so that a test can click one. Only while the program is
+// idle: then no job or script changes the database behind the GUI thread's back.
+void describePersons(QStringList& out)
+{
+    if (!mainWindow || mainWindow->isBusy())
+        return;
+    GMankind& database = mainWindow->getDatabase();
+    GManTree& tree = mainWindow->tree();
+    out << QStringList{"tree", screenRectangle(tree.canvas(), tree.canvas()->visibleRegion().boundingRect())}.join(u'\t');
+    constexpr std::size_t shownAtMost = 40;
+    std::size_t count = 0;
+    for (const GPerson* person : database.getPersons()) {
+        if (++count > shownAtMost)
+            break;
+        const IRectangle area = tree.personArea(person);
+        if (area.isEmpty())
+            continue;
+        const QPoint corner = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.minX, area.maxY}));
+        const QPoint opposite = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.maxX, area.minY}));
+        out << QStringList{"person", QString::number(person->getPID()), field(QString::fromStdString(person->getName())),
+                           flag(person == database.getCurrentPerson()), flag(database.isRoot(person)),
+                           rectangle(QRect(corner, opposite).normalized())}
+                   .join(u'\t');
+    }
+}
+
+QString describeScreen()
+{
+    QStringList out;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        out << QStringList{"window", window->metaObject()->className(), field(window->windowTitle()),
+                           rectangle(window->geometry()), flag(window->isActiveWindow()),
+                           QString::number(window->winId())}
+                   .join(u'\t');
+        if (auto* menu = qobject_cast<QMenu*>(window))
+            describeMenu(*menu, out);
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            out << QStringList{"message", field(box->text())}.join(u'\t');
+        describeChildren(*window, out);
+        if (window == mainWindow)
+            describePersons(out);
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+} // namespace
+
+void installTestProbe()
+{
+    const QString folder = qEnvironmentVariable("ORVAN_TEST_PROBE");
+    if (folder.isEmpty())
+        return;
+    // A timer keeps answering inside modal dialogs and menus, which run event loops of their own.
+    auto* poll = new QTimer(QApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [folder] {
+        const QDir probe(folder);
+        if (!QFile::exists(probe.filePath(QStringLiteral("request"))))
+            return;
+        QFile request(probe.filePath(QStringLiteral("request")));
+        const QString asked = request.open(QIODevice::ReadOnly) ? QString::fromUtf8(request.readAll()).trimmed() : QString();
+        // "close <window>": what a window manager's close box does (no manager runs on the test display).
+        if (asked.startsWith(QStringLiteral("close ")))
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && QString::number(window->winId()) == asked.mid(6))
+                    window->close();
+        QSaveFile answer(probe.filePath(QStringLiteral("answer")));
+        if (!answer.open(QIODevice::WriteOnly))
+            return;
+        answer.write(describeScreen().toUtf8());
+        QFile::remove(probe.filePath(QStringLiteral("request")));
+        answer.commit();
+    });
+    poll->start(20);
+}

@@ -1,0 +1,456 @@
+#include "tests/e2e/programsession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// Between two looks at something that has not happened yet; every wait has its own limit.
+constexpr auto pollInterval = 25ms;
+
+std::vector<std::string> split(const std::string& line, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    if (!line.empty() && line.back() == separator)
+        parts.emplace_back();
+    return parts;
+}
+
+ScreenRect rectangleFrom(const std::string& text)
+{
+    ScreenRect place;
+    std::istringstream(text) >> place.x >> place.y >> place.width >> place.height;
+    return place;
+}
+
+unsigned long number(const std::string& text)
+{
+    return std::strtoul(text.c_str(), nullptr, 10);
+}
+
+// The probe's description, one record per line (see shell/testprobe.h).
+Screen parseScreen(const std::string& text)
+{
+    Screen screen;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto fields = split(line, '\t');
+        if (fields.empty())
+            continue;
+        const std::string& kind = fields[0];
+        if (kind == "window" && fields.size() >= 6) {
+            ShownWindow window;
+            window.className = fields[1];
+            window.title = fields[2];
+            window.place = rectangleFrom(fields[3]);
+            window.active = fields[4] == "1";
+            window.xid = number(fields[5]);
+            screen.windows.push_back(std::move(window));
+            continue;
+        }
+        if (screen.windows.empty())
+            continue;
+        ShownWindow& window = screen.windows.back();
+        if (kind == "item" && fields.size() >= 7)
+            window.menuItems.push_back({number(fields[1]), fields[2], fields[3] == "1", fields[4] == "1",
+                                        rectangleFrom(fields[5]), fields[6] == "1"});
+        else if (kind == "person" && fields.size() >= 6)
+            window.persons.push_back({number(fields[1]), fields[2], fields[3] == "1", fields[4] == "1",
+                                      rectangleFrom(fields[5])});
+        else if (kind == "tree" && fields.size() >= 2)
+            window.tree = rectangleFrom(fields[1]);
+        else if (kind == "bar" && fields.size() >= 5)
+            window.barEntries.push_back({number(fields[1]), fields[2], fields[3] == "1", false, rectangleFrom(fields[4])});
+        else if (kind == "button" && fields.size() >= 6)
+            window.buttons.push_back({number(fields[1]), fields[2], fields[3] == "1", fields[4] == "1",
+                                      rectangleFrom(fields[5])});
+        else if (kind == "line" && fields.size() >= 3)
+            window.lines.push_back(fields[2]);
+        else if (kind == "status" && fields.size() >= 2)
+            window.status = fields[1];
+        else if (kind == "message" && fields.size() >= 2)
+            window.message = fields[1];
+        else if (kind == "slider" && fields.size() >= 3) {
+            window.sliderValue = int(number(fields[1]));
+            window.sliderEnabled = fields[2] == "1";
+        }
+    }
+    return screen;
+}
+
+const ShownControl* findControl(const std::vector<ShownControl>& controls, unsigned long id)
+{
+    for (const ShownControl& control : controls)
+        if (control.id == id)
+            return &control;
+    return nullptr;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts a child that dies with this process, so that nothing outlives a test program that is
+// killed (a test timeout) before its destructors run.
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            const fs::path& folder, const fs::path& outputFile, const fs::path& errorFile, int keepOpen = -1)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const auto& variable : environment)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(127);
+    setpgid(0, 0);
+    const int input = open("/dev/null", O_RDONLY);
+    const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (input < 0 || output < 0 || error < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0)
+        _exit(127);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepOpen)
+            close(fd);
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        _exit(127);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// The exit code of a child that ended, or nothing while it runs.
+std::optional<int> reap(pid_t child, bool wait)
+{
+    int status = 0;
+    const pid_t done = waitpid(child, &status, wait ? 0 : WNOHANG);
+    if (done != child)
+        return std::nullopt;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+void endChild(pid_t& child)
+{
+    if (child <= 0)
+        return;
+    kill(child, SIGKILL);
+    reap(child, true);
+    child = -1;
+}
+
+} // namespace
+
+const ShownControl* ShownWindow::button(unsigned long id) const
+{
+    return findControl(buttons, id);
+}
+
+const ShownControl* ShownWindow::menuItem(unsigned long id) const
+{
+    return findControl(menuItems, id);
+}
+
+const ShownControl* ShownWindow::barEntry(unsigned long id) const
+{
+    return findControl(barEntries, id);
+}
+
+const ShownPerson* ShownWindow::person(unsigned long pid) const
+{
+    for (const ShownPerson& shown : persons)
+        if (shown.pid == pid)
+            return &shown;
+    return nullptr;
+}
+
+int ShownWindow::personCount() const
+{
+    return status.empty() ? -1 : std::atoi(status.c_str());
+}
+
+const ShownWindow* Screen::window(std::string_view className) const
+{
+    for (const ShownWindow& window : windows)
+        if (window.className == className)
+            return &window;
+    return nullptr;
+}
+
+const ShownWindow* Screen::openMenu() const
+{
+    const ShownWindow* menu = nullptr;
+    for (const ShownWindow& window : windows)
+        if (window.className == "QMenu" || window.className == "IPopupMenu")
+            menu = &window;
+    return menu;
+}
+
+ProgramSession::ProgramSession()
+{
+    std::string pattern = (fs::path(ORVAN_E2E_WORK) / "session-XXXXXX").string();
+    fs::create_directories(ORVAN_E2E_WORK);
+    if (!mkdtemp(pattern.data())) {
+        problem = "no work folder below " ORVAN_E2E_WORK;
+        return;
+    }
+    work = pattern;
+    app = work / "app";
+    data = work / "data";
+    config = work / "config";
+    probe = work / "probe";
+    for (const auto& folder : {app, data, config, probe, work / "home", work / "runtime", app / "ORXs"})
+        fs::create_directories(folder);
+    fs::permissions(work / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    // The program looks for its resource module and scripts beside its own file, so it runs from a
+    // folder of its own: linked where the file system allows it, copied where not.
+    const fs::path built(ORVAN_PROGRAM_FOLDER);
+    for (const char* name : {"orvan", "ORVAN.rc", "ORVAN.HLP"}) {
+        std::error_code error;
+        fs::create_hard_link(built / name, app / name, error);
+        if (error)
+            fs::copy_file(built / name, app / name, fs::copy_options::overwrite_existing);
+    }
+    startDisplay();
+}
+
+ProgramSession::~ProgramSession()
+{
+    endChild(program);
+    endChild(xvfb);
+    std::error_code ignored;
+    if (!work.empty() && !std::getenv("ORVAN_E2E_KEEP"))
+        fs::remove_all(work, ignored);
+}
+
+void ProgramSession::startDisplay()
+{
+    // Xvfb picks a free display itself and writes its number to the pipe once it accepts clients,
+    // so two suites never meet on one display and nothing waits a fixed time.
+    int ends[2];
+    if (pipe(ends) != 0) {
+        problem = "no pipe for Xvfb";
+        return;
+    }
+    xvfb = spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                  "-noreset"},
+                 {"PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")}, work,
+                 work / "xvfb.log", work / "xvfb.log", ends[1]);
+    close(ends[1]);
+    std::string number;
+    pollfd wait{ends[0], POLLIN, 0};
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (poll(&wait, 1, int(std::max<long long>(left, 1))) <= 0)
+            break;
+        char buffer[16];
+        const ssize_t count = read(ends[0], buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        number.append(buffer, std::size_t(count));
+    }
+    close(ends[0]);
+    if (number.find('\n') == std::string::npos) {
+        problem = "Xvfb did not start: " + readFile(work / "xvfb.log");
+        endChild(xvfb);
+        return;
+    }
+    display = ":" + number.substr(0, number.find('\n'));
+}
+
+std::vector<std::string> ProgramSession::programEnvironment() const
+{
+    std::vector<std::string> environment;
+    // The session's own folders and display replace the caller's; a desktop session's services are
+    // not there.
+    const std::vector<std::string_view> dropped{"DISPLAY=", "HOME=", "XDG_", "QT_", "SESSION_MANAGER=", "DBUS_",
+                                                "WAYLAND_"};
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry(*variable);
+        if (std::none_of(dropped.begin(), dropped.end(), [entry](std::string_view prefix) { return entry.starts_with(prefix); }))
+            environment.emplace_back(entry);
+    }
+    environment.push_back("DISPLAY=" + display);
+    environment.push_back("HOME=" + (work / "home").string());
+    environment.push_back("XDG_CONFIG_HOME=" + config.string());
+    environment.push_back("XDG_RUNTIME_DIR=" + (work / "runtime").string());
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    environment.push_back("NO_AT_BRIDGE=1");
+    environment.push_back("ORVAN_TEST_PROBE=" + probe.string());
+    return environment;
+}
+
+void ProgramSession::start(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{(app / "orvan").string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    exitCode.reset();
+    program = spawn(command, programEnvironment(), data, work / "stdout.txt", work / "stderr.txt");
+}
+
+bool ProgramSession::isRunning()
+{
+    if (program <= 0)
+        return false;
+    if (auto code = reap(program, false)) {
+        exitCode = code;
+        program = -1;
+    }
+    return program > 0;
+}
+
+std::optional<int> ProgramSession::waitForExit(std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (isRunning() && Clock::now() < deadline)
+        std::this_thread::sleep_for(pollInterval);
+    if (isRunning())
+        return std::nullopt;
+    return exitCode;
+}
+
+void ProgramSession::killProgram()
+{
+    endChild(program);
+}
+
+std::string ProgramSession::output() const
+{
+    return readFile(work / "stdout.txt");
+}
+
+Screen ProgramSession::askProbe(const std::string& request)
+{
+    const fs::path answer = probe / "answer";
+    std::error_code ignored;
+    fs::remove(answer, ignored);
+    {
+        std::ofstream out(probe / "request.new");
+        out << request;
+    }
+    fs::rename(probe / "request.new", probe / "request", ignored);
+    const auto deadline = Clock::now() + 10s;
+    while (!fs::exists(answer) && Clock::now() < deadline && isRunning())
+        std::this_thread::sleep_for(pollInterval / 5);
+    fs::remove(probe / "request", ignored);
+    const std::string text = readFile(answer);
+    fs::remove(answer, ignored);
+    return parseScreen(text);
+}
+
+Screen ProgramSession::screen()
+{
+    return askProbe("describe");
+}
+
+std::optional<Screen> ProgramSession::waitFor(const std::function<bool(const Screen&)>& condition,
+                                              std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    for (;;) {
+        Screen shown = screen();
+        if (condition(shown))
+            return shown;
+        if (Clock::now() >= deadline || !isRunning())
+            return std::nullopt;
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+bool ProgramSession::runTool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> environment{"DISPLAY=" + display,
+                                         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+    pid_t tool = spawn(arguments, environment, work, work / "xdotool.log", work / "xdotool.log");
+    const auto deadline = Clock::now() + 20s;
+    while (Clock::now() < deadline) {
+        if (const auto code = reap(tool, false))
+            return *code == 0;
+        std::this_thread::sleep_for(pollInterval / 5);
+    }
+    endChild(tool);
+    return false;
+}
+
+void ProgramSession::keys(const std::string& keySequence)
+{
+    std::vector<std::string> arguments{"xdotool", "key", "--delay", "30"};
+    for (const auto& key : split(keySequence, ' '))
+        if (!key.empty())
+            arguments.push_back(key);
+    runTool(arguments);
+}
+
+void ProgramSession::type(const std::string& text)
+{
+    runTool({"xdotool", "type", "--delay", "10", "--", text});
+}
+
+void ProgramSession::click(const ScreenRect& place, int button)
+{
+    clickAt(place.centreX(), place.centreY(), button);
+}
+
+void ProgramSession::clickAt(int x, int y, int button)
+{
+    // One request stream: the server moves the pointer before it presses the button.
+    runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+void ProgramSession::focus(const ShownWindow& window)
+{
+    runTool({"xdotool", "windowfocus", std::to_string(window.xid)});
+    const unsigned long xid = window.xid;
+    waitFor(
+        [xid](const Screen& shown) {
+            for (const ShownWindow& candidate : shown.windows)
+                if (candidate.xid == xid)
+                    return candidate.active;
+            return true;   // gone meanwhile
+        },
+        5s);
+}
+
+void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
+{
+    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x), std::to_string(y)});
+}
+
+void ProgramSession::closeWindow(const ShownWindow& window)
+{
+    askProbe("close " + std::to_string(window.xid));
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A place on the virtual screen, in pixels.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+
+// An entry of an open menu or of the menu bar, or a button, as the program shows it.
+struct ShownControl {
+    unsigned long id = 0;   // command or window id; 0 for a menu separator
+    std::string text;
+    bool enabled = false;
+    bool on = false;        // a menu item's check mark, a button held down
+    ScreenRect place;
+    bool opensSubmenu = false;
+};
+
+// A person's box on the tree.
+struct ShownPerson {
+    unsigned long pid = 0;
+    std::string surname;
+    bool current = false;
+    bool root = false;
+    ScreenRect place;
+};
+
+// One top-level window the program shows, with what the tests read from it.
+struct ShownWindow {
+    std::string className;
+    std::string title;
+    ScreenRect place;
+    bool active = false;
+    unsigned long xid = 0;
+    std::vector<ShownControl> menuItems;   // when it is an open menu
+    std::vector<ShownControl> barEntries;  // its menu bar's drop-downs
+    std::vector<ShownControl> buttons;
+    std::vector<std::string> lines;        // of its list boxes, in order
+    std::string status;
+    std::string message;                   // a message box's text
+    std::vector<ShownPerson> persons;      // the main window's tree, while the program is idle
+    std::optional<ScreenRect> tree;
+    std::optional<int> sliderValue;
+    bool sliderEnabled = false;
+
+    const ShownControl* button(unsigned long id) const;
+    const ShownControl* menuItem(unsigned long id) const;
+    const ShownControl* barEntry(unsigned long id) const;
+    const ShownPerson* person(unsigned long pid) const;
+    // The number the status line begins with: the persons of the database.
+    int personCount() const;
+};
+
+// Everything the program shows at one moment.
+struct Screen {
+    std::vector<ShownWindow> windows;
+
+    // The first visible window of that class, or null.
+    const ShownWindow* window(std::string_view className) const;
+    bool shows(std::string_view className) const { return window(className) != nullptr; }
+    const ShownWindow* mainWindow() const { return window("GMainWindow"); }
+    // The menu that opened last, or null.
+    const ShownWindow* openMenu() const;
+};
+
+// The real program, started on a virtual X display of its own with a fresh home and configuration
+// folder, driven by real key presses and mouse clicks (xdotool) and read through its test probe.
+// Everything it starts is ended when it goes, also when a test fails half-way: the processes are
+// killed, and they die with the test program should that be killed first.
+class ProgramSession {
+public:
+    ProgramSession();
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    // Why there is no display (the suite skips then); empty when Xvfb runs.
+    const std::string& displayProblem() const { return problem; }
+
+    // The program's folder (program, resource module, help, script folder "ORXs"), a folder for
+    // data files, and the configuration folder that holds the profile.
+    const std::filesystem::path& programFolder() const { return app; }
+    const std::filesystem::path& dataFolder() const { return data; }
+    const std::filesystem::path& configFolder() const { return config; }
+
+    void start(const std::vector<std::string>& arguments = {});
+    bool isRunning();
+    // The exit code, or nothing when the program has not ended within the time.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    void killProgram();
+    // Standard output so far.
+    std::string output() const;
+
+    // What the program shows now; an empty screen when it does not answer.
+    Screen screen();
+    // Waits until condition holds for what the program shows; nothing when it did not in time.
+    std::optional<Screen> waitFor(const std::function<bool(const Screen&)>& condition,
+                                  std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    // Input as a user gives it. Keys go to the window that has the keyboard focus.
+    void keys(const std::string& keySequence);
+    void type(const std::string& text);
+    void click(const ScreenRect& place, int button = 1);
+    void clickAt(int x, int y, int button = 1);
+    // What a window manager does on a click into a window: it gets the keyboard focus.
+    void focus(const ShownWindow& window);
+    // What dragging a window by its title bar does.
+    void moveWindow(const ShownWindow& window, int x, int y);
+    // What a window manager's close box does.
+    void closeWindow(const ShownWindow& window);
+
+private:
+    void startDisplay();
+    bool runTool(const std::vector<std::string>& arguments);
+    Screen askProbe(const std::string& request);
+    std::vector<std::string> programEnvironment() const;
+
+    std::filesystem::path work;
+    std::filesystem::path app;
+    std::filesystem::path data;
+    std::filesystem::path config;
+    std::filesystem::path probe;
+    std::string display;
+    std::string problem;
+    pid_t xvfb = -1;
+    pid_t program = -1;
+    std::optional<int> exitCode;
+};
