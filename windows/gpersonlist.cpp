@@ -115,6 +115,12 @@ void GPersonList::appendSortKey(std::string& bytes, const GPerson& person) const
     }
 }
 
+bool GPersonList::orderComparesTexts() const
+{
+    return key.find_first_of(std::string{char(name), char(firstName), char(birthPlace), char(deathPlace)})
+        != std::string::npos;
+}
+
 // ---- rows ---------------------------------------------------------------------------------------
 
 int GPersonList::rowHeight() const

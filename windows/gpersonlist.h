@@ -56,6 +56,7 @@ protected:
         return comparePersons(first, second);
     }
     void appendSortKey(std::string& bytes, const GPerson& person) const override;
+    bool orderComparesTexts() const override;
 
     int rowHeight() const override;
     int minimumColumnWidth(int column) const override;
