@@ -1,24 +1,27 @@
 #include "database/bytewriter.h"
 
-#include <algorithm>
 #include <ostream>
 
-void ByteWriter::grow(std::size_t bytes)
+ByteWriter::ByteWriter(std::ostream& out)
+    : out(out), buffer(std::make_unique_for_overwrite<char[]>(capacity)), cursor(buffer.get()),
+      limit(buffer.get() + capacity)
 {
-    const std::size_t used = std::size_t(cursor - buffer.get());
-    const std::size_t size = std::max(used + bytes, 2 * std::size_t(limit - buffer.get()) + 4096);
-    auto larger = std::make_unique_for_overwrite<char[]>(size);
-    if (used > 0)
-        std::memcpy(larger.get(), buffer.get(), used);
-    buffer = std::move(larger);
-    cursor = buffer.get() + used;
-    limit = buffer.get() + size;
+}
+
+void ByteWriter::writeLarge(std::string_view text)
+{
+    flush();
+    if (text.size() >= capacity) {
+        out.write(text.data(), std::streamsize(text.size()));
+        return;
+    }
+    std::memcpy(cursor, text.data(), text.size());
+    cursor += text.size();
 }
 
 void ByteWriter::flush()
 {
-    const std::size_t used = std::size_t(cursor - buffer.get());
-    if (used > 0)
-        out.write(buffer.get(), std::streamsize(used));
+    if (cursor != buffer.get())
+        out.write(buffer.get(), std::streamsize(cursor - buffer.get()));
     cursor = buffer.get();
 }

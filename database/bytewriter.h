@@ -9,18 +9,18 @@
 #include <string_view>
 
 // Writes the data file's encodings: little-endian numbers, 0-terminated strings, 4-byte dates and
-// chunk tags. The whole file is built in one buffer in memory and flush() hands it to the stream in
-// one write, so that a file stream passes it to the disk in a few large writes instead of many
-// small ones.
+// chunk tags. They are gathered in one buffer that goes to the stream in one write whenever it is
+// full, so that a file stream hands the disk a few large writes instead of many small ones. The
+// buffer is not as large as the whole file: every page of fresh memory costs a fault, and a whole
+// file's worth of them costs more than the few extra writes save.
 class ByteWriter {
 public:
-    explicit ByteWriter(std::ostream& out) : out(out) {}
+    static constexpr std::size_t capacity = 256 * 1024;
+
+    explicit ByteWriter(std::ostream& out);
     ~ByteWriter() { flush(); }
     ByteWriter(const ByteWriter&) = delete;
     ByteWriter& operator=(const ByteWriter&) = delete;
-
-    // Room for that many more bytes, when the caller can estimate the file's size.
-    void reserve(std::size_t bytes) { makeRoom(bytes); }
 
     void writeByte(std::uint8_t value)
     {
@@ -44,29 +44,31 @@ public:
     // The text and its 0 byte; the text never holds a 0 byte (the record setters cut there).
     void writeString(std::string_view text)
     {
-        makeRoom(text.size() + 1);
-        std::memcpy(cursor, text.data(), text.size());
-        cursor += text.size();
-        *cursor++ = '\0';
+        writeBytes(text);
+        writeByte(0);
     }
     void writeBytes(std::string_view text)
     {
-        makeRoom(text.size());
+        if (std::size_t(limit - cursor) < text.size()) {
+            writeLarge(text);
+            return;
+        }
         std::memcpy(cursor, text.data(), text.size());
         cursor += text.size();
     }
+    // Hands what is gathered to the stream.
     void flush();
 
 private:
     void makeRoom(std::size_t bytes)
     {
         if (std::size_t(limit - cursor) < bytes)
-            grow(bytes);
+            flush();
     }
-    void grow(std::size_t bytes);
+    void writeLarge(std::string_view text);
 
     std::ostream& out;
     std::unique_ptr<char[]> buffer;
-    char* cursor = nullptr;
-    char* limit = nullptr;
+    char* cursor;
+    char* limit;
 };

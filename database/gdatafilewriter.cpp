@@ -56,10 +56,6 @@ bool GDataFileWriter::write(std::ostream& out)
     const std::string familiesLabel = loadText(writingFamiliesText);
     const std::string eventsLabel = loadText(writingEventsText);
     ByteWriter bytes(out);
-    // Roughly what a person, a family and an event take in a typical file, so that the buffer
-    // seldom grows while it is filled.
-    bytes.reserve(database.getPersons().size() * 160 + database.getFamilies().size() * 40
-                  + database.getEvents().size() * 120 + viewState.size() + 64);
     if (database.userFieldCount() > 0)
         writeUserFields(bytes);
 

@@ -79,6 +79,11 @@ void GEventList::appendSortKey(std::string& key, const GEvent& event) const
     }
 }
 
+bool GEventList::orderComparesTexts() const
+{
+    return column != firstDate && column != secondDate;
+}
+
 // ---- rows ---------------------------------------------------------------------------------------
 
 void GEventList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)

@@ -49,6 +49,7 @@ protected:
         return compareEvents(first, second);
     }
     void appendSortKey(std::string& key, const GEvent& event) const override;
+    bool orderComparesTexts() const override;
 
     void drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before) override;
     void drawCell(IGraphicContext& context, const IRectangle& cell, int column, int row, const IFont& font) override;

@@ -41,6 +41,8 @@ public:
     const IFont& textFont() const { return listFont; }
 
     static void setPersonMenuFiller(PersonMenuFiller filler);
+    // The width the PID column takes when none was saved: room for the largest identifier.
+    static int defaultPidWidth(const IFont& font);
 
     // Observer.
     void personsChanged(GMankindObserver* source) override;
@@ -56,6 +58,7 @@ protected:
         return comparePersons(first, second);
     }
     void appendSortKey(std::string& bytes, const GPerson& person) const override;
+    bool orderComparesTexts() const override;
 
     int rowHeight() const override;
     int minimumColumnWidth(int column) const override;

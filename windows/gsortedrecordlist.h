@@ -68,6 +68,9 @@ protected:
     // records exactly as compareRecords does. A sort builds each record's key once, so that no text
     // is folded again in every one of its n log n comparisons. Called with both locks held.
     virtual void appendSortKey(std::string& key, const Record& record) const = 0;
+    // Whether the order compares texts. An order of numbers alone (identifiers, dates) sorts faster
+    // by comparing the records directly than by building keys first.
+    virtual bool orderComparesTexts() const { return true; }
 
     int rowCount() const override { return recordCount(); }
 
@@ -128,7 +131,11 @@ protected:
                 change();
             if (records.empty())
                 return;         // nothing to show anew
-            sortByKeys();
+            if (orderComparesTexts())
+                sortByKeys();
+            else
+                std::stable_sort(records.begin(), records.end(),
+                                 [this](const Record* a, const Record* b) { return compareRecords(*a, *b) < 0; });
         }
         doWidgetWork(this, [this] { refresh(); });
     }

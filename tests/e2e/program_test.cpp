@@ -370,24 +370,6 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
                 << "zoom stayed at " << before;
         };
     };
-    // A window that the suite does not know yet by name (settings, search): a new top-level one.
-    const auto opensNewWindow = [&](const Trigger& trigger) {
-        std::set<std::string> before;
-        for (const ShownWindow& window : session.screen().windows)
-            before.insert(window.className);
-        trigger();
-        const auto opened = session.waitFor([&](const Screen& now) {
-            for (const ShownWindow& window : now.windows)
-                if (!before.contains(window.className) && window.className != "QMenu" && window.className != "QTipLabel")
-                    return true;
-            return false;
-        });
-        ASSERT_TRUE(opened) << "no window opened";
-        for (const ShownWindow& window : opened->windows)
-            if (!before.contains(window.className) && window.className != "QMenu" && window.className != "QTipLabel")
-                session.closeWindow(window);
-        waitUntilIdle();
-    };
     const auto saves = [&](const Trigger& trigger) {
         const ino_t before = inodeOf(file);
         trigger();
@@ -446,18 +428,14 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         {1061, zooms(1)},                   {1062, zooms(-1)},
         {1058, togglesWindow("GPersonListWindow")}, {1059, togglesWindow("GEvents")},
         {1060, togglesToolBar},             {barPositionButton, movesToolBar},
-        {settingsButton, opensNewWindow},   {1450, opensNewWindow}, {1451, opensNewWindow},
-        {1452, opensNewWindow},             {1453, opensNewWindow}, {108, opensNewWindow},
+        {settingsButton, opens("GOptionsWindow")}, {1450, opens("GOptionsWindow")},
+        {1451, opens("GOptionsWindow")},    {1452, opens("GOptionsWindow")},
+        {1453, opens("GOptionsWindow")},    {108, opens("GSearchWindow")},
         {1420, opens("GScriptDialog")},     {1421, runsScript},
         {1008, opens("GHelpWindow", false)},
     };
-    // Disabled where what they open is not there: no print queue (the menu item), no settings or
-    // search window yet.
-    mayBeDisabled = [noPrinter](unsigned long id) {
-        if (id == 1030)
-            return noPrinter;
-        return id == settingsButton || id == searchButton || (id >= 1450 && id <= 1453);
-    };
+    // Disabled where what it opens is not there: no print queue (the menu item).
+    mayBeDisabled = [noPrinter](unsigned long id) { return id == 1030 && noPrinter; };
 
     for (const unsigned long menuId : {fileMenu, viewMenu, settingsMenu, scriptsMenu, helpMenu}) {
         const auto opened = openMenu(menuId);
@@ -877,29 +855,34 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
     const std::string newBytes = readBytes(big);
     ASSERT_NE(newBytes, oldBytes);
 
-    // Save as over the small file; the program is killed while the temporary file is being written.
-    focusMain();
-    session.keys("ctrl+shift+s");
-    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
-    ASSERT_TRUE(dialog);
-    session.focus(*dialog->window("QFileDialog"));
-    session.type(target.string());
-    session.keys("Return");
-    const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
-    ASSERT_TRUE(replace) << "no question before replacing the file";
-    session.focus(*replace->window("QMessageBox"));
-    session.keys("y");
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // Save as over the small file, until the kill comes while the temporary file is there: after it
+    // was made and before it replaced the old file. A save too quick to catch is simply repeated.
     bool caught = false;
-    while (!caught && std::chrono::steady_clock::now() < deadline && session.isRunning()) {
-        for (const auto& entry : fs::directory_iterator(session.dataFolder()))
-            if (entry.path().filename().string().starts_with("small.orf.") && fs::file_size(entry.path()) > 0)
-                caught = true;
-        if (readBytes(target) == newBytes)
-            break;   // saved whole before the kill could come
+    for (int attempt = 0; attempt < 3 && !caught && session.isRunning(); ++attempt) {
+        const ino_t before = inodeOf(target);
+        focusMain();
+        session.keys("ctrl+shift+s");
+        const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+        ASSERT_TRUE(dialog);
+        session.focus(*dialog->window("QFileDialog"));
+        session.type(target.string());
+        session.keys("Return");
+        const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+        ASSERT_TRUE(replace) << "no question before replacing the file";
+        session.focus(*replace->window("QMessageBox"));
+        session.keys("y");
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!caught && inodeOf(target) == before && std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(session.dataFolder(), error))
+                caught = caught || entry.path().filename().string().starts_with("small.orf.");
+        }
+        if (!caught) {
+            ASSERT_TRUE(session.waitFor(isIdle)) << "the save did not end";
+        }
     }
     session.killProgram();
     const std::string left = readBytes(target);
     EXPECT_TRUE(left == oldBytes || left == newBytes) << "the file holds " << left.size() << " bytes of neither";
-    EXPECT_TRUE(caught) << "the save ended before the kill; the file is whole, but the kill came too late to tell";
+    EXPECT_TRUE(caught) << "every save ended before the kill could come; the file is whole, but that tells little";
 }
