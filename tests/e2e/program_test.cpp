@@ -855,31 +855,36 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
     const std::string newBytes = readBytes(big);
     ASSERT_NE(newBytes, oldBytes);
 
-    // Save as over the small file; the program is killed while the temporary file is being written.
-    focusMain();
-    session.keys("ctrl+shift+s");
-    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
-    ASSERT_TRUE(dialog);
-    session.focus(*dialog->window("QFileDialog"));
-    session.type(target.string());
-    session.keys("Return");
-    const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
-    ASSERT_TRUE(replace) << "no question before replacing the file";
-    session.focus(*replace->window("QMessageBox"));
-    session.keys("y");
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // Save as over the small file, until the kill comes while the temporary file is there: after it
+    // was made and before it replaced the old file. A save too quick to catch is simply repeated.
     bool caught = false;
-    while (!caught && std::chrono::steady_clock::now() < deadline && session.isRunning()) {
-        for (const auto& entry : fs::directory_iterator(session.dataFolder()))
-            if (entry.path().filename().string().starts_with("small.orf.") && fs::file_size(entry.path()) > 0)
-                caught = true;
-        if (readBytes(target) == newBytes)
-            break;   // saved whole before the kill could come
+    for (int attempt = 0; attempt < 3 && !caught && session.isRunning(); ++attempt) {
+        const ino_t before = inodeOf(target);
+        focusMain();
+        session.keys("ctrl+shift+s");
+        const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+        ASSERT_TRUE(dialog);
+        session.focus(*dialog->window("QFileDialog"));
+        session.type(target.string());
+        session.keys("Return");
+        const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+        ASSERT_TRUE(replace) << "no question before replacing the file";
+        session.focus(*replace->window("QMessageBox"));
+        session.keys("y");
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!caught && inodeOf(target) == before && std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(session.dataFolder(), error))
+                caught = caught || entry.path().filename().string().starts_with("small.orf.");
+        }
+        if (!caught) {
+            ASSERT_TRUE(session.waitFor(isIdle)) << "the save did not end";
+        }
     }
     session.killProgram();
     const std::string left = readBytes(target);
     EXPECT_TRUE(left == oldBytes || left == newBytes) << "the file holds " << left.size() << " bytes of neither";
-    EXPECT_TRUE(caught) << "the save ended before the kill; the file is whole, but the kill came too late to tell";
+    EXPECT_TRUE(caught) << "every save ended before the kill could come; the file is whole, but that tells little";
 }
 
 TEST_F(RunningProgram, TheSettingsPagesChangeSettingsAtOnceAndTheProfileKeepsThemAsDoesTheSearchWindow)
