@@ -2,6 +2,7 @@
 
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/screenplacement.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,7 +45,7 @@ GInputDialog::GInputDialog(unsigned long windowId, QWidget* owner, const QString
     connect(cancel, &QPushButton::clicked, this, [this] { done(cancelResult); });
 
     adjustSize();
-    move(position - QPoint(width() / 2, height() / 2));
+    ScreenPlacement::centreAt(*this, position);
 }
 
 void GInputDialog::setText(const QString& text) { entry->setText(text); }

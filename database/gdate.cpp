@@ -1,7 +1,7 @@
 #include "database/gdate.h"
 
-char dateSeparator = '.';
-char dateOrder = 'D';
+std::atomic<char> dateSeparator = '.';
+std::atomic<char> dateOrder = 'D';
 
 namespace {
 
@@ -61,17 +61,20 @@ std::string GDate::asString() const
     const std::string month = field(getMonth(), 2);
     const std::string year = field(getYear(), 4);
     std::string text = qualifierText(getQualifier());
+    // Read once, so that a change by the settings window meanwhile cannot mix two formats.
+    const char fieldOrder = dateOrder;
+    const char separator = dateSeparator;
     const std::string* order[3];
-    if (dateOrder == 'D')
+    if (fieldOrder == 'D')
         order[0] = &day, order[1] = &month, order[2] = &year;
-    else if (dateOrder == 'M')
+    else if (fieldOrder == 'M')
         order[0] = &month, order[1] = &day, order[2] = &year;
     else  // 'Y' and any other letter
         order[0] = &year, order[1] = &month, order[2] = &day;
     text += *order[0];
-    text += dateSeparator;
+    text += separator;
     text += *order[1];
-    text += dateSeparator;
+    text += separator;
     text += *order[2];
     return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,8 +12,10 @@ struct ISize;
 
 // The date display format, program-wide; set from the system's country settings and the settings
 // window. `dateOrder` 'D' is day, month, year; 'M' month, day, year; any other letter year, month, day.
-extern char dateSeparator;  // initially '.'
-extern char dateOrder;      // initially 'D'
+// Atomic because the settings window changes them on the GUI thread while a script formats dates on
+// its own.
+extern std::atomic<char> dateSeparator;  // initially '.'
+extern std::atomic<char> dateOrder;      // initially 'D'
 
 // A genealogical date: every part may be missing, and it may carry a qualifier. Four bytes, held
 // exactly as in the data file: day, month, then a little-endian word with the year in bits 0-12 and

@@ -183,8 +183,13 @@ void GMankind::removeObserver(GMankindObserver* view)
 
 bool GMankind::commitAndQueryModified()
 {
-    notifyViews([](GMankindObserver* view) { view->commitEdits(); });
+    commitPendingEdits();
     return databaseModified != 0;
+}
+
+void GMankind::commitPendingEdits()
+{
+    notifyViews([](GMankindObserver* view) { view->commitEdits(); });
 }
 
 std::vector<GPerson*> GMankind::personArray(int& index) const
@@ -255,6 +260,7 @@ void GMankind::deleteCurrentEvent()
     const auto found = std::find(events.begin(), events.end(), event);
     if (!event || found == events.end())
         return;
+    commitPendingEdits();   // the participants' pending edits go in before they are shown anew
     currentEvent = nullptr;
     notifyViews([](GMankindObserver* view) { view->eventsCleared(); });
     beginChange();
@@ -321,7 +327,9 @@ unsigned GMankind::ancestorGenerations(const GPerson* person) const
 
 void GMankind::loadAssistOptions(const IProfile& profile)
 {
-    assistOptions |= int(profile.integerWithKey("ASSIST", "GMankind"));
+    constexpr int allAssistance = assistPartnerAddress | assistPartnerSex | assistChildAddress | assistChildSurname
+                                  | assistParentsSex | assistParentsSurname | assistParentsAddress;
+    assistOptions |= int(profile.integerInRange("ASSIST", "GMankind", 0, allAssistance, 0));
 }
 
 void GMankind::saveAssistOptions(IProfile& profile) const

@@ -76,6 +76,10 @@ public:
     void removeObserver(GMankindObserver* view);
     // Every view writes its pending edits; then whether the database is modified.
     bool commitAndQueryModified();
+    // Every view writes its pending edits now. A view calls it before a change batch of its own that
+    // may change a record another view is editing: that view would show the record anew and drop
+    // what the user typed there.
+    void commitPendingEdits();
 
     // Counts and sequences.
     int personCount() const { return int(persons.size()); }

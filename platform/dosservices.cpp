@@ -1,16 +1,20 @@
 #include "platform/dosservices.h"
 
+#include "platform/tempfilebeside.h"
+
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,8 +26,22 @@ std::function<void(unsigned long, unsigned long)> beepHandler;
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target)
 {
     std::error_code error;
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error);
-    return !error;
+    if (!std::filesystem::is_regular_file(source, error))
+        return false;
+    std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return false;
+    // Copied beside the target and renamed over it: a copy that fails half-way (a full disk) must
+    // not cost the last good copy that the target holds.
+    TempFileBeside copy(target);
+    if (!copy.isOpen())
+        return false;
+    std::vector<char> buffer(1 << 16);
+    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {
+        if (!copy.writeAll(std::string_view(buffer.data(), std::size_t(in.gcount()))))
+            return false;
+    }
+    return !in.bad() && copy.syncAndClose() && copy.renameOver(target);
 }
 
 std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern)

@@ -229,6 +229,23 @@ long IProfile::integerWithKey(const std::string& key, const std::string& applica
     return value;
 }
 
+long IProfile::integerInRange(const std::string& key, long lowest, long highest, long fallback) const
+{
+    return integerInRange(key, defaultApplication, lowest, highest, fallback);
+}
+
+long IProfile::integerInRange(const std::string& key, const std::string& application, long lowest, long highest,
+                              long fallback) const
+{
+    elementWithKey(key, application);   // a missing key throws here, as the loaders expect
+    try {
+        const long value = integerWithKey(key, application);
+        return value >= lowest && value <= highest ? value : fallback;
+    } catch (const IInvalidParameter&) {
+        return fallback;
+    }
+}
+
 std::string IProfile::elementWithKey(const std::string& key) const
 {
     return elementWithKey(key, defaultApplication);

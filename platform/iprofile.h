@@ -35,6 +35,12 @@ public:
 
     long integerWithKey(const std::string& key) const;
     long integerWithKey(const std::string& key, const std::string& application) const;
+    // A setting that has a valid range: the stored integer when it lies within lowest to highest,
+    // else `fallback` (also for a text that is no integer), so that a damaged or hand-edited
+    // profile can neither break a window nor be written back. A missing key still throws.
+    long integerInRange(const std::string& key, long lowest, long highest, long fallback) const;
+    long integerInRange(const std::string& key, const std::string& application, long lowest, long highest,
+                        long fallback) const;
     std::string elementWithKey(const std::string& key) const;
     std::string elementWithKey(const std::string& key, const std::string& application) const;
     bool containsKeyName(const std::string& key, const std::string& application) const;

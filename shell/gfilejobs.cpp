@@ -130,15 +130,16 @@ bool GFileJobs::startSave(const std::string& name)
     // Views write their pending edits here, on the GUI thread, so that the save job's own request
     // finds nothing left to read from widgets.
     database.commitAndQueryModified();
-    if (backupOnSave) {
+    std::error_code error;
+    if (backupOnSave && std::filesystem::exists(name, error)) {
         const std::filesystem::path backup = backupFileName(name);
-        host.showStatus(loadText(2499) + backup.string());
-        std::error_code error;
-        if (std::filesystem::exists(name, error) && !DosCopy(name, backup)) {
+        if (!DosCopy(name, backup)) {
             // Without its backup the old file is not replaced.
             showMessage(host.messageOwner(), GMessenger::Severity::error, loadText(2304) + backup.string());
             return false;
         }
+        // Said only once the copy is made: a new file has nothing to back up.
+        host.showStatus(loadText(2499) + backup.string());
     }
     auto temporary = std::make_shared<TempFileBeside>(name);
     if (!temporary->isOpen()) {

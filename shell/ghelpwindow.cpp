@@ -4,29 +4,49 @@
 #include "platform/iexception.h"
 
 #include <QFile>
+#include <QKeyEvent>
+#include <QScrollBar>
 
 std::filesystem::path GHelpWindow::libraryPath()
 {
     return programFolder() / "ORVAN.HLP";
 }
 
-GHelpWindow::GHelpWindow(const QString& title, QWidget* owner) : QTextBrowser(owner)
+GHelpWindow::GHelpWindow(const QString& title, QWidget* owner, const std::filesystem::path& libraryFile)
+    : QTextBrowser(owner)
 {
     setWindowFlag(Qt::Window);
     setWindowTitle(title);
     setOpenLinks(true);
     setOpenExternalLinks(false);
-    QFile library(QString::fromStdString(libraryPath().string()));
+    QFile library(QString::fromStdString(libraryFile.string()));
     if (!library.open(QIODevice::ReadOnly))
-        throw ISystemError("help library " + libraryPath().string() + ": " + library.errorString().toStdString());
+        throw ISystemError("help library " + libraryFile.string() + ": " + library.errorString().toStdString());
     setHtml(QString::fromUtf8(library.readAll()));
     resize(640, 480);
 }
 
 void GHelpWindow::showContents()
 {
-    scrollToAnchor(QString());
+    showSection(QString());
+}
+
+void GHelpWindow::showSection(const QString& section)
+{
+    if (section.isEmpty())
+        verticalScrollBar()->setValue(0);
+    else
+        scrollToAnchor(section);
     show();
     raise();
     activateWindow();
+}
+
+void GHelpWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
 }

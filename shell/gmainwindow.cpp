@@ -6,6 +6,7 @@
 #include "database/gmankind.h"
 #include "platform/busystate.h"
 #include "platform/currentfilename.h"
+#include "platform/gui/helprequests.h"
 #include "platform/gui/iaccelerator.h"
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/ifont.h"
@@ -177,6 +178,8 @@ GMainWindow::~GMainWindow()
 {
     setFlatToolButtonsHook(nullptr);
     setBusyStateHandlers({}, {}, {});
+    if (help)
+        HelpRequests::setHandler({});
     database.setRenumberQuestion({});
     database.removeObserver(this);
     delete treeView;  // leaves the database before the window's other parts go
@@ -253,6 +256,7 @@ void GMainWindow::addHelpLibrary()
 {
     try {
         help = new GHelpWindow(text(programTitleText), this);
+        HelpRequests::setHandler([this](const QString& section) { help->showSection(section); });
     } catch (const IException&) {
         helpAvailable = false;
         setBusy();

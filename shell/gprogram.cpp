@@ -13,6 +13,7 @@
 #include "shell/gmessenger.h"
 #include "shell/listwindowhooks.h"
 #include "shell/mainsettings.h"
+#include "shell/optionswindowhooks.h"
 #include "shell/personeditwindowhooks.h"
 #include "shell/scripthooks.h"
 #include "shell/settingsmodules.h"
@@ -69,6 +70,7 @@ int runProgram(const std::optional<std::string>& firstArgument)
     auto database = std::make_unique<GMankind>();
     registerProgramSettings(*database);
     registerListWindows(*database);
+    registerOptionsAndSearchWindows(*database);
     loadAllSettings(profileName);
     writeStartupMark("4 ");
 
@@ -93,6 +95,7 @@ int runProgram(const std::optional<std::string>& firstArgument)
         showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
     clearSettingsRegistrations();
     forgetListWindows();
+    forgetOptionsAndSearchWindows();
     forgetScripts();
 #ifndef ORVAN_FREE_AT_EXIT
     // The operating system takes the whole database back at once; freeing it record by record would

@@ -4,6 +4,7 @@
 #include "platform/dosservices.h"
 #include "platform/iexception.h"
 #include "platform/iprofile.h"
+#include "platform/settingranges.h"
 
 #include <string>
 
@@ -23,9 +24,15 @@ namespace {
 constexpr const char* application = "MAIN";
 void (*restyleToolButtons)(int flat) = nullptr;
 
-int readInteger(IProfile& profile, const char* key)
+int readCoordinate(IProfile& profile, const char* key)
 {
-    return int(profile.integerWithKey(key));
+    return int(profile.integerInRange(key, SettingRange::lowestCoordinate, SettingRange::highestCoordinate, 0));
+}
+
+// Reads a switch into `value`, which holds its default.
+void readSwitch(IProfile& profile, const char* key, int& value)
+{
+    value = int(profile.integerInRange(key, SettingRange::lowestSwitch, SettingRange::highestSwitch, value));
 }
 
 } // namespace
@@ -69,20 +76,20 @@ void loadMainSettings(IProfile& profile)
     } catch (const IException&) {
         // No DATE: the locale's format stays.
     }
-    const int maxY = readInteger(profile, "MAXY");
-    const int maxX = readInteger(profile, "MAXX");
-    const int minY = readInteger(profile, "MINY");
-    const int minX = readInteger(profile, "MINX");
+    const int maxY = readCoordinate(profile, "MAXY");
+    const int maxX = readCoordinate(profile, "MAXX");
+    const int minY = readCoordinate(profile, "MINY");
+    const int minX = readCoordinate(profile, "MINX");
     mainWindowRect = IRectangle(minX, minY, maxX, maxY);
-    mainWindowMaximized = readInteger(profile, "MAXED");
-    reopenEditWindow = readInteger(profile, "EDIT");
-    personListWasOpen = readInteger(profile, "LIST");
-    eventWindowWasOpen = readInteger(profile, "EVNT");
-    toolBarOnTop = readInteger(profile, "BBARTOP");
-    toolBarVisible = readInteger(profile, "BBARVIS");
-    backupOnSave = readInteger(profile, "DOBACKUP");
-    impPresOption = readInteger(profile, "IMPPRES");
-    flatToolButtons = readInteger(profile, "BLB");
+    readSwitch(profile, "MAXED", mainWindowMaximized);
+    readSwitch(profile, "EDIT", reopenEditWindow);
+    readSwitch(profile, "LIST", personListWasOpen);
+    readSwitch(profile, "EVNT", eventWindowWasOpen);
+    readSwitch(profile, "BBARTOP", toolBarOnTop);
+    readSwitch(profile, "BBARVIS", toolBarVisible);
+    readSwitch(profile, "DOBACKUP", backupOnSave);
+    readSwitch(profile, "IMPPRES", impPresOption);
+    readSwitch(profile, "BLB", flatToolButtons);
 }
 
 void saveMainSettings(IProfile& profile)

@@ -60,6 +60,8 @@ GManTree::GManTree(QWidget* parent, GMankind& database)
 
 GManTree::~GManTree()
 {
+    if (treeView == this)
+        treeView = nullptr;          // the settings window refreshes the tree through it
     setListener(nullptr);
     database.removeObserver(this);
 }
@@ -152,8 +154,16 @@ void GManTree::setZoom(double factor)
     chart.setZoom(factor);
     setUpdatesEnabled(false);
     setCanvasSize(chart.canvasSize({port.width(), port.height()}));
-    horizontalScrollBar()->setValue(int((canvasWidget->width() - port.width()) * fromLeft));
-    verticalScrollBar()->setValue(int((canvasWidget->height() - port.height()) * fromTop));
+    // The point in the middle stays there, unless that would cut the chart at one side while the
+    // other side shows nothing: a chart that fits is centred, a larger one fills the view.
+    const auto settled = [](double fraction, int range, int port) {
+        const int kept = int(range * fraction);
+        if (range <= port)
+            return range / 2;
+        return std::clamp(kept, port / 2, range - port / 2);
+    };
+    horizontalScrollBar()->setValue(settled(fromLeft, canvasWidget->width() - port.width(), port.width()));
+    verticalScrollBar()->setValue(settled(fromTop, canvasWidget->height() - port.height(), port.height()));
     setUpdatesEnabled(true);
     canvasWidget->update();
 }

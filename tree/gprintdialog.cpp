@@ -5,6 +5,7 @@
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/resourcetext.h"
+#include "platform/gui/screenplacement.h"
 #include "tree/gprinter.h"
 #include "tree/gprintgeometry.h"
 
@@ -69,10 +70,7 @@ GPrintDialog::GPrintDialog(QWidget* owner, GPrinter& printer) : QDialog(owner), 
     buildControls();
 
     adjustSize();
-    if (owner) {
-        const QRect area = owner->window()->geometry();
-        move(area.topLeft() + QPoint(area.width() / 2, area.height() / 2) - QPoint(width() / 2, height() / 2));
-    }
+    ScreenPlacement::centreOver(*this, owner);
 
     connect(queues, &QComboBox::currentIndexChanged, this, [this] { handleSelection(queues); });
     connect(fitToPages, &QCheckBox::toggled, this, [this] { handleSelection(fitToPages); });

@@ -2,6 +2,8 @@
 
 #include "platform/iprofile.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 GEditSettings editSettings;
@@ -16,12 +18,19 @@ void loadEditSettings(IProfile& profile)
 {
     editSettings.rectangle = FramePlacement::readRectangle(profile, application);
     editSettings.font = FramePlacement::readFont(profile, application);
-    editSettings.relativePaths = int(profile.integerWithKey("RELATIVE", application));
-    editSettings.autoFocus = int(profile.integerWithKey("AUTOFOCUS", application));
-    editSettings.memoWordWrap = int(profile.integerWithKey("MEMOWW", application));
-    editSettings.floating = int(profile.integerWithKey("FLOAT", application));
-    editSettings.userListWidths = int(profile.integerWithKey("ULISTMETRIC", application));
-    editSettings.eventListWidths = int(profile.integerWithKey("ELISTMETRIC", application));
+    const auto readSwitch = [&](const char* key, int& value) {
+        value = FramePlacement::readSwitch(profile, application, key, value);
+    };
+    // Both halves of a packed pair are widths, so the pair is never negative.
+    const auto readPackedWidths = [&](const char* key, int& value) {
+        value = int(profile.integerInRange(key, application, 0, std::numeric_limits<std::int32_t>::max(), value));
+    };
+    readSwitch("RELATIVE", editSettings.relativePaths);
+    readSwitch("AUTOFOCUS", editSettings.autoFocus);
+    readSwitch("MEMOWW", editSettings.memoWordWrap);
+    readSwitch("FLOAT", editSettings.floating);
+    readPackedWidths("ULISTMETRIC", editSettings.userListWidths);
+    readPackedWidths("ELISTMETRIC", editSettings.eventListWidths);
 }
 
 void saveEditSettings(IProfile& profile)

@@ -3,6 +3,7 @@
 #include "platform/gui/iwindowplacement.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/iprofile.h"
+#include "platform/settingranges.h"
 
 #include <QWidget>
 
@@ -10,10 +11,14 @@ namespace FramePlacement {
 
 IRectangle readRectangle(const IProfile& profile, const std::string& application)
 {
-    const int maxY = int(profile.integerWithKey("MAXY", application));
-    const int maxX = int(profile.integerWithKey("MAXX", application));
-    const int minY = int(profile.integerWithKey("MINY", application));
-    const int minX = int(profile.integerWithKey("MINX", application));
+    const auto coordinate = [&](const char* key) {
+        return int(profile.integerInRange(key, application, SettingRange::lowestCoordinate,
+                                          SettingRange::highestCoordinate, 0));
+    };
+    const int maxY = coordinate("MAXY");
+    const int maxX = coordinate("MAXX");
+    const int minY = coordinate("MINY");
+    const int minX = coordinate("MINX");
     return IRectangle(minX, minY, maxX, maxY);
 }
 
@@ -28,7 +33,8 @@ void writeRectangle(IProfile& profile, const std::string& application, const IRe
 FontSetting readFont(const IProfile& profile, const std::string& application)
 {
     std::string name = profile.elementWithKey("FONTNAME", application);
-    const int size = int(profile.integerWithKey("FONTSIZE", application));
+    const int size = int(profile.integerInRange("FONTSIZE", application, SettingRange::lowestPointSize,
+                                                SettingRange::highestPointSize, FontSetting().pointSize));
     return {std::move(name), size};
 }
 
@@ -36,6 +42,33 @@ void writeFont(IProfile& profile, const std::string& application, const FontSett
 {
     profile.addOrReplaceElementWithKey("FONTNAME", font.name, application);
     profile.addOrReplaceElementWithKey("FONTSIZE", font.pointSize, application);
+}
+
+int readSwitch(const IProfile& profile, const std::string& application, const std::string& key, int fallback)
+{
+    return int(profile.integerInRange(key, application, SettingRange::lowestSwitch, SettingRange::highestSwitch, fallback));
+}
+
+namespace {
+
+std::string columnKey(std::size_t index)
+{
+    return "COL" + std::to_string(index + 1);
+}
+
+} // namespace
+
+void readColumnWidths(const IProfile& profile, const std::string& application, std::span<int> widths)
+{
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = int(profile.integerInRange(columnKey(i), application, SettingRange::lowestWidth,
+                                                        SettingRange::highestWidth, 0));
+}
+
+void writeColumnWidths(IProfile& profile, const std::string& application, std::span<const int> widths)
+{
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        profile.addOrReplaceElementWithKey(columnKey(i), widths[i], application);
 }
 
 IRectangle rightHalfOf(const IRectangle& window)
@@ -50,6 +83,12 @@ IRectangle mainWindowRectangle(const QWidget* mainWindow)
         return IWindowPlacement::frameRectangle(mainWindow);
     const QRect area = ScreenPlacement::availableArea(nullptr);
     return area.isEmpty() ? IRectangle() : IWindowPlacement::fromDesktop(area);
+}
+
+IRectangle centredOn(const IRectangle& around, ISize size)
+{
+    const IPoint centre = around.center();
+    return IRectangle(IPoint{centre.x - size.width / 2, centre.y - size.height / 2}, size);
 }
 
 } // namespace FramePlacement

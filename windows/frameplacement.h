@@ -2,6 +2,8 @@
 
 #include "platform/igeometry.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 class IProfile;
@@ -29,11 +31,19 @@ void writeRectangle(IProfile& profile, const std::string& application, const IRe
 FontSetting readFont(const IProfile& profile, const std::string& application);
 void writeFont(IProfile& profile, const std::string& application, const FontSetting& font);
 
+// Reads a switch (0 or 1); any other value gives `fallback`.
+int readSwitch(const IProfile& profile, const std::string& application, const std::string& key, int fallback);
+// Reads COL1, COL2, ... into `widths`, each taken right after its read; a width out of range is 0.
+void readColumnWidths(const IProfile& profile, const std::string& application, std::span<int> widths);
+void writeColumnWidths(IProfile& profile, const std::string& application, std::span<const int> widths);
+
 // The right half of a window: its lower-left corner at the middle of the window's bottom edge, half
 // its width (towards zero) wide and as high as it.
 IRectangle rightHalfOf(const IRectangle& window);
 // The main window's rectangle, or the screen's available area when there is no main window.
 IRectangle mainWindowRectangle(const QWidget* mainWindow);
+// A rectangle of this size centred on another (the halves truncated toward zero).
+IRectangle centredOn(const IRectangle& around, ISize size);
 // Gives an open frame another owner (null: none) and keeps it where it is, open or not.
 void setOwner(QWidget* frame, QWidget* owner);
 

@@ -242,6 +242,7 @@ void GEventEditor::personDropped(GPerson* person)
     std::string role;
     if (!askRole(*person, std::string(), role) || shownEvent() != event)
         return;                      // cancelled, or another event is shown by now
+    database.commitPendingEdits();   // what was typed about the person in another view goes in first
     database.beginChange();
     event->addParticipant(person, role);
     database.endChange(this);
@@ -265,6 +266,7 @@ bool GEventEditor::command(const ICommandEvent& command)
     std::string role;
     if (id == editRoleCommand && (!askRole(*person, event->roleAt(row), role) || shownEvent() != event))
         return true;
+    database.commitPendingEdits();
     database.beginChange();
     if (id == removeCommand)
         event->removeParticipantAt(row);

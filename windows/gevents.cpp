@@ -19,7 +19,7 @@ constexpr unsigned long titleText = 2005;
 } // namespace
 
 GEvents::GEvents(QWidget* mainWindow, GMankind& database)
-    : GSideWindow(frameId, titleText, mainWindow, eventsSettings.floating != 0)
+    : GSideWindow(frameId, titleText, QStringLiteral("events"), mainWindow, eventsSettings.floating != 0)
 {
     setFont(IFont(QStringLiteral("Helv"), 8).qFont());    // the font of the settings is kept, not used
     eventsWindow = this;

@@ -18,7 +18,7 @@ constexpr unsigned long clientId = 1;
 } // namespace
 
 GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
-    : GSideWindow(frameId, titleText, mainWindow, editSettings.floating != 0)
+    : GSideWindow(frameId, titleText, QStringLiteral("persons"), mainWindow, editSettings.floating != 0)
 {
     setFont(IFont(QStringLiteral("Helv"), 8).qFont());
     personEditWindow = this;

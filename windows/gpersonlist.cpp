@@ -10,6 +10,8 @@
 #include "windows/listcelltext.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -38,6 +40,15 @@ int compareNumbers(Number first, Number second)
 
 } // namespace
 
+int GPersonList::defaultPidWidth(const IFont& font)
+{
+    // The widest identifier, with room on both sides: three times the title's width cut the
+    // leading digits of large identifiers off.
+    const QString widest = QString::number(std::numeric_limits<std::uint32_t>::max());
+    const int title = 3 * font.textWidth(QString::fromStdString(loadText(firstColumnTitle))) + 6;
+    return std::max(title, font.textWidth(widest) + 2 * ListCellText::indent + 2);
+}
+
 GPersonList::GPersonList(unsigned long windowId, QWidget* parent, GMankind& database, const IFont& font,
                          const ColumnWidths& widths, const std::string& sortKey)
     : GSortedRecordList<GPerson>(parent, database), listFont(font),
@@ -48,8 +59,12 @@ GPersonList::GPersonList(unsigned long windowId, QWidget* parent, GMankind& data
     setWindowId(this, windowId);
     setSortKey(sortKey);         // the copy is still empty: nothing is sorted yet
     setFont(font.qFont());
-    for (int column = 1; column <= columns; ++column)
-        addColumn(loadText(firstColumnTitle + unsigned(column) - 1), widths[std::size_t(column - 1)]);
+    for (int column = 1; column <= columns; ++column) {
+        int width = widths[std::size_t(column - 1)];
+        if (column == pid && width <= 0)
+            width = defaultPidWidth(font);
+        addColumn(loadText(firstColumnTitle + unsigned(column) - 1), width);
+    }
     database.addObserver(this);  // fills and sorts the copy
     enableDragFrom(rowArea(), GDragKind::person);
 }

@@ -41,6 +41,8 @@ public:
     const IFont& textFont() const { return listFont; }
 
     static void setPersonMenuFiller(PersonMenuFiller filler);
+    // The width the PID column takes when none was saved: room for the largest identifier.
+    static int defaultPidWidth(const IFont& font);
 
     // Observer.
     void personsChanged(GMankindObserver* source) override;

@@ -17,7 +17,7 @@ constexpr unsigned long sortDialogId = 1000;
 } // namespace
 
 GPersonListWindow::GPersonListWindow(QWidget* mainWindow, GMankind& database)
-    : GSideWindow(frameId, titleText, mainWindow, listSettings.floating != 0)
+    : GSideWindow(frameId, titleText, QStringLiteral("list"), mainWindow, listSettings.floating != 0)
 {
     personListWindow = this;
     const IFont font(QString::fromStdString(listSettings.font.name), listSettings.font.pointSize);

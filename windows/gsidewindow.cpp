@@ -1,5 +1,6 @@
 #include "windows/gsidewindow.h"
 
+#include "platform/gui/helprequests.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
@@ -16,9 +17,11 @@ constexpr unsigned long frameIcon = 3002;
 
 } // namespace
 
-GSideWindow::GSideWindow(unsigned long frameId, unsigned long titleText, QWidget* mainWindow, bool floating)
+GSideWindow::GSideWindow(unsigned long frameId, unsigned long titleText, const QString& helpSection,
+                         QWidget* mainWindow, bool floating)
     : QMainWindow(floating ? nullptr : mainWindow, Qt::Window), main(mainWindow)
 {
+    HelpRequests::associate(this, helpSection);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowId(this, frameId);
     setWindowTitle(text(titleText));

@@ -17,8 +17,10 @@ public:
     virtual bool queryClose() = 0;
 
 protected:
-    // Id, title (a text number) and icon; owned by the main window unless floating.
-    GSideWindow(unsigned long frameId, unsigned long titleText, QWidget* mainWindow, bool floating);
+    // Id, title (a text number) and icon; owned by the main window unless floating. F1 shows the
+    // help library's section `helpSection`.
+    GSideWindow(unsigned long frameId, unsigned long titleText, const QString& helpSection, QWidget* mainWindow,
+                bool floating);
 
     QWidget* mainWindow() const { return main.data(); }
     // Moves the window to its saved rectangle (or its default place) and shows it.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -14,4 +15,12 @@ void setWindowId(QObject* window, unsigned long id) { window->setProperty(idProp
 unsigned long windowId(const QObject* window)
 {
     return (unsigned long)window->property(idProperty).toULongLong();
+}
+
+QWidget* childWithWindowId(const QWidget* parent, unsigned long id)
+{
+    for (QWidget* child : parent->findChildren<QWidget*>())
+        if (windowId(child) == id)
+            return child;
+    return nullptr;
 }

@@ -48,14 +48,29 @@ void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, 
     frame->setGeometry(rect);
 }
 
+namespace {
+
+void centreOn(QWidget& dialog, const QPoint& position, const QRect& area)
+{
+    QRect placed(QPoint(), dialog.frameGeometry().size());
+    placed.moveCenter(position);
+    dialog.move(fittedInto(placed, area).topLeft());
+}
+
+} // namespace
+
 void centreOver(QWidget& dialog, const QWidget* owner)
 {
     if (!owner)
         return;
     const QWidget* ownerWindow = owner->window();
-    QRect placed(QPoint(), dialog.frameGeometry().size());
-    placed.moveCenter(ownerWindow->frameGeometry().center());
-    dialog.move(fittedInto(placed, availableArea(ownerWindow)).topLeft());
+    centreOn(dialog, ownerWindow->frameGeometry().center(), availableArea(ownerWindow));
+}
+
+void centreAt(QWidget& dialog, const QPoint& position)
+{
+    const QScreen* screen = QGuiApplication::screenAt(position);
+    centreOn(dialog, position, screen ? screen->availableGeometry() : availableArea(nullptr));
 }
 
 } // namespace ScreenPlacement

@@ -27,5 +27,8 @@ void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, 
 // Moves a dialog (not yet shown, or shown) so that its centre is over the centre of its owner's
 // window, kept wholly on the owner's screen. No owner: it stays where it is.
 void centreOver(QWidget& dialog, const QWidget* owner);
+// Moves a dialog so that its centre is at `position` (desktop coordinates), kept wholly on the
+// screen there.
+void centreAt(QWidget& dialog, const QPoint& position);
 
 } // namespace ScreenPlacement

@@ -1,6 +1,7 @@
 #include "scripting/engine/gscriptmanager.h"
 
 #include "platform/iprofile.h"
+#include "platform/settingranges.h"
 #include "scripting/engine/scriptfolder.h"
 #include "scripting/engine/scriptheader.h"
 
@@ -67,13 +68,18 @@ void GScriptManager::loadSettings(const IProfile& profile)
         add(file, header.title);
     }
 
-    const long maxY = profile.integerWithKey("MAXY", windowApplication);
-    const long maxX = profile.integerWithKey("MAXX", windowApplication);
-    const long minY = profile.integerWithKey("MINY", windowApplication);
-    const long minX = profile.integerWithKey("MINX", windowApplication);
+    const auto coordinate = [&](const char* key) {
+        return profile.integerInRange(key, windowApplication, SettingRange::lowestCoordinate,
+                                      SettingRange::highestCoordinate, 0);
+    };
+    const long maxY = coordinate("MAXY");
+    const long maxX = coordinate("MAXX");
+    const long minY = coordinate("MINY");
+    const long minX = coordinate("MINX");
     scriptWindowRect = IRectangle(IPoint{int(minX), int(minY)}, IPoint{int(maxX), int(maxY)});
     auto faceName = profile.elementWithKey("FONTNAME", windowApplication);
-    const long pointSize = profile.integerWithKey("FONTSIZE", windowApplication);
+    const long pointSize = profile.integerInRange("FONTSIZE", windowApplication, SettingRange::lowestPointSize,
+                                                  SettingRange::highestPointSize, ScriptWindowFont().pointSize);
     scriptWindowFont = {std::move(faceName), int(pointSize)};
 }
 

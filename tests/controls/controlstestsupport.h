@@ -3,6 +3,7 @@
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/icommandhandler.h"
 #include "platform/iresourcelibrary.h"
+#include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 
 #include <QImage>
@@ -10,14 +11,6 @@
 
 #include <memory>
 #include <vector>
-
-// The program's English resource module, loaded once for tests that show its texts and menus.
-inline void useProgramResources()
-{
-    static std::unique_ptr<IResourceLibrary> module =
-        IResourceLibrary::fromFile(sourceFolder() / "resources" / "ORVAN" / "ORVAN.rc");
-    resourceLibrary = module.get();
-}
 
 // A window that records the commands that reach it.
 class CommandRecorder : public QWidget, public ICommandHandler {

@@ -132,7 +132,8 @@ TEST(GMankind, DeletingEventsUnlinksParticipantsAndNotifies)
     databaseModified = 0;
     view.calls.clear();
     db.deleteCurrentEvent();
-    EXPECT_EQ(view.calls, (Calls{"eventsCleared", "eventsReloaded 1", "personsChanged"}));
+    // Pending edits go in first: the participants are shown anew.
+    EXPECT_EQ(view.calls, (Calls{"commitEdits", "eventsCleared", "eventsReloaded 1", "personsChanged"}));
     EXPECT_TRUE(me->isChangedInCurrentBatch());
     EXPECT_TRUE(partner->isChangedInCurrentBatch());
     EXPECT_EQ(me->eventCount(), 0);
@@ -140,7 +141,7 @@ TEST(GMankind, DeletingEventsUnlinksParticipantsAndNotifies)
     EXPECT_EQ(db.getCurrentEvent(), first);
     view.calls.clear();
     db.deleteCurrentEvent();
-    EXPECT_EQ(view.calls, (Calls{"eventsCleared"}));
+    EXPECT_EQ(view.calls, (Calls{"commitEdits", "eventsCleared"}));
     EXPECT_EQ(db.getCurrentEvent(), nullptr);
     db.deleteCurrentEvent();  // nothing current: nothing happens
     db.removeObserver(&view);

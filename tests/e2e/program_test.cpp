@@ -370,24 +370,6 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
                 << "zoom stayed at " << before;
         };
     };
-    // A window that the suite does not know yet by name (settings, search): a new top-level one.
-    const auto opensNewWindow = [&](const Trigger& trigger) {
-        std::set<std::string> before;
-        for (const ShownWindow& window : session.screen().windows)
-            before.insert(window.className);
-        trigger();
-        const auto opened = session.waitFor([&](const Screen& now) {
-            for (const ShownWindow& window : now.windows)
-                if (!before.contains(window.className) && window.className != "QMenu" && window.className != "QTipLabel")
-                    return true;
-            return false;
-        });
-        ASSERT_TRUE(opened) << "no window opened";
-        for (const ShownWindow& window : opened->windows)
-            if (!before.contains(window.className) && window.className != "QMenu" && window.className != "QTipLabel")
-                session.closeWindow(window);
-        waitUntilIdle();
-    };
     const auto saves = [&](const Trigger& trigger) {
         const ino_t before = inodeOf(file);
         trigger();
@@ -446,18 +428,14 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         {1061, zooms(1)},                   {1062, zooms(-1)},
         {1058, togglesWindow("GPersonListWindow")}, {1059, togglesWindow("GEvents")},
         {1060, togglesToolBar},             {barPositionButton, movesToolBar},
-        {settingsButton, opensNewWindow},   {1450, opensNewWindow}, {1451, opensNewWindow},
-        {1452, opensNewWindow},             {1453, opensNewWindow}, {108, opensNewWindow},
+        {settingsButton, opens("GOptionsWindow")}, {1450, opens("GOptionsWindow")},
+        {1451, opens("GOptionsWindow")},    {1452, opens("GOptionsWindow")},
+        {1453, opens("GOptionsWindow")},    {108, opens("GSearchWindow")},
         {1420, opens("GScriptDialog")},     {1421, runsScript},
         {1008, opens("GHelpWindow", false)},
     };
-    // Disabled where what they open is not there: no print queue (the menu item), no settings or
-    // search window yet.
-    mayBeDisabled = [noPrinter](unsigned long id) {
-        if (id == 1030)
-            return noPrinter;
-        return id == settingsButton || id == searchButton || (id >= 1450 && id <= 1453);
-    };
+    // Disabled where what it opens is not there: no print queue (the menu item).
+    mayBeDisabled = [noPrinter](unsigned long id) { return id == 1030 && noPrinter; };
 
     for (const unsigned long menuId : {fileMenu, viewMenu, settingsMenu, scriptsMenu, helpMenu}) {
         const auto opened = openMenu(menuId);

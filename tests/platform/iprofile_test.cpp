@@ -21,6 +21,21 @@ TEST(IProfile, MissingKeysAndUnreadableIntegersThrow)
     EXPECT_EQ(profile.integerWithKey("GOOD"), -42);
 }
 
+TEST(IProfile, ASettingOutOfItsRangeGivesTheFallback)
+{
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    profile.setDefaultApplicationName("MAIN");
+    const std::pair<const char*, long> cases[] = {{"0", 0}, {"15", 15}, {"7", 7}, {"-1", 9}, {"16", 9},
+                                                  {"99999", 9}, {"x", 9}, {"", 9}};
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        profile.addOrReplaceElementWithKey("VALUE", std::string(text));
+        EXPECT_EQ(profile.integerInRange("VALUE", 0, 15, 9), expected);
+    }
+    EXPECT_THROW(profile.integerInRange("MISSING", 0, 15, 9), IException);
+}
+
 TEST(IProfile, ValuesRoundTripThroughTheFileInKeyOrder)
 {
     TemporaryFolder folder;

@@ -3,10 +3,12 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/currentfilename.h"
+#include "platform/tempfilebeside.h"
 #include "shell/gjobhost.h"
 #include "shell/mainsettings.h"
 #include "tests/shell/recordinghost.h"
 #include "tests/shell/scriptedmessenger.h"
+#include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 
 #include <QTest>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ struct FileJobsTest : ::testing::Test {
         resetMainSettings();
         setCurrentFileName("");
         host.jobs = &jobs;
+        useProgramResources();
     }
     ~FileJobsTest() override { setCurrentFileName(""); }
 
@@ -128,6 +132,57 @@ TEST_F(FileJobsTest, ABackupThatCannotBeMadeKeepsTheOldFile)
     EXPECT_EQ(readWholeFile(path), "TREE old bytes");
     ASSERT_EQ(messenger.dialogs.size(), 1u);  // the save dialog again, cancelled
     EXPECT_EQ(messenger.dialogs[0].initial, path);
+}
+
+// A full disk or a failing device at any step after the data was written: the old file survives.
+TEST_F(FileJobsTest, ASaveWhoseWriteCloseSyncOrRenameFailsKeepsTheOldFileAndTheModifiedFlag)
+{
+    makeCouple();
+    setBackupOnSave(0);                  // the backup copy has steps of its own
+    const std::string path = (folder / "family.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    const std::string before = readWholeFile(path);
+    using Step = TempFileBeside::Step;
+    for (const Step step : {Step::write, Step::close, Step::sync, Step::rename}) {
+        SCOPED_TRACE(int(step));
+        messenger.shown.clear();
+        database.getCurrentPerson()->setName("Changed");
+        databaseModified = 1;
+        TempFileBeside::failStepForTesting(step);
+        jobs.saveFile(path);
+        waitUntilIdle();
+        TempFileBeside::failStepForTesting(std::nullopt);
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
+        EXPECT_EQ(messenger.shown[0].text.rfind(loadText(2304) + path, 0), 0u) << messenger.shown[0].text;
+        EXPECT_EQ(readWholeFile(path), before);
+        EXPECT_TRUE(databaseModified);
+        EXPECT_EQ(getCurrentFileName(), path);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file";
+    }
+}
+
+TEST_F(FileJobsTest, TheStatusLineNamesABackupOnlyWhenOneWasMade)
+{
+    const auto backupShown = [this] {
+        return std::any_of(host.statusTexts.begin(), host.statusTexts.end(),
+                           [](const std::string& text) { return text.rfind(loadText(2499), 0) == 0; });
+    };
+    // Save as to a new name: nothing to back up; then a save whose backup cannot be made.
+    messenger.files = {(folder / "new.orf").string()};
+    jobs.saveFile("");
+    waitUntilIdle();
+    EXPECT_FALSE(backupShown());
+    std::filesystem::create_directory(folder / "new.BAK");
+    jobs.saveFile((folder / "new.orf").string());
+    waitUntilIdle();
+    EXPECT_FALSE(backupShown());
+    std::filesystem::remove(folder / "new.BAK");
+    jobs.saveFile((folder / "new.orf").string());
+    waitUntilIdle();
+    EXPECT_TRUE(backupShown());
+    EXPECT_TRUE(std::filesystem::exists(folder / "new.BAK"));
 }
 
 TEST_F(FileJobsTest, ACommandLineFileThatIsNoDataFileIsNotKeptAsTheSaveTarget)

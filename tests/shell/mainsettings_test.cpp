@@ -84,6 +84,20 @@ TEST_F(MainSettingsTest, WithoutDateEveryOtherKeyIsTaken)
     EXPECT_EQ(flatToolButtons, 0);
 }
 
+TEST_F(MainSettingsTest, SwitchesAndCoordinatesOutOfRangeKeepTheirDefaults)
+{
+    writeAll();
+    IProfile& p = profile();
+    for (const auto& [key, value] : {std::pair{"MINX", 1L << 40}, {"DOBACKUP", 7L}, {"BBARVIS", -1L}, {"BLB", 2L}})
+        p.addOrReplaceElementWithKey(key, long(value));
+    loadMainSettings(p);
+    EXPECT_EQ(mainWindowRect.minX, 0);
+    EXPECT_EQ(backupOnSave, 1);
+    EXPECT_EQ(toolBarVisible, 1);
+    EXPECT_EQ(flatToolButtons, 1);
+    EXPECT_EQ(impPresOption, 1) << "values in range are taken";
+}
+
 TEST_F(MainSettingsTest, TheLoaderStopsAtTheFirstMissingKey)
 {
     writeAll();

@@ -149,6 +149,8 @@ TEST_F(TreeWindowTest, DraggingWithButtonOnePansAndNeverScrollsBelowZero)
 
 TEST_F(TreeWindowTest, ZoomKeepsThePersonInTheMiddle)
 {
+    // A view small enough for the chart to fill it at every zoom (a chart that fits is centred).
+    tree->resize(160, 120);
     GPerson* grandchild = root->getPartnership(1)->getChild(1)->getPartnership(1)->getChild(1);
     database.setCurrentPerson(grandchild);
     tree->rebuild();  // centres on the current person
@@ -160,6 +162,38 @@ TEST_F(TreeWindowTest, ZoomKeepsThePersonInTheMiddle)
     tree->setZoom(7.0);  // outside the range: 1
     EXPECT_DOUBLE_EQ(tree->getZoom(), 1.0);
     EXPECT_LE((boxCentre(grandchild) - viewCentre()).manhattanLength(), 3);
+}
+
+TEST_F(TreeWindowTest, AfterZoomingOutTheChartIsNeitherCutAtOneSideNorEmptyAtTheOther)
+{
+    const auto chartArea = [this] {
+        QRect area;
+        for (const GPerson* person : database.getPersons())
+            area = area.united(QRect(tree->positionOf(tree->personArea(person).bottomLeft()),
+                                     tree->positionOf(tree->personArea(person).topRight())).normalized());
+        return area;
+    };
+    const auto visible = [this] {
+        return QRect(QPoint(tree->horizontalScrollBar()->value(), tree->verticalScrollBar()->value()),
+                     tree->viewport()->size());
+    };
+    // From the far corner, where half the view is empty, to a zoom at which the chart fits.
+    tree->horizontalScrollBar()->setValue(tree->horizontalScrollBar()->maximum());
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum());
+    tree->setZoom(0.2);
+    ASSERT_LT(chartArea().width(), visible().width());
+    EXPECT_TRUE(visible().contains(chartArea())) << "a chart that fits is wholly shown";
+    EXPECT_LE(std::abs(chartArea().center().x() - visible().center().x()), 2) << "and centred";
+
+    // A chart larger than the view fills it: no empty band beside a box that is cut.
+    tree->resize(120, 90);
+    tree->setZoom(0.6);
+    tree->horizontalScrollBar()->setValue(0);
+    tree->verticalScrollBar()->setValue(0);
+    tree->setZoom(0.5);
+    ASSERT_GT(chartArea().width(), visible().width());
+    EXPECT_LE(chartArea().left(), visible().left());
+    EXPECT_GE(chartArea().right(), visible().right());
 }
 
 TEST_F(TreeWindowTest, TheCanvasIsTheViewPlusTheZoomedChart)

@@ -8,6 +8,7 @@
 #include "database/gevent.h"
 #include "platform/gui/icommandevent.h"
 #include "windows/gparticipantlist.h"
+#include "windows/gpersoneditor.h"
 #include "windows/groledialog.h"
 #include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
@@ -211,6 +212,33 @@ TEST_F(EditorFixture, TheParticipantMenuRemovesEditsTheRoleAndMakesThePersonCurr
     ASSERT_EQ(wedding->participantCount(), 1);
     EXPECT_EQ(wedding->participantAt(1), tom);
     EXPECT_EQ(recorder.sources, (std::vector<GMankindObserver*>{editor.get(), editor.get()}));
+}
+
+// The event window changes a person while the person editor holds edits not yet written (its
+// timer writes them every two seconds): they go in first instead of being shown over.
+TEST_F(EditorFixture, ThePersonEditorsPendingEditsGoInBeforeTheEventWindowChangesThePerson)
+{
+    GPersonEditor personEditor(1, nullptr, nullptr, *database, GPersonEditor::Options{});
+    personEditor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&personEditor));
+    ASSERT_EQ(personEditor.shownPerson(), anna);
+    const auto typeName = [&](const QString& name) {
+        personEditor.nameField()->selectAll();
+        QTest::keyClicks(personEditor.nameField(), name);
+    };
+    editor->showEvent(funeral);
+    editor->showEvent(wedding);
+
+    typeName("Mueller");
+    EXPECT_TRUE(sendCommand(editor->participantList(), GEventEditor::removeCommand));
+    EXPECT_EQ(wedding->participantCount(), 0);
+    typeName("Schulz");
+    EXPECT_TRUE(dropPerson(anna, [](GRoleDialog& dialog) { answerRole(dialog, "bride"); }));
+    EXPECT_EQ(anna->getName(), "Schulz");
+    typeName("Weber");
+    database->deleteCurrentEvent();
+    EXPECT_EQ(anna->getName(), "Weber");
+    EXPECT_EQ(personEditor.nameField()->text(), "Weber");
 }
 
 TEST_F(EditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentEventThroughTheGuiThread)

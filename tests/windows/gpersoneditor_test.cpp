@@ -223,15 +223,16 @@ TEST_F(PersonEditorFixture, AUserFieldCommitKeepsTheNameTypedBeforeIt)
     EXPECT_EQ(recorder.sources, (std::vector<GMankindObserver*>{editor.get(), grid}));
 }
 
-TEST_F(PersonEditorFixture, AnotherViewsBatchShowsThePersonAnew)
+TEST_F(PersonEditorFixture, AnotherViewsBatchKeepsWhatWasTypedAndShowsThePersonAnew)
 {
-    type(editor->nameField(), "not committed");
+    type(editor->nameField(), "typed a moment ago");
+    database->commitPendingEdits();      // what a view does before a batch of its own
     database->beginChange();
     anna->setOccupation("Baker");
     database->endChange(&recorder);
     EXPECT_EQ(editor->occupationField()->text(), "Baker");
-    EXPECT_EQ(editor->nameField()->text(), "Miller");
-    EXPECT_EQ(anna->getName(), "Miller");
+    EXPECT_EQ(editor->nameField()->text(), "typed a moment ago");
+    EXPECT_EQ(anna->getName(), "typed a moment ago");
 }
 
 TEST_F(PersonEditorFixture, ADroppedEventIsJoinedWithTheRoleAskedFor)

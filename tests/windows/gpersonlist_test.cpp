@@ -232,6 +232,19 @@ TEST(GPersonList, FramesTheCurrentPersonInRedAndDrawsTheRootsTextsRed)
     EXPECT_EQ(reddishPixels(both, annaRow), 0);
 }
 
+TEST(GPersonList, ThePidColumnHoldsTheLargestIdentifierUnlessTheUserChoseAWidth)
+{
+    auto database = fivePersons();
+    auto list = showList(*database);
+    const IFont font("DejaVu Sans", 10);
+    EXPECT_GE(list->columnWidth(1), font.textWidth("3000000000") + 6) << "no leading digit cut off";
+    EXPECT_GE(list->columnWidth(1), font.textWidth("4294967295") + 6);
+    GPersonList::ColumnWidths saved{};
+    saved[0] = 40;
+    TestablePersonList narrow(2, nullptr, *database, font, saved, nameThenFirstName);
+    EXPECT_EQ(narrow.columnWidth(1), 40);
+}
+
 TEST(GPersonList, AClickMakesThePersonCurrentADoubleClickTheRootAndBelowTheRowsNothing)
 {
     auto database = fivePersons();

@@ -150,7 +150,7 @@ TEST(ListSettings, AreWrittenInTheirOrderAndReadUntilTheFirstMissingKey)
     listSettings.font = {"Times New Roman", 12};
     listSettings.sortKey = std::string{'\x05', '\x01'};
     listSettings.floating = 1;
-    listSettings.widths = {10, 20, 30, 40, 50, 60, 70, -2};
+    listSettings.widths = {10, 20, 30, 40, 50, 60, 70, 0};
     {
         IProfile profile((folder / "ORVAN.INI").string());
         saveListSettings(profile);

@@ -65,10 +65,10 @@ TEST(GRoleDialog, OkGivesOneAndTheTypedRoleEverythingElseZeroAndNoRole)
         {"closed", [](GRoleDialog& dialog) { dialog.close(); }},
         {"dismissed", [](GRoleDialog& dialog) { dialog.dismiss(GRoleDialog::cancelResult); }},
     };
-    for (const auto& [how, end] : cancels) {
-        SCOPED_TRACE(how);
+    for (const auto& cancel : cancels) {
+        SCOPED_TRACE(cancel.first);
         GRoleDialog dialog(1000, nullptr, *person, "Witness");
-        const int result = runDialog(dialog, [&] { end(dialog); });
+        const int result = runDialog(dialog, [&] { cancel.second(dialog); });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(dialog.roleText(), "");
     }

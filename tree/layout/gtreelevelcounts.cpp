@@ -80,7 +80,9 @@ GTreeLevelCounts GTreeLevelCounts::descendants(const GPerson& start, const GPers
         Level totals;
         Frontier children;
         const GPerson* only = level == 0 ? onlyPartner : nullptr;
-        for (const auto& [person, multiplicity] : frontier.persons()) {
+        for (const auto& [person, shownTimes] : frontier.persons()) {
+            // A copy: clang before version 16 cannot capture a structured binding in a lambda.
+            const std::uint64_t multiplicity = shownTimes;
             std::uint64_t boxes = 1;
             std::uint64_t coupleWords = 0;
             std::uint64_t childWords = 0;

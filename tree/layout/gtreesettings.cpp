@@ -1,6 +1,7 @@
 #include "tree/layout/gtreesettings.h"
 
 #include "platform/iprofile.h"
+#include "platform/settingranges.h"
 
 #include <atomic>
 #include <mutex>
@@ -223,20 +224,25 @@ void loadTreeSettings(IProfile& profile)
         {"COLOR.LINES", GTreeSettings::linesColor},       {"COLOR.EMPHASIS", GTreeSettings::emphasisColor},
         {"COLOR.TEXTS", GTreeSettings::textsColor}};
     for (const auto& [key, which] : colorKeys)
-        GTreeSettings::setTreeColor(which, std::uint8_t(profile.integerWithKey(key)));
+        GTreeSettings::setTreeColor(which, std::uint8_t(profile.integerInRange(key, SettingRange::lowestColour,
+                                                                              SettingRange::highestColour,
+                                                                              defaultColors[std::size_t(which)])));
 
     // A working font, taken over only once every font key has been read.
     GTreeFont font;
     font.vector = profile.integerWithKey("FONTVECTOR") != 0;
     font.fixedWidth = profile.integerWithKey("FONTNONPROP") != 0;
     font.faceName = profile.elementWithKey("FONTNAME");
-    font.pointSize = int(profile.integerWithKey("FONTSIZE"));
+    font.pointSize = int(profile.integerInRange("FONTSIZE", SettingRange::lowestPointSize,
+                                                SettingRange::highestPointSize, GTreeFont().pointSize));
     font.bold = profile.integerWithKey("FONTBOLD") != 0;
     font.italic = profile.integerWithKey("FONTITALIC") != 0;
     GTreeSettings::setTreeFont(font);
 
-    GTreeSettings::setLineStyle(std::uint8_t(profile.integerWithKey("LINE")));
-    GTreeSettings::setDetailFlags(std::uint8_t(profile.integerWithKey("DETAIL")), 255);
+    const GTreeSettingsValues defaults;
+    GTreeSettings::setLineStyle(std::uint8_t(profile.integerInRange("LINE", GTreeSettings::fannedLines,
+                                                                    GTreeSettings::busLines, defaults.lineStyle)));
+    GTreeSettings::setDetailFlags(std::uint8_t(profile.integerWithKey("DETAIL")), 255);   // the low three bits
 }
 
 void saveTreeSettings(IProfile& profile)

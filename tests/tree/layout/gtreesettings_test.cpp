@@ -139,7 +139,7 @@ TEST_F(GTreeSettingsTest, LoaderStopsAtTheFirstMissingKey)
     const char* const keys[] = {"COLOR.BACK", "COLOR.BOXES", "COLOR.LINES", "COLOR.EMPHASIS", "COLOR.TEXTS",
                                 "FONTVECTOR", "FONTNONPROP"};
     for (const char* key : keys)
-        profile.addOrReplaceElementWithKey(key, 0x107);  // colours keep the low byte: 7
+        profile.addOrReplaceElementWithKey(key, 7);
     profile.addOrReplaceElementWithKey("FONTNAME", "Courier");
     profile.addOrReplaceElementWithKey("LINE", 0);
     profile.addOrReplaceElementWithKey("DETAIL", 0xF9);  // FONTSIZE and the rest are missing
@@ -158,6 +158,33 @@ TEST_F(GTreeSettingsTest, LoaderStopsAtTheFirstMissingKey)
     EXPECT_EQ(GTreeSettings::getDetailFlags(), 1);  // the low three bits of the stored value
     EXPECT_EQ(GTreeSettings::getLineStyle(), GTreeSettings::fannedLines);
     EXPECT_EQ(GTreeSettings::getTreeFont(), (GTreeFont{"Courier", 12, true, true, false, false}));
+}
+
+// A damaged or hand-edited profile: values out of range are not taken, and so not written back.
+TEST_F(GTreeSettingsTest, ValuesOutOfRangeKeepTheirDefaults)
+{
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    profile.setDefaultApplicationName("GManTree");
+    const std::pair<const char*, long> keys[] = {
+        {"COLOR.BACK", -5},     {"COLOR.BOXES", 16},   {"COLOR.LINES", 7},  {"COLOR.EMPHASIS", 300},
+        {"COLOR.TEXTS", 15},    {"FONTVECTOR", 0},     {"FONTNONPROP", 0},  {"FONTSIZE", 99999},
+        {"FONTBOLD", 0},        {"FONTITALIC", 0},     {"LINE", 7},         {"DETAIL", 2}};
+    for (const auto& [key, value] : keys)
+        profile.addOrReplaceElementWithKey(key, value);
+    profile.addOrReplaceElementWithKey("FONTNAME", "Courier");
+    loadTreeSettings(profile);
+    const GTreeSettingsValues values = GTreeSettings::values();
+    // Indexed background, lines, boxes, emphasis, texts.
+    EXPECT_EQ(values.colors, (std::array<std::uint8_t, 5>{0, 7, 13, 2, 15}));
+    EXPECT_EQ(values.font.pointSize, 10);
+    EXPECT_EQ(values.font.faceName, "Courier");
+    EXPECT_EQ(values.lineStyle, GTreeSettings::busLines);
+    EXPECT_EQ(values.detail, 2);
+
+    saveTreeSettings(profile);
+    EXPECT_EQ(profile.integerWithKey("COLOR.BACK"), 0);
+    EXPECT_EQ(profile.integerWithKey("FONTSIZE"), 10);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+#include "windows/goptionsnotebook.h"
+
+#include "controls/gcolorpalette.h"
+#include "platform/gui/istandardcolors.h"
+#include "tests/controls/dateformatscope.h"
+#include "tests/support/dialoganswer.h"
+#include "tests/windows/listwindowsfixture.h"
+#include "tree/gmantree.h"
+#include "tree/gtreecanvas.h"
+#include "windows/gpersoneditwindow.h"
+#include "windows/editsettings.h"
+#include "windows/eventssettings.h"
+#include "windows/gevents.h"
+#include "windows/guserfieldpage.h"
+#include "windows/programswitches.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OptionsNotebookTest : public ::testing::Test {
+protected:
+    OptionsNotebookTest() { GTreeSettings::restoreDefaults(); }
+    ~OptionsNotebookTest() override
+    {
+        notebook.reset();
+        tree.reset();
+        GTreeSettings::restoreDefaults();
+        assistOptions = 0;
+        programSwitches() = {};
+        eventsSettings = GEventsSettings{};
+        editSettings = GEditSettings{};
+    }
+
+    GOptionsNotebook& build()
+    {
+        notebook = std::make_unique<GOptionsNotebook>(1, nullptr, nullptr, *database);
+        return *notebook;
+    }
+    template <class Control>
+    Control* control(unsigned long id)
+    {
+        auto* found = qobject_cast<Control*>(notebook->control(id));
+        EXPECT_NE(found, nullptr) << "no control " << id;
+        return found;
+    }
+    // A click as the user gives it, on a control of a page that need not be on top.
+    void click(unsigned long id) { control<QAbstractButton>(id)->click(); }
+
+    std::unique_ptr<GMankind> database = makeDatabase({TestPerson("Adam")});
+    std::unique_ptr<GManTree> tree;
+    std::unique_ptr<GOptionsNotebook> notebook;
+};
+
+std::string capturedTurn(GOptionsNotebook& notebook, std::int16_t page)
+{
+    testing::internal::CaptureStdout();
+    notebook.turnToPage(page);
+    return testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+
+TEST_F(OptionsNotebookTest, FivePagesWithTheirTabAndStatusTexts)
+{
+    build();
+    ASSERT_EQ(notebook->count(), 5);
+    const char* tabs[] = {"Tree", "New relatives", "Behaviour", "Date format", "User fields"};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(notebook->tabText(k).toStdString(), tabs[k]);
+        EXPECT_EQ(notebook->statusText(k).toStdString(), loadText(k == 4 ? 2710 : 2708)) << k;
+    }
+    EXPECT_EQ(notebook->page(4), notebook->userFieldPage());
+    EXPECT_TRUE(notebook->statusLine(0)->isVisibleTo(notebook->widget(0)));
+}
+
+TEST_F(OptionsNotebookTest, TheTreePageShowsAndSetsLineStyleDetailAndColours)
+{
+    GTreeSettings::setLineStyle(GTreeSettings::fannedLines);
+    GTreeSettings::setDetailFlags(7, 7);
+    build();
+    EXPECT_TRUE(control<QRadioButton>(GOptionsNotebook::fannedLinesButton)->isChecked());
+    click(GOptionsNotebook::fannedLinesButton);                     // already chosen: nothing
+    EXPECT_EQ(GManTree::getLineStyle(), GTreeSettings::fannedLines);
+    click(GOptionsNotebook::busLinesButton);
+    EXPECT_EQ(GManTree::getLineStyle(), GTreeSettings::busLines);
+    EXPECT_FALSE(control<QRadioButton>(GOptionsNotebook::fannedLinesButton)->isChecked());
+
+    click(17);                                                      // page border off: only bit 4
+    EXPECT_EQ(GManTree::getDetailFlags(), 3);
+    click(15);
+    EXPECT_EQ(GManTree::getDetailFlags(), 2);
+
+    // Choosing the box colour only moves the palette's frame; a palette click then sets that colour.
+    GTreeSettings::setTreeColor(GTreeSettings::boxesColor, 9);
+    auto* colours = control<QComboBox>(GOptionsNotebook::colourList);
+    auto* palette = control<GColorPalette>(GOptionsNotebook::paletteId);
+    EXPECT_EQ(palette->selectedColor(), 0);
+    colours->setCurrentIndex(2);
+    EXPECT_EQ(palette->selectedColor(), 9);
+    const GTreeSettingsValues before = GTreeSettings::values();
+    palette->setSelectedColor(4);
+    EXPECT_TRUE(sendCommand(palette, GOptionsNotebook::paletteId));   // as a click on a cell sends it
+    GTreeSettingsValues expected = before;
+    expected.colors[GTreeSettings::boxesColor] = 4;
+    EXPECT_EQ(GTreeSettings::values(), expected);
+
+    click(GOptionsNotebook::defaultColoursButton);
+    EXPECT_EQ(colours->currentIndex(), 0);
+    EXPECT_EQ(palette->selectedColor(), 0);
+    EXPECT_EQ(GManTree::getTreeColor(GTreeSettings::boxesColor), 13);
+    EXPECT_EQ(control<QPushButton>(GOptionsNotebook::fontButton)->text().toStdString(), "10.Times New Roman");
+}
+
+TEST_F(OptionsNotebookTest, AColourClickRepaintsTheTreeInTheNewColour)
+{
+    tree = std::make_unique<GManTree>(nullptr, *database);
+    tree->resize(300, 200);
+    tree->show();
+    processEvents();
+    build();
+    notebook->show();
+    processEvents();
+    control<QComboBox>(GOptionsNotebook::colourList)->setCurrentIndex(0);   // background
+    auto* palette = control<GColorPalette>(GOptionsNotebook::paletteId);
+    QTest::mouseClick(palette->childAt(palette->cellRect(9).center()), Qt::LeftButton);
+    processEvents();
+    EXPECT_EQ(GManTree::getTreeColor(GTreeSettings::backgroundColor), 9);
+    const QImage image = tree->canvas()->grab().toImage();
+    EXPECT_GT(pixelsOfColour(image, image.rect(), *IStandardColors::color(9)), 100);   // the box's inside
+}
+
+TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheTreeFont)
+{
+    DateFormatScope format('Y', '-');
+    build();
+    {
+        DialogAnswer<QFontDialog> cancel([](QFontDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle().toStdString(), loadText(2764));
+            auto* sample = dialog.findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+            ASSERT_NE(sample, nullptr);
+            EXPECT_EQ(sample->text().toStdString(), "OrvanKin  1996-03-01");
+            dialog.reject();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont(), GTreeFont{});
+    {
+        DialogAnswer<QFontDialog> choose([](QFontDialog& dialog) {
+            dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+            dialog.accept();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont().faceName, "DejaVu Sans");
+    EXPECT_EQ(GManTree::getTreeFont().pointSize, 14);
+    EXPECT_EQ(control<QPushButton>(GOptionsNotebook::fontButton)->text().toStdString(), "14.DejaVu Sans");
+}
+
+TEST_F(OptionsNotebookTest, AssistanceBoxesSetTheirOwnBits)
+{
+    database->changeAssistOptions(0x7F, 0);
+    build();
+    for (unsigned long id = 31; id <= 37; ++id)
+        EXPECT_TRUE(control<QCheckBox>(id)->isChecked()) << id;
+    click(33);                                                      // the child's surname
+    EXPECT_EQ(database->getAssistOptions(), 0x7F & ~0x08);
+    click(34);                                                      // the child's address
+    EXPECT_EQ(database->getAssistOptions(), 0x7F & ~0x0C);
+    click(33);
+    EXPECT_EQ(database->getAssistOptions(), 0x7F & ~0x04);
+}
+
+TEST_F(OptionsNotebookTest, SwitchesReachTheirModulesAndTheShellsSwitches)
+{
+    int backup = 1;
+    programSwitches().backupOnSave = {[&] { return backup; }, [&](int value) { backup = value; }};
+    build();
+    EXPECT_TRUE(control<QCheckBox>(53)->isChecked());
+    click(53);
+    EXPECT_EQ(backup, 0);
+    // The shell linked no IMPPRES or BLB switch in: their boxes are shown disabled, never dead.
+    EXPECT_FALSE(control<QCheckBox>(54)->isEnabled());
+    EXPECT_FALSE(control<QCheckBox>(59)->isEnabled());
+
+    EXPECT_FALSE(GEvents::isFloating());
+    click(57);
+    EXPECT_TRUE(GEvents::isFloating());
+    click(58);
+    EXPECT_TRUE(GPersonEditWindow::memoWordWrap());
+    click(55);
+    EXPECT_TRUE(GPersonEditWindow::isFloating());
+}
+
+TEST_F(OptionsNotebookTest, TheDateFormatPageSetsOrderAndSeparator)
+{
+    struct Case {
+        char order;
+        char separator;
+        unsigned long orderButton;
+        unsigned long separatorButton;
+    };
+    // Letters the page does not offer show its defaults.
+    for (const Case& shown : {Case{'M', '/', 61, 66}, Case{'Y', 'x', 63, 67}, Case{'Q', ',', 62, 64}}) {
+        DateFormatScope format(shown.order, shown.separator);
+        build();
+        EXPECT_TRUE(control<QRadioButton>(shown.orderButton)->isChecked()) << shown.order;
+        EXPECT_TRUE(control<QRadioButton>(shown.separatorButton)->isChecked()) << shown.separator;
+    }
+    DateFormatScope format('M', '.');
+    build();
+    click(62);
+    click(67);
+    EXPECT_EQ(GDate(1, 3, 1996).asString(), " 01x03x1996");
+    EXPECT_FALSE(control<QRadioButton>(61)->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(64)->isChecked());
+}
+
+TEST_F(OptionsNotebookTest, TurningTracesEachStepAndPageFourShowsTheUserFields)
+{
+    build();
+    EXPECT_EQ(capturedTurn(*notebook, 4), "Turn to 4,Start:....Turn!Done!");
+    EXPECT_EQ(notebook->currentIndex(), 4);
+    EXPECT_EQ(capturedTurn(*notebook, 1), "Turn to 1,Start:Turn!Done!");
+    EXPECT_EQ(notebook->currentIndex(), 0);
+    for (std::int16_t outside : {0, -3, 6}) {
+        EXPECT_EQ(capturedTurn(*notebook, outside), "Turn to " + std::to_string(outside) + ",");
+        EXPECT_EQ(notebook->currentIndex(), 0);
+    }
+}
+
+TEST_F(OptionsNotebookTest, WhileBusyTheDateFormatAndTheUserFieldCommandsAreDisabled)
+{
+    database->addUserField("Height", 3);
+    build();
+    GUserFieldPage* page = notebook->userFieldPage();
+    notebook->setBusy();
+    EXPECT_FALSE(control<QRadioButton>(61)->isEnabled());
+    for (QPushButton* button : {page->addButton(), page->editButton(), page->deleteButton()})
+        EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(31)->isEnabled());               // the other pages stay usable
+    notebook->clearBusy();
+    EXPECT_TRUE(control<QRadioButton>(61)->isEnabled());
+    for (QPushButton* button : {page->addButton(), page->editButton(), page->deleteButton()})
+        EXPECT_TRUE(button->isEnabled());
+}

@@ -1,0 +1,7 @@
+#include "windows/programswitches.h"
+
+GProgramSwitches& programSwitches()
+{
+    static GProgramSwitches switches;
+    return switches;
+}
