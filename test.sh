@@ -23,6 +23,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # The end-to-end suite drives the program of the normal build only: under the sanitizers every start
-# of the program takes several times as long, and the widget and engine tests below already run the
-# same code with them.
+# of the program takes several times as long, and the widget and engine tests of this build already
+# run the same code with them.
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_E2E=OFF

@@ -855,29 +855,98 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
     const std::string newBytes = readBytes(big);
     ASSERT_NE(newBytes, oldBytes);
 
-    // Save as over the small file; the program is killed while the temporary file is being written.
-    focusMain();
-    session.keys("ctrl+shift+s");
-    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
-    ASSERT_TRUE(dialog);
-    session.focus(*dialog->window("QFileDialog"));
-    session.type(target.string());
-    session.keys("Return");
-    const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
-    ASSERT_TRUE(replace) << "no question before replacing the file";
-    session.focus(*replace->window("QMessageBox"));
-    session.keys("y");
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    // Save as over the small file, until the kill comes while the temporary file is there: after it
+    // was made and before it replaced the old file. A save too quick to catch is simply repeated.
     bool caught = false;
-    while (!caught && std::chrono::steady_clock::now() < deadline && session.isRunning()) {
-        for (const auto& entry : fs::directory_iterator(session.dataFolder()))
-            if (entry.path().filename().string().starts_with("small.orf.") && fs::file_size(entry.path()) > 0)
-                caught = true;
-        if (readBytes(target) == newBytes)
-            break;   // saved whole before the kill could come
+    for (int attempt = 0; attempt < 3 && !caught && session.isRunning(); ++attempt) {
+        const ino_t before = inodeOf(target);
+        focusMain();
+        session.keys("ctrl+shift+s");
+        const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+        ASSERT_TRUE(dialog);
+        session.focus(*dialog->window("QFileDialog"));
+        session.type(target.string());
+        session.keys("Return");
+        const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+        ASSERT_TRUE(replace) << "no question before replacing the file";
+        session.focus(*replace->window("QMessageBox"));
+        session.keys("y");
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!caught && inodeOf(target) == before && std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(session.dataFolder(), error))
+                caught = caught || entry.path().filename().string().starts_with("small.orf.");
+        }
+        if (!caught) {
+            ASSERT_TRUE(session.waitFor(isIdle)) << "the save did not end";
+        }
     }
     session.killProgram();
     const std::string left = readBytes(target);
     EXPECT_TRUE(left == oldBytes || left == newBytes) << "the file holds " << left.size() << " bytes of neither";
-    EXPECT_TRUE(caught) << "the save ended before the kill; the file is whole, but the kill came too late to tell";
+    EXPECT_TRUE(caught) << "every save ended before the kill could come; the file is whole, but that tells little";
+}
+
+TEST_F(RunningProgram, TheSettingsPagesChangeSettingsAtOnceAndTheProfileKeepsThemAsDoesTheSearchWindow)
+{
+    ASSERT_NE(startProgram().mainWindow(), nullptr);
+    const auto settingsButton = [](const Screen& now, unsigned long id) -> const ShownControl* {
+        const ShownWindow* window = now.window("GOptionsWindow");
+        return window ? window->button(id) : nullptr;
+    };
+    // A control of the settings window, once its page is on top.
+    const auto shownControl = [&](unsigned long id) {
+        const auto shown = session.waitFor([&](const Screen& now) { return settingsButton(now, id) != nullptr; });
+        EXPECT_TRUE(shown) << "the settings window shows no control " << id;
+        return shown ? std::optional<ShownControl>(*settingsButton(*shown, id)) : std::nullopt;
+    };
+    const auto clickAndWait = [&](unsigned long id, bool on) {
+        const auto control = shownControl(id);
+        ASSERT_TRUE(control);
+        // On the box or button itself: a wide control takes no click in its empty right part.
+        session.clickAt(control->place.x + 6, control->place.centreY());
+        EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+            return settingsButton(now, id) && settingsButton(now, id)->on == on;
+        })) << "control " << id << " did not change";
+    };
+
+    // User fields: the page that the last page command shows, traced twice on standard output.
+    choose(settingsMenu, 1453);
+    const auto userFields = shownControl(2);
+    ASSERT_TRUE(userFields);
+    EXPECT_TRUE(userFields->enabled);
+    EXPECT_FALSE(shownControl(3)->enabled) << "Edit without a field";
+    EXPECT_NE(session.output().find("Turn to 4,Turn to 4,Start:....Turn!Done!"), std::string::npos) << session.output();
+
+    // Behaviour: flat tool buttons off.
+    choose(settingsMenu, 1452);
+    clickAndWait(59, false);
+    // The tree: fanned lines.
+    choose(settingsMenu, 1450);
+    clickAndWait(12, true);
+    // The date format page, reached by the notebook's own keys: 'x' between the fields.
+    session.focus(*session.screen().window("GOptionsWindow"));
+    session.keys("ctrl+Tab ctrl+Tab ctrl+Tab");
+    clickAndWait(67, true);
+
+    // The search window: Events, then Done.
+    choose(settingsMenu, 108);
+    const auto searchButton = [](const Screen& now, unsigned long id) -> const ShownControl* {
+        const ShownWindow* window = now.window("GSearchWindow");
+        return window ? window->button(id) : nullptr;
+    };
+    const auto search = session.waitFor([&](const Screen& now) { return searchButton(now, 9012) != nullptr; });
+    ASSERT_TRUE(search) << "no search window";
+    EXPECT_FALSE(searchButton(*search, 9027)->enabled) << "Start, with no search to run";
+    session.clickAt(searchButton(*search, 9012)->place.x + 6, searchButton(*search, 9012)->place.centreY());
+    EXPECT_TRUE(session.waitFor([&](const Screen& now) { return searchButton(now, 9012) && searchButton(now, 9012)->on; }));
+    session.click(searchButton(session.screen(), 9030)->place);
+    EXPECT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GSearchWindow"); })) << "Done";
+
+    // The settings window stays open to the end: the main window closes it.
+    choose(fileMenu, exitItem);
+    ASSERT_EQ(session.waitForExit(), 0);
+    const std::string profile = readBytes(session.configFolder() / "ORVAN.INI");
+    for (const char* expected : {"BLB=0\n", "DATE=x", "LINE=0\n", "[OPTIONS]\nMINX=", "[SEARCH]\nMINX="})
+        EXPECT_NE(profile.find(expected), std::string::npos) << expected << " missing in\n" << profile;
 }

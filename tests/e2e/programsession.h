@@ -80,7 +80,8 @@ struct Screen {
 // The real program, started on a virtual X display of its own with a fresh home and configuration
 // folder, driven by real key presses and mouse clicks (xdotool) and read through its test probe.
 // Everything it starts is ended when it goes, also when a test fails half-way: the processes are
-// killed, and they die with the test program should that be killed first.
+// killed, and they die with the test program should that be killed first. Its work folder (below
+// the build's tests/e2e) goes too, unless ORVAN_E2E_KEEP is set to look at it after a failure.
 class ProgramSession {
 public:
     ProgramSession();

@@ -103,7 +103,7 @@ protected:
     std::vector<std::string> errors;
 };
 
-// Without a queue the menu item is off and the button, which stays on, shows no dialog.
+// Without a queue the menu item is off and the button, which stays on, shows no dialog but says why.
 TEST_F(MainWindowPrintTest, WithoutAQueuePrintShowsNoDialogAndLeavesTheBusyStateAgain)
 {
     PdfSpooler none(folder.path());
@@ -117,6 +117,8 @@ TEST_F(MainWindowPrintTest, WithoutAQueuePrintShowsNoDialogAndLeavesTheBusyState
     EXPECT_FALSE(dialog.wasAnswered());
     EXPECT_FALSE(window->isBusy());
     EXPECT_TRUE(printButtonEnabled());
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown.front().text, loadText(2420));
 }
 
 TEST_F(MainWindowPrintTest, ACancelledDialogStartsNoJob)

@@ -116,7 +116,7 @@ std::string run(const QString& program, const QStringList& arguments)
 {
     QProcess tool;
     tool.start(program, arguments);
-    if (!tool.waitForFinished(60000)) {
+    if (!tool.waitForFinished(30000)) {
         tool.kill();
         tool.waitForFinished(5000);
     }
@@ -153,7 +153,7 @@ TEST_F(PrintingThroughCups, TheTreeTiledOverTwoByTwoPagesComesOutAsFourPagesEach
 
     ASSERT_EQ(printOnAWorker(*printer, chart), 4) << testing::PrintToString(errors);
     EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
-    ASSERT_TRUE(server.waitForJobs(queue, 90000)) << server.logTail();
+    ASSERT_TRUE(server.waitForJobs(queue, 60000)) << server.logTail();
     std::vector<std::filesystem::path> documents;
     for (const auto& entry : std::filesystem::directory_iterator(server.outputOf(queue)))
         if (entry.path().extension() == ".pdf")

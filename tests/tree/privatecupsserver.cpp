@@ -7,9 +7,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -20,7 +22,7 @@ constexpr const char* lpadmin = "/usr/sbin/lpadmin";
 constexpr const char* cupsreject = "/usr/sbin/cupsreject";
 constexpr const char* cupsPdfBackend = "/usr/lib/cups/backend/cups-pdf";
 constexpr const char* cupsPdfPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
-constexpr int startWithinMs = 20000;
+constexpr int startWithinMs = 10000;
 
 std::string missingFiles(std::initializer_list<const char*> paths)
 {
@@ -137,6 +139,8 @@ bool PrivateCupsServer::start()
                    "DataDir /usr/share/cups\n"
                    "User lp\nGroup lp\nSystemGroup root\n");
     auto process = std::make_unique<QProcess>();
+    // A test that the harness kills for its time limit takes its server with it.
+    process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardOutputFile(QString::fromStdString((folder / "cupsd.out").string()));
     process->start(cupsd, {"-f", "-c", QString::fromStdString((root / "cupsd.conf").string()), "-s",
