@@ -173,6 +173,31 @@ TEST(DataFile, ReadsBackWhatItWroteAndWritesTheSameBytes)
     db.removeObserver(&view);
 }
 
+TEST(DataFile, WritesAFileLargerThanTheWritersBufferWhole)
+{
+    // The writer hands its buffer over whenever it is full: records must straddle those points
+    // unharmed, and so must a memo longer than the buffer itself.
+    GMankind db;
+    GPerson* me = db.getCurrentPerson();
+    const std::string longMemo(300 * 1024, 'm');
+    me->setMemo(longMemo);
+    const auto memoOf = [](int k) { return std::string(std::size_t(k % 251), char('a' + k % 26)); };
+    for (int k = 0; k < 3000; ++k) {
+        ASSERT_TRUE(db.addPartner());
+        db.getPersons().back()->setMemo(memoOf(k));
+    }
+    const std::string first = save(db);
+    ASSERT_GT(first.size(), std::size_t(600 * 1024));
+
+    GMankind other;
+    ASSERT_TRUE(load(other, first)) << other.fileError();
+    ASSERT_EQ(other.personCount(), 3001);
+    EXPECT_EQ(other.getPersons()[0]->getMemo(), longMemo);
+    for (int k = 0; k < 3000; ++k)
+        ASSERT_EQ(other.getPersons()[std::size_t(k) + 1]->getMemo(), memoOf(k)) << "person " << k + 2;
+    EXPECT_EQ(save(other), first);
+}
+
 TEST(DataFile, ReadsOlderAndForeignFormsOfEveryTag)
 {
     GMankind db;
