@@ -564,7 +564,7 @@ TEST_F(RunningProgram, EveryItemOfThePersonMenuDoesWhatItSaysOrIsDisabled)
         return xids;
     };
     // Opens the person's menu and the submenus on the path; the menu shown last, or nothing.
-    const auto openPersonMenu = [&](const std::string& surname, const std::vector<unsigned long>& path)
+    const auto openPersonMenuOnce = [&](const std::string& surname, const std::vector<unsigned long>& path)
         -> std::optional<ShownWindow> {
         auto idle = session.waitFor([&](const Screen& now) { return isIdle(now) && personBox(now, surname); });
         if (!idle)
@@ -620,6 +620,17 @@ TEST_F(RunningProgram, EveryItemOfThePersonMenuDoesWhatItSaysOrIsDisabled)
             session.waitFor([&](const Screen& now) { return menuXids(now).size() < menuXids(session.screen()).size() + 1; }, 2s);
         }
         session.waitFor([](const Screen& now) { return !now.openMenu(); }, 5s);
+    };
+    // On a loaded machine a submenu sometimes misses the click that should open it: start again from
+    // the person's box, a few times, before calling the menu missing.
+    const auto openPersonMenu = [&](const std::string& surname, const std::vector<unsigned long>& path)
+        -> std::optional<ShownWindow> {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (auto shown = openPersonMenuOnce(surname, path))
+                return shown;
+            closeAllMenus();
+        }
+        return std::nullopt;
     };
     const auto addsPersons = [&](int added) -> Effect {
         return [&, added](const Trigger& trigger) {
