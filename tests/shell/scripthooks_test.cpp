@@ -12,6 +12,7 @@
 #include "shell/gshellextensions.h"
 #include "shell/mainsettings.h"
 #include "shell/settingsmodules.h"
+#include "tests/scripting/engine/twocouplesimport.h"
 #include "tests/scripting/scriptwindowtestsupport.h"
 #include "tests/shell/scriptedmessenger.h"
 #include "tree/layout/gtreesettings.h"
@@ -29,17 +30,7 @@ namespace {
 
 // Two unconnected couples staged, then one importDone: the import leaves the second couple behind
 // and asks whether to keep it (unless IMPPRES says so without asking).
-const std::string importTwoCouples = "/* <><><English:Two couples:English> */\n"
-                                     "call stage 1 2\n"
-                                     "call stage 3 4\n"
-                                     "call importDone\n"
-                                     "exit\n"
-                                     "stage: procedure\n"
-                                     "  parse arg a b\n"
-                                     "  call importPerson; call setPID a\n"
-                                     "  call importPerson; call setPID b\n"
-                                     "  call importFamily; call importAddPartner a; call importAddPartner b\n"
-                                     "  return\n";
+const std::string importTwoCouples = "/* <><><English:Two couples:English> */\n" + twoCouplesImport;
 
 // The main window of the program with scripting linked in, a script folder of its own (its
 // manager is the one the hooks reach) and message boxes of the shell answered from a queue.

@@ -3,6 +3,7 @@
 #include "scripting/engine/gscriptrun.h"
 #include "tests/scripting/engine/rexxrunsupport.h"
 #include "tests/scripting/engine/scriptfixture.h"
+#include "tests/scripting/engine/twocouplesimport.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,6 @@
 #include <mutex>
 
 namespace {
-
-const std::string stageTwoGroups = "call stage 1 2\n"
-                                   "call stage 3 4\n"
-                                   "call importDone\n"
-                                   "exit\n"
-                                   "stage: procedure\n"
-                                   "  parse arg a b\n"
-                                   "  call importPerson; call setPID a\n"
-                                   "  call importPerson; call setPID b\n"
-                                   "  call importFamily; call importAddPartner a; call importAddPartner b\n"
-                                   "  return\n";
 
 // A file dialog that stays open until the test closes it.
 class WaitingHost : public FakeScriptHost {
@@ -60,7 +50,7 @@ TEST(ScriptRun, NothingStagedOutlivesARun)
     auto database = makeSmallDatabase();
     FakeScriptHost host;
     host.keepLeftovers = true;   // the second group stays staged after the importDone
-    runScriptText(*database, host, stageTwoGroups);
+    runScriptText(*database, host, twoCouplesImport);
     EXPECT_TRUE(database->getStagedPersons().empty());
     EXPECT_TRUE(database->getStagedFamilies().empty());
     ASSERT_EQ(database->personCount(), 2);
