@@ -177,7 +177,7 @@ QWidget* GOptionsNotebook::buildTreePage()
         const QString label = id == 17 ? QStringLiteral("Page border") : text(id == 15 ? 2720 : 2722);
         auto* box = addToGroup(detail, new QCheckBox(label), id);
         box->setChecked((GManTree::getDetailFlags() & bit) != 0);
-        connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
+        connect(box, &QCheckBox::toggled, this, [this, bit = bit](bool on) {
             GManTree::setDetailFlags(on ? bit : 0, on ? 0 : bit);
             refreshViews();
         });

@@ -484,9 +484,9 @@ TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
         return std::pair{area.x + 2, area.y + 2};
     };
     const auto openTreeMenu = [&] {
-        const auto [x, y] = emptySpot(session.screen());
+        const auto spot = emptySpot(session.screen());
         return withRetries([&] {
-            session.clickAt(x, y, 3);
+            session.clickAt(spot.first, spot.second, 3);
             return session.waitFor([](const Screen& now) { return now.openMenu() && !now.openMenu()->menuItems.empty(); },
                                    5s);
         });
