@@ -66,6 +66,14 @@ private:
     DiscardingBuffer buffer;
 };
 
+// Loads the file outside the timed part of a benchmark.
+void loadFrom(GMankind& database, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    GMankind::checkMagic(in);
+    database.readFile(in);
+}
+
 void reportAgainstBaseline(benchmark::State& state, double seconds, std::size_t iterations, double baseline)
 {
     const double perIteration = seconds / double(iterations);
@@ -96,11 +104,7 @@ void BM_ReadFileWithCheckNumbers(benchmark::State& state)
     // Memory the loaded database holds, against the file's size.
     database.newDatabase();
     const auto before = mallinfo2().uordblks;
-    {
-        std::istringstream in(bytes);
-        GMankind::checkMagic(in);
-        database.readFile(in);
-    }
+    loadFrom(database, bytes);
     const auto after = mallinfo2().uordblks;
     const double persons = database.personCount();
     state.counters["persons"] = persons;
@@ -117,11 +121,7 @@ void BM_ReadFileOverOpenDatabase(benchmark::State& state)
     const std::string& bytes = dataFile();
     const double baseline = baselineSeconds(bytes);
     GMankind database;
-    {
-        std::istringstream in(bytes);
-        GMankind::checkMagic(in);
-        database.readFile(in);
-    }
+    loadFrom(database, bytes);
     double seconds = 0;
     std::size_t iterations = 0;
     for (auto _ : state) {
@@ -143,9 +143,7 @@ void BM_WriteFile(benchmark::State& state)
     const std::string& bytes = dataFile();
     const double baseline = baselineSeconds(bytes);
     GMankind database;
-    std::istringstream in(bytes);
-    GMankind::checkMagic(in);
-    database.readFile(in);
+    loadFrom(database, bytes);
     double seconds = 0;
     std::size_t iterations = 0;
     for (auto _ : state) {
