@@ -1,0 +1,111 @@
+#include "database/grecordslab.h"
+#include "database/gtextpool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
+{
+    GTextPool pool;
+    struct Case {
+        std::string text;
+        std::string_view expected;
+    };
+    const std::string longText(5000, 'm');
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"a", "a"},
+        {"seven77", "seven77"},          // 7 bytes and its 0 fill one grain exactly
+        {"eight888", "eight888"},        // one more byte needs a second grain
+        {std::string("cut\0here", 8), "cut"},
+        {std::string(511, 'x'), std::string_view(std::string(511, 'x'))},
+        {longText, longText},
+        {"Ärger über Öfen", "Ärger über Öfen"},
+    };
+    std::vector<const char*> stored;
+    for (const Case& c : cases)
+        stored.push_back(pool.store(c.text));
+    for (std::size_t k = 0; k < cases.size(); ++k)  // none of the later stores overwrote an earlier text
+        EXPECT_EQ(std::string_view(stored[k]), cases[k].expected) << "case " << k;
+    EXPECT_EQ(stored[0], GTextPool::empty());
+    for (const char* text : stored)
+        pool.release(text);
+    pool.release(nullptr);
+}
+
+TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
+{
+    GTextPool pool;
+    const char* first = pool.store("Hildebrandt");
+    pool.release(first);
+    EXPECT_EQ(pool.store("Meyerhofer!"), first);  // same size class: same place
+
+    const char* memo = pool.store(std::string(2000, 'm'));
+    for (int k = 0; k < 100000; ++k) {
+        const char* name = pool.store("Name " + std::to_string(k % 1000));
+        pool.release(name);
+        pool.release(memo);
+        memo = pool.store(std::string(2000 + k % 7, 'm'));
+    }
+    EXPECT_LT(pool.allocatedBytes(), 300u * 1024);
+    pool.clear();
+    EXPECT_EQ(pool.allocatedBytes(), 0u);
+}
+
+TEST(GTextPool, TheStandalonePoolTakesEachTextFromTheHeap)
+{
+    GTextPool& pool = GTextPool::standalone();
+    const char* a = pool.store("Weber");
+    const char* b = pool.store("Weber");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(std::string_view(a), "Weber");
+    pool.release(a);
+    pool.release(b);
+    EXPECT_EQ(pool.allocatedBytes(), 0u);
+}
+
+namespace {
+
+struct Counted {
+    static inline int alive = 0;
+    explicit Counted(int value) : value(value) { ++alive; }
+    ~Counted() { --alive; }
+    int value;
+    char padding[40] = {};
+};
+
+}  // namespace
+
+TEST(GRecordSlab, RecordsKeepTheirAddressAndFreedPlacesAreReused)
+{
+    GRecordSlab<Counted> slab;
+    slab.reserve(1000);
+    std::vector<Counted*> records;
+    for (int k = 0; k < 3000; ++k)  // past the reserved block: more blocks, earlier records stay put
+        records.push_back(slab.create(k));
+    for (int k = 0; k < 3000; ++k)
+        ASSERT_EQ(records[std::size_t(k)]->value, k);
+    EXPECT_EQ(Counted::alive, 3000);
+    EXPECT_EQ(slab.liveCount(), 3000u);
+
+    const std::size_t before = slab.allocatedBytes();
+    Counted* gone = records[1500];
+    slab.destroy(gone);
+    EXPECT_EQ(Counted::alive, 2999);
+    records[1500] = slab.create(-1);
+    EXPECT_EQ(records[1500], gone);
+    EXPECT_EQ(slab.allocatedBytes(), before);
+
+    for (Counted* record : records)
+        slab.destroy(record);
+    EXPECT_EQ(Counted::alive, 0);
+    slab.clear();
+    EXPECT_EQ(slab.allocatedBytes(), 0u);
+    Counted* again = slab.create(7);  // usable again after clearing
+    EXPECT_EQ(again->value, 7);
+    EXPECT_EQ(slab.liveCount(), 1u);
+    slab.destroy(again);
+}
