@@ -12,7 +12,7 @@ TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
     GTextPool pool;
     struct Case {
         std::string text;
-        std::string_view expected;
+        std::string expected;
     };
     const std::string longText(5000, 'm');
     const std::vector<Case> cases = {
@@ -21,7 +21,7 @@ TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
         {"seven77", "seven77"},          // 7 bytes and its 0 fill one grain exactly
         {"eight888", "eight888"},        // one more byte needs a second grain
         {std::string("cut\0here", 8), "cut"},
-        {std::string(511, 'x'), std::string_view(std::string(511, 'x'))},
+        {std::string(511, 'x'), std::string(511, 'x')},
         {longText, longText},
         {"Ärger über Öfen", "Ärger über Öfen"},
     };
