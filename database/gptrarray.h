@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -25,12 +26,12 @@ public:
     int count() const { return size; }
     bool isEmpty() const { return size == 0; }
 
-    T* at(int i) const { return contains(i) ? data[i - 1] : nullptr; }
+    T* at(int i) const { return contains(i) ? data()[i - 1] : nullptr; }
 
     void setAt(int i, T* element)
     {
         if (contains(i))
-            data[i - 1] = element;
+            data()[i - 1] = element;
     }
 
     // False, and nothing added, when the list is full.
@@ -40,7 +41,7 @@ public:
             return false;
         if (size == capacity)
             reserve(capacity * 2);
-        data[size++] = element;
+        data()[size++] = element;
         return true;
     }
 
@@ -48,14 +49,15 @@ public:
     {
         if (!contains(i))
             return;
-        std::copy(data + i, data + size, data + i - 1);
+        T** elements = data();
+        std::copy(elements + i, elements + size, elements + i - 1);
         --size;
     }
 
     void swap(int i, int j)
     {
         if (contains(i) && contains(j))
-            std::swap(data[i - 1], data[j - 1]);
+            std::swap(data()[i - 1], data()[j - 1]);
     }
 
     // Room for that many elements without further allocation.
@@ -65,17 +67,17 @@ public:
         if (wanted <= capacity)
             return;
         T** block = new T*[std::size_t(wanted)];
-        std::copy(data, data + size, block);
+        std::copy(data(), data() + size, block);
         release();
-        data = block;
-        capacity = wanted;
+        this->block = block;
+        capacity = std::int16_t(wanted);
     }
 
     // Empties the list and gives its memory back; the elements are not deleted.
     void removeAll()
     {
         release();
-        data = &single;
+        single = nullptr;
         capacity = 1;
         size = 0;
     }
@@ -83,26 +85,32 @@ public:
     // The position of the first occurrence, 0 when absent.
     int find(const T* element) const
     {
-        const auto found = std::find(data, data + size, element);
-        return found == data + size ? 0 : int(found - data + 1);
+        const auto found = std::find(begin(), end(), element);
+        return found == end() ? 0 : int(found - begin() + 1);
     }
 
-    T* const* begin() const { return data; }
-    T* const* end() const { return data + size; }
+    T* const* begin() const { return data(); }
+    T* const* end() const { return data() + size; }
     // The elements in order, for the database's own sorts.
-    std::span<T*> elements() { return {data, std::size_t(size)}; }
-    std::span<T* const> elements() const { return {data, std::size_t(size)}; }
+    std::span<T*> elements() { return {data(), std::size_t(size)}; }
+    std::span<T* const> elements() const { return {data(), std::size_t(size)}; }
 
 private:
     bool contains(int i) const { return i >= 1 && i <= size; }
+    // A list of capacity 1 holds its element in place of the block pointer: 16 bytes in all, which
+    // counts with four lists in every person.
+    T** data() { return capacity == 1 ? &single : block; }
+    T* const* data() const { return capacity == 1 ? &single : block; }
     void release()
     {
-        if (data != &single)
-            delete[] data;
+        if (capacity != 1)
+            delete[] block;
     }
 
-    T* single = nullptr;
-    T** data = &single;
-    int size = 0;
-    int capacity = 1;
+    union {
+        T* single = nullptr;
+        T** block;
+    };
+    std::int16_t size = 0;
+    std::int16_t capacity = 1;
 };
