@@ -4,6 +4,7 @@
 #include "database/gevent.h"
 #include "database/gfamily.h"
 #include "database/gmankind.h"
+#include "database/grecordstore.h"
 #include "database/gperson.h"
 #include "database/guserfield.h"
 #include "database/guservalue.h"
@@ -117,6 +118,7 @@ bool GDataFileReader::read(std::istream& stream)
     database.clearEvents();
     database.clearPersons();
     database.clearUserFields();
+    database.store->releaseIfEmpty();
     if (!readAll(in))
         return false;
     database.currentPerson = personAt(currentPosition);
@@ -192,9 +194,10 @@ bool GDataFileReader::readPersons(ByteReader& in)
     const std::string label = loadText(readingPersonsText);
     table.reserve(std::size_t(count));
     database.persons.reserve(std::size_t(count));
+    database.store->reservePersons(count);
     for (int j = 0; j < count; ++j) {
         reportProgress(label, j, count);
-        auto* person = new GPerson;
+        auto* person = database.store->newPerson();
         database.persons.push_back(person);
         table.push_back(person);
         person->setMark(j + 1);
@@ -318,6 +321,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
         return fail("family chunk: count " + std::to_string(count));
     const std::string label = loadText(readingFamiliesText);
     database.families.reserve(std::size_t(count));
+    database.store->reserveFamilies(count);
     const auto where = [](int i) { return "family " + std::to_string(i + 1) + ": "; };
     for (int i = 0; i < count; ++i) {
         const int position1 = in.readShort();
@@ -335,7 +339,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
         if (partner1->partnershipCount() >= GPtrArray<GFamily>::maximumCount
             || partner2->partnershipCount() >= GPtrArray<GFamily>::maximumCount)
             return fail(where(i) + "a partner has too many partnerships");
-        auto* family = new GFamily(partner1, partner2);
+        auto* family = database.store->newFamily(partner1, partner2);
         database.families.push_back(family);
 
         const int children = in.readShort();
@@ -425,13 +429,14 @@ bool GDataFileReader::readEvents(ByteReader& in)
     if (count < 0 || in.failed())
         return fail("event chunk: count " + std::to_string(count));
     database.events.reserve(std::size_t(count));
+    database.store->reserveEvents(count);
     for (int k = 0; k < count; ++k) {
-        auto event = std::make_unique<GEvent>();
+        GEvent* event = database.store->newEvent();
+        database.events.push_back(event);  // so that a failed load deletes it with the rest
         if (!readEvent(in, *event)) {
             failure = "event " + std::to_string(k + 1) + ": " + failure;
             return false;
         }
-        database.events.push_back(event.release());
     }
     return true;
 }
@@ -463,7 +468,7 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
             event.reserveParticipants(std::min<int>(count, int(in.remaining() / 3)));
             for (int k = 0; k < count; ++k) {
                 const int position = in.readShort();
-                const std::string role(text(in.readString()));
+                const std::string_view role = text(in.readString());
                 GPerson* person = personAt(position);
                 if (in.failed())
                     return fail("truncated");

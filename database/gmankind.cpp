@@ -3,6 +3,7 @@
 #include "database/gevent.h"
 #include "database/gfamily.h"
 #include "database/gperson.h"
+#include "database/grecordstore.h"
 #include "database/guserfield.h"
 #include "platform/iprofile.h"
 #include "platform/iresourcelibrary.h"
@@ -88,7 +89,7 @@ std::uint32_t smallestUnusedIdentifier(const std::vector<Record*>& records, std:
 
 }  // namespace
 
-GMankind::GMankind()
+GMankind::GMankind() : store(std::make_unique<GRecordStore>())
 {
     mankind = this;
     newDatabase();
@@ -98,7 +99,7 @@ GMankind::~GMankind()
 {
     // Views are gone or going with us: nothing is notified.
     for (GEvent* event : events)
-        delete event;
+        store->destroy(event);
     events.clear();
     deletePersonsAndFamilies();
     deleteStaged();
@@ -114,7 +115,8 @@ void GMankind::newDatabase()
     clearEvents();
     clearPersons();
     clearUserFields();
-    auto* first = new GPerson(loadText(firstPersonSurnameText));
+    store->releaseIfEmpty();
+    auto* first = store->newPerson(loadText(firstPersonSurnameText));
     first->setPID(nextPid());
     rootPerson = currentPerson = first;
     persons.push_back(first);
@@ -128,7 +130,7 @@ void GMankind::clearEvents()
     currentEvent = nullptr;
     notifyViews([](GMankindObserver* view) { view->eventsCleared(); });
     for (GEvent* event : events)
-        delete event;
+        store->destroy(event);
     events.clear();
 }
 
@@ -147,21 +149,21 @@ void GMankind::deletePersonsAndFamilies()
     for (GPerson* person : persons) {
         while (person->eventCount() > 0)  // events outlive clearPersons only during a reload
             person->getEvent(1)->removeParticipant(person);
-        delete person;
+        store->destroy(person);
     }
     persons.clear();
     for (GFamily* family : families)
-        delete family;
+        store->destroy(family);
     families.clear();
 }
 
 void GMankind::deleteStaged()
 {
     for (GPerson* person : stagedPersons)
-        delete person;
+        store->destroy(person);
     stagedPersons.clear();
     for (GFamily* family : stagedFamilies)
-        delete family;
+        store->destroy(family);
     stagedFamilies.clear();
 }
 
@@ -241,7 +243,7 @@ GEvent* GMankind::setCurrentEvent(GEvent* event)
 GEvent* GMankind::addEvent(std::string_view title, GDate firstDate, GDate secondDate,
                            std::string_view firstText, std::string_view secondText)
 {
-    auto* event = new GEvent;
+    auto* event = store->newEvent();
     event->setTitle(title);
     event->setFirstDate(firstDate);
     event->setSecondDate(secondDate);
@@ -265,7 +267,7 @@ void GMankind::deleteCurrentEvent()
     notifyViews([](GMankindObserver* view) { view->eventsCleared(); });
     beginChange();
     events.erase(found);
-    delete event;  // leaves every participant's event list, which stamps those persons
+    store->destroy(event);  // leaves every participant's event list, which stamps those persons
     if (!events.empty()) {
         currentEvent = events.front();
         notifyViews([&](GMankindObserver* view) { view->eventsReloaded(events); });

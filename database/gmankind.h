@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 class GEvent;
 class GFamily;
 class GPerson;
+class GRecordStore;
 class GUserField;
 class IProfile;
 
@@ -222,6 +224,8 @@ private:
     };
 
     std::vector<GMankindObserver*> observers;
+    // Declared before the sequences: the records are gone before the store is.
+    std::unique_ptr<GRecordStore> store;
     GPersonSequence persons;
     GFamilySequence families;
     GPersonSequence stagedPersons;

@@ -5,6 +5,7 @@
 #include "database/gevent.h"
 #include "database/gfamily.h"
 #include "database/gmankind.h"
+#include "database/grecordstore.h"
 #include "database/gperson.h"
 #include "platform/iresourcelibrary.h"
 
@@ -96,7 +97,7 @@ void GMankind::sweep(GPerson* start, GPerson* keptRoot)
         // Until empty: each removal shrinks the person's own list, and it may take part twice.
         while (person->eventCount() > 0)
             person->getEvent(1)->removeParticipant(person);
-        delete person;
+        store->destroy(person);
     }
     persons.resize(kept);
     kept = 0;
@@ -104,7 +105,7 @@ void GMankind::sweep(GPerson* start, GPerson* keptRoot)
         if (family->getMark())
             families[kept++] = family;
         else
-            delete family;
+            store->destroy(family);
     }
     families.resize(kept);
     currentPerson = start;
@@ -132,10 +133,10 @@ bool GMankind::addPartner(GPerson* partner)
         return false;
     const bool isNew = partner == nullptr;
     if (isNew) {
-        partner = new GPerson(loadText(newPartnerSurnameText));
+        partner = store->newPerson(loadText(newPartnerSurnameText));
         partner->setPID(nextPid());
     }
-    auto* family = new GFamily(current, partner);
+    auto* family = store->newFamily(current, partner);
     family->setFid(nextFid());
     families.push_back(family);
     if (!isNew) {
@@ -170,7 +171,7 @@ bool GMankind::addChild(int partnership, GPerson* child)
         });
         return true;
     }
-    child = new GPerson(loadText(newChildSurnameText));
+    child = store->newPerson(loadText(newChildSurnameText));
     child->setPID(nextPid());
     persons.push_back(child);
     if (assistOptions & assistChildAddress)
@@ -189,11 +190,11 @@ bool GMankind::addParents(std::string_view nameA, std::string_view nameB)
     // With parents already, a second parent family would make the person a child twice.
     if (!current || current->hasParentFamily())
         return false;
-    auto* first = new GPerson(nameB);
+    auto* first = store->newPerson(nameB);
     first->setPID(nextPid());
-    auto* second = new GPerson(nameA);
+    auto* second = store->newPerson(nameA);
     second->setPID(nextPid());
-    auto* family = new GFamily(current, first, second);
+    auto* family = store->newFamily(current, first, second);
     family->setFid(nextFid());
     persons.push_back(second);
     persons.push_back(first);

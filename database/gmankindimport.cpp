@@ -5,6 +5,7 @@
 
 #include "database/gfamily.h"
 #include "database/gmankind.h"
+#include "database/grecordstore.h"
 #include "database/gperson.h"
 #include "platform/iresourcelibrary.h"
 
@@ -51,7 +52,7 @@ std::string loopMemo(std::uint32_t pid)
 
 GPerson* GMankind::newStagedPerson()
 {
-    auto* person = new GPerson;
+    auto* person = store->newPerson();
     person->setStaged(true);
     stagedPersons.push_back(person);
     return person;
@@ -59,7 +60,7 @@ GPerson* GMankind::newStagedPerson()
 
 GFamily* GMankind::newStagedFamily()
 {
-    auto* family = new GFamily;
+    auto* family = store->newFamily();
     family->setStaged(true);
     stagedFamilies.push_back(family);
     return family;
@@ -69,7 +70,7 @@ namespace {
 
 GPerson* newPlaceholder(std::vector<GPerson*>& staged, const std::string& memo)
 {
-    auto* placeholder = new GPerson(" ERROR");
+    auto* placeholder = store->newPerson(" ERROR");
     placeholder->setMemo(memo);
     placeholder->setStaged(true);
     staged.push_back(placeholder);
@@ -237,7 +238,7 @@ void GMankind::removeDissolvedFamilies(std::vector<GFamily*>& dissolved)
     const std::unordered_set<GFamily*> gone(dissolved.begin(), dissolved.end());
     std::erase_if(stagedFamilies, [&](GFamily* family) { return gone.count(family) != 0; });
     for (GFamily* family : dissolved)
-        delete family;
+        store->destroy(family);
     dissolved.clear();
 }
 

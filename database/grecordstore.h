@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/gevent.h"
+#include "database/gfamily.h"
+#include "database/gperson.h"
+#include "database/grecordslab.h"
+#include "database/gtextpool.h"
+
+#include <string_view>
+
+// Where one database keeps its records: persons, families and events in slabs, their texts in one
+// pool. A loaded file's records lie side by side instead of in 200,000 heap blocks, and replacing
+// the database gives the memory back block by block instead of record by record.
+class GRecordStore {
+public:
+    GRecordStore() = default;
+    GRecordStore(const GRecordStore&) = delete;
+    GRecordStore& operator=(const GRecordStore&) = delete;
+
+    GTextPool& texts() { return pool; }
+
+    GPerson* newPerson(std::string_view surname = {}) { return persons.create(pool, surname); }
+    GFamily* newFamily() { return families.create(pool); }
+    GFamily* newFamily(GPerson* partner1, GPerson* partner2) { return families.create(pool, partner1, partner2); }
+    GFamily* newFamily(GPerson* child, GPerson* partner1, GPerson* partner2)
+    {
+        return families.create(pool, child, partner1, partner2);
+    }
+    GEvent* newEvent() { return events.create(pool); }
+
+    void destroy(GPerson* person) { persons.destroy(person); }
+    void destroy(GFamily* family) { families.destroy(family); }
+    void destroy(GEvent* event) { events.destroy(event); }
+
+    // Sizes the next blocks from the counts a file announces.
+    void reservePersons(int count) { persons.reserve(std::size_t(count)); }
+    void reserveFamilies(int count) { families.reserve(std::size_t(count)); }
+    void reserveEvents(int count) { events.reserve(std::size_t(count)); }
+
+    // Once no record is left, every block goes back to the system.
+    void releaseIfEmpty()
+    {
+        if (persons.liveCount() != 0 || families.liveCount() != 0 || events.liveCount() != 0)
+            return;
+        persons.clear();
+        families.clear();
+        events.clear();
+        pool.clear();
+    }
+
+    std::size_t allocatedBytes() const
+    {
+        return persons.allocatedBytes() + families.allocatedBytes() + events.allocatedBytes()
+               + pool.allocatedBytes();
+    }
+
+private:
+    GTextPool pool;
+    GRecordSlab<GPerson> persons;
+    GRecordSlab<GFamily> families;
+    GRecordSlab<GEvent> events;
+};
