@@ -127,7 +127,7 @@ void BM_PersonListChangeBatchInsertionPass(benchmark::State& state)
     BenchPersonList& list = personList();
     list.setSortKey(std::string{'\x03', '\x04'});
     GPerson* person = database.getPersons()[database.getPersons().size() / 2];
-    const std::string name = person->getName();
+    const std::string name(person->getName());
     int round = 0;
     for (auto _ : state) {
         database.beginChange();

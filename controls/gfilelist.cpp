@@ -76,10 +76,10 @@ GFileList::GFileList(unsigned long windowId, QWidget* parent, bool relativeNames
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { openFile(item); });
 }
 
-void GFileList::addFile(const std::string& name, bool shorten)
+void GFileList::addFile(std::string_view name, bool shorten)
 {
     modified = true;
-    std::string stored = name;
+    std::string stored(name);
     const std::string absolute = resolveRelativePath(stored, shorten && relative, this);
     auto* item = new QListWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsEditable);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QUrl;
 
@@ -21,7 +22,7 @@ public:
     GFileList(unsigned long windowId, QWidget* parent, bool relativeNames);
 
     // Adds a file at the end; shorten asks for the relative form of a name inside the data folder.
-    void addFile(const std::string& name, bool shorten);
+    void addFile(std::string_view name, bool shorten);
     // Removes every entry (marks the list modified).
     void clearFiles();
     int fileCount() const { return count(); }

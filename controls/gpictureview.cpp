@@ -60,7 +60,7 @@ void GPictureView::showCaption(const QString& caption)
 
 QString GPictureView::caption() const { return shownCaption; }
 
-bool GPictureView::setPicture(const std::string& name, bool shorten)
+bool GPictureView::setPicture(std::string_view name, bool shorten)
 {
     modified = true;
     if (name.empty()) {
@@ -69,7 +69,7 @@ bool GPictureView::setPicture(const std::string& name, bool shorten)
     }
     if (openDialog)
         openDialog->dismiss(GInputDialog::cancelResult);   // the name typed there is not used
-    std::string stored = name;
+    std::string stored(name);
     const std::string absolute = resolveRelativePath(stored, shorten && relative, this);
     try {
         const IGBitmap loaded = IGBitmap::fromFile(absolute);

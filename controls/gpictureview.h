@@ -6,6 +6,7 @@
 #include <QScrollArea>
 
 #include <string>
+#include <string_view>
 
 class GInputDialog;
 class QGroupBox;
@@ -24,7 +25,7 @@ public:
     // Shows the picture of a file; true when it was shown. An empty name removes the picture. A name
     // the user gave (shorten) that cannot be read removes the picture; a stored name (no shorten)
     // that cannot be read stays, shown with the "unreadable" bitmap.
-    bool setPicture(const std::string& name, bool shorten);
+    bool setPicture(std::string_view name, bool shorten);
     // The stored name; empty when there is no picture.
     std::string pictureName() const;
     bool takeModified();

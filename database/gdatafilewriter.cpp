@@ -19,7 +19,7 @@ constexpr int writingFamiliesText = 2495;
 constexpr int writingEventsText = 2496;
 constexpr std::size_t formatLimit = 32767;  // counts and positions are signed 16-bit
 
-void writeTaggedString(ByteWriter& out, char tag, const std::string& text)
+void writeTaggedString(ByteWriter& out, char tag, std::string_view text)
 {
     if (text.empty())
         return;
@@ -173,7 +173,7 @@ void GDataFileWriter::writePerson(ByteWriter& out, const GPerson& person) const
     // An empty name would end the list early and the rest of the file would be misread.
     bool anyFile = false;
     for (int i = 1; i <= person.fileCount(); ++i) {
-        const std::string& file = *person.getFile(i);
+        const std::string_view file = person.getFile(i);
         if (file.empty())
             continue;
         if (!anyFile)
@@ -212,7 +212,7 @@ void GDataFileWriter::writePerson(ByteWriter& out, const GPerson& person) const
         }
         case GUserField::textType: {
             const auto* text = dynamic_cast<const GUserTextValue*>(value);
-            out.writeString(text ? text->getText() : std::string());
+            out.writeString(text ? text->getText() : std::string_view());
             break;
         }
         case GUserField::numberType: {

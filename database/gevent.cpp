@@ -129,12 +129,14 @@ GPerson* GEvent::participantAt(int i) const
     return i >= 1 && i <= participantCount() ? participants[std::size_t(i - 1)].getPerson() : nullptr;
 }
 
-std::string GEvent::roleAt(int i) const
+std::string_view GEvent::roleAt(int i) const
 {
-    return i >= 1 && i <= participantCount() ? participants[std::size_t(i - 1)].getRole() : std::string();
+    if (i < 1 || i > participantCount())
+        return {};
+    return participants[std::size_t(i - 1)].getRole();
 }
 
-std::string GEvent::roleOf(const GPerson* person) const
+std::string_view GEvent::roleOf(const GPerson* person) const
 {
     return roleAt(findParticipant(person));
 }

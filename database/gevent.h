@@ -35,11 +35,11 @@ public:
     void setSecondDate(GDate date);
     void setFirstText(std::string_view text);
     void setSecondText(std::string_view text);
-    const std::string& getTitle() const { return title; }
+    std::string_view getTitle() const { return title; }
     GDate getFirstDate() const { return firstDate; }
     GDate getSecondDate() const { return secondDate; }
-    const std::string& getFirstText() const { return firstText; }
-    const std::string& getSecondText() const { return secondText; }
+    std::string_view getFirstText() const { return firstText; }
+    std::string_view getSecondText() const { return secondText; }
 
     // Participants, positions 1 to participantCount. A person may take part more than once.
     // False (and no change) when either list is full.
@@ -52,8 +52,8 @@ public:
     void setRoleOf(GPerson* person, std::string_view role);  // first entry; nothing when absent
     int participantCount() const { return int(participants.size()); }
     GPerson* participantAt(int i) const;  // null when there is no entry i
-    std::string roleAt(int i) const;      // empty when there is no entry i
-    std::string roleOf(const GPerson* person) const;  // empty when the person does not take part
+    std::string_view roleAt(int i) const;      // empty when there is no entry i
+    std::string_view roleOf(const GPerson* person) const;  // empty when the person does not take part
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
 
 private:

@@ -11,7 +11,7 @@ public:
     GEventParticipant(GPerson* person, std::string_view role);
 
     GPerson* getPerson() const { return person; }
-    const std::string& getRole() const { return role; }
+    std::string_view getRole() const { return role; }
     void setRole(std::string_view text);  // cut at a 0 byte
 
 private:

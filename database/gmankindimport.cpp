@@ -108,8 +108,11 @@ bool GMankind::finishImport(std::string* report, bool accept, bool alreadyRepair
         const GPerson* root = rootPerson;
         const long errors = importErrorCount;
         *report += loadText(stagedPersonsText) + std::to_string(stagedPersonCount) + "\r\n";
-        *report += loadText(rootText) + root->getFirstName() + " " + root->getName() + " (PID="
-            + std::to_string(root->getPID()) + ")\r\n";
+        *report += loadText(rootText);
+        *report += root->getFirstName();
+        *report += ' ';
+        *report += root->getName();
+        *report += " (PID=" + std::to_string(root->getPID()) + ")\r\n";
         *report += loadText(errorsText) + std::to_string(errors) + "\r\n";
         *report += loadText(personsLeftText)
             + std::to_string(errors + long(stagedPersonCount) - long(persons.size())) + "\r\n";

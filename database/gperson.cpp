@@ -131,6 +131,12 @@ void GPerson::addFile(std::string_view fileName)
         delete copy;
 }
 
+std::string_view GPerson::getFile(int i) const
+{
+    const std::string* file = files.at(i);
+    return file ? std::string_view(*file) : std::string_view();
+}
+
 void GPerson::clearFiles()
 {
     touch();
@@ -188,10 +194,10 @@ GDate GPerson::getMarriageDate(int i) const
     return family ? family->getMarriageDate() : GDate();
 }
 
-std::string GPerson::getMarriagePlace(int i) const
+std::string_view GPerson::getMarriagePlace(int i) const
 {
     const GFamily* family = partnerships.at(i);
-    return family ? family->getMarriagePlace() : std::string();
+    return family ? family->getMarriagePlace() : std::string_view();
 }
 
 GDate GPerson::getDivorceDate(int i) const

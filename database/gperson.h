@@ -52,17 +52,20 @@ public:
     void setDeathDate(GDate date);
     void setSex(std::uint8_t sex);  // 0 not set, 1 male, 2 female
 
-    const std::string& getName() const { return name; }  // the surname
-    const std::string& getFirstName() const { return firstName; }
+    // Text getters (here and in the other records) answer views into the record, valid until that
+    // text changes or the record is deleted: a caller that keeps one across a change, a script call
+    // or the release of the database lock copies it into a std::string first.
+    std::string_view getName() const { return name; }  // the surname
+    std::string_view getFirstName() const { return firstName; }
     std::uint8_t getSex() const { return sex; }
     GDate getBirthDate() const { return birthDate; }
-    const std::string& getBirthPlace() const { return birthPlace; }
+    std::string_view getBirthPlace() const { return birthPlace; }
     GDate getDeathDate() const { return deathDate; }
-    const std::string& getDeathPlace() const { return deathPlace; }
-    const std::string& getOccupation() const { return occupation; }
-    const std::string& getAddress() const { return address; }
-    const std::string& getMemo() const { return memo; }
-    const std::string& getPicture() const { return picture; }
+    std::string_view getDeathPlace() const { return deathPlace; }
+    std::string_view getOccupation() const { return occupation; }
+    std::string_view getAddress() const { return address; }
+    std::string_view getMemo() const { return memo; }
+    std::string_view getPicture() const { return picture; }
 
     // The identifier and the working mark (positions while a file is read or written, the sweep's
     // reachability, an import's walk state, a script's list position); neither stamps.
@@ -83,7 +86,7 @@ public:
     void addFile(std::string_view fileName);
     void clearFiles();
     int fileCount() const { return files.count(); }
-    const std::string* getFile(int i) const { return files.at(i); }  // null outside 1..fileCount
+    std::string_view getFile(int i) const;  // empty outside 1..fileCount
 
     // Partnerships: the families in which the person is a partner, in MarriageDate order. Only the
     // family operations and the database call the changing ones; they do not stamp.
@@ -102,7 +105,7 @@ public:
     // Values of partnership i; unset or empty when there is no partnership i. The setters change the
     // family and stamp this person and the other partner; they do nothing without partnership i.
     GDate getMarriageDate(int i) const;
-    std::string getMarriagePlace(int i) const;
+    std::string_view getMarriagePlace(int i) const;
     GDate getDivorceDate(int i) const;
     void setMarriageDate(int i, GDate date);
     void setMarriagePlace(int i, std::string_view place);

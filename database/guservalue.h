@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The value of one user-defined field of a person. A value does not record its kind: the type of
 // the field definition with the same number (GMankind::userFieldType) tells which kind it is.
@@ -26,7 +27,7 @@ private:
 class GUserTextValue : public GUserValue {
 public:
     explicit GUserTextValue(std::string_view text);
-    const std::string& getText() const { return text; }
+    std::string_view getText() const { return text; }
 
 private:
     std::string text;

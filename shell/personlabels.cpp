@@ -13,7 +13,10 @@ std::string rememberedLabel(const GPerson* remembered)
 {
     if (!remembered)
         return loadText(2210);
-    return cutMenuLabel(remembered->getCallName() + " " + remembered->getName());
+    std::string label = remembered->getCallName();
+    label += ' ';
+    label += remembered->getName();
+    return cutMenuLabel(label);
 }
 
 std::string partnershipLabel(const GPerson& person, int partnership)
@@ -23,5 +26,8 @@ std::string partnershipLabel(const GPerson& person, int partnership)
 
 std::string questionLabel(const GPerson& person)
 {
-    return person.getFirstName() + " " + person.getName();
+    std::string label(person.getFirstName());
+    label += ' ';
+    label += person.getName();
+    return label;
 }

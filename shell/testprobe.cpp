@@ -6,6 +6,7 @@
 #include "database/gperson.h"
 #include "platform/gui/imenuitems.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/qstringfromutf8.h"
 #include "shell/gmainwindow.h"
 #include "tree/gmantree.h"
 #include "tree/gtreecanvas.h"
@@ -112,7 +113,7 @@ void describePersons(QStringList& out)
             continue;
         const QPoint corner = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.minX, area.maxY}));
         const QPoint opposite = tree.canvas()->mapToGlobal(tree.positionOf(IPoint{area.maxX, area.minY}));
-        out << QStringList{"person", QString::number(person->getPID()), field(QString::fromStdString(person->getName())),
+        out << QStringList{"person", QString::number(person->getPID()), field(qStringFromUtf8(person->getName())),
                            flag(person == database.getCurrentPerson()), flag(database.isRoot(person)),
                            rectangle(QRect(corner, opposite).normalized())}
                    .join(u'\t');

@@ -3,6 +3,7 @@
 #include "database/gdate.h"
 #include "database/gperson.h"
 #include "platform/gui/igraphiccontext.h"
+#include "platform/gui/qstringfromutf8.h"
 #include "tree/layout/gtreelayout.h"
 
 #include <QPainter>
@@ -131,8 +132,7 @@ void GTreeDrawing::drawBoxTexts(const GPerson& person, IPoint centre, bool isRoo
     const int left = centre.x - w / 2 + 4;
     const std::uint8_t detail = style.settings.detail;
 
-    context.drawString(QString::fromStdString(person.getName()), {left, centre.y + lineHeight / 2 + descender},
-                       clip);
+    context.drawString(qStringFromUtf8(person.getName()), {left, centre.y + lineHeight / 2 + descender}, clip);
     if ((detail & GTreeSettings::detailGivenNames) && !person.getFirstName().empty())
         context.drawString(QString::fromStdString(person.getCallName()),
                            {left, centre.y - lineHeight / 2 + descender}, clip);

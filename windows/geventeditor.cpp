@@ -9,6 +9,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/qstringfromutf8.h"
 #include "platform/gui/resourcetext.h"
 #include "windows/gparticipantlist.h"
 #include "windows/groledialog.h"
@@ -27,11 +28,6 @@ constexpr unsigned long roleDialogId = 1000;
 QIcon pageIcon(unsigned long bitmap)
 {
     return QIcon(IGBitmap(bitmap).setTransparentColor(IGBitmap::magenta).pixmap());
-}
-
-QString fieldText(const std::string& value)
-{
-    return QString::fromStdString(value);
 }
 
 } // namespace
@@ -153,9 +149,9 @@ void GEventEditor::fillFields()
         unusedPage->disable();
         return;
     }
-    title->GEntryField::setText(fieldText(event->getTitle()));
-    firstText->GEntryField::setText(fieldText(event->getFirstText()));
-    secondText->GEntryField::setText(fieldText(event->getSecondText()));
+    title->GEntryField::setText(qStringFromUtf8(event->getTitle()));
+    firstText->GEntryField::setText(qStringFromUtf8(event->getFirstText()));
+    secondText->GEntryField::setText(qStringFromUtf8(event->getSecondText()));
     for (GEditField* field : {title, firstText, secondText})
         field->setModified(false);
     firstDate->setDate(event->getFirstDate());
@@ -264,7 +260,8 @@ bool GEventEditor::command(const ICommandEvent& command)
         return true;
     }
     std::string role;
-    if (id == editRoleCommand && (!askRole(*person, event->roleAt(row), role) || shownEvent() != event))
+    // The dialog runs its own event loop, in which the event may change: it gets a copy.
+    if (id == editRoleCommand && (!askRole(*person, std::string(event->roleAt(row)), role) || shownEvent() != event))
         return true;
     database.commitPendingEdits();
     database.beginChange();

@@ -14,6 +14,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/qstringfromutf8.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/utf8.h"
 #include "windows/geditoreventlist.h"
@@ -48,11 +49,6 @@ constexpr int fileRowHeight = 64;
 constexpr int hintDelay = 100;            // ms before the partner button shows whom it means
 
 
-QString qText(const std::string& value)
-{
-    return QString::fromStdString(value);
-}
-
 QIcon pageIcon(unsigned long bitmap)
 {
     return QIcon(IGBitmap(bitmap).setTransparentColor(IGBitmap::magenta).pixmap());
@@ -68,9 +64,9 @@ unsigned long sexBitmapOf(int sex)
 }
 
 // A memo keeps the line ends it was typed with; the field shows every kind as a line break.
-QString memoForDisplay(const std::string& memo)
+QString memoForDisplay(std::string_view memo)
 {
-    QString shown = qText(memo);
+    QString shown = qStringFromUtf8(memo);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QChar('\r'), QChar('\n'));
     return shown;
@@ -318,12 +314,12 @@ void GPersonEditor::showPerson()
     GPerson* const person = shown;
     if (!person)
         return;
-    const std::pair<GEditField*, const std::string*> texts[] = {
-        {name, &person->getName()},         {firstName, &person->getFirstName()},
-        {birthPlace, &person->getBirthPlace()}, {deathPlace, &person->getDeathPlace()},
-        {occupation, &person->getOccupation()}, {address, &person->getAddress()}};
+    const std::pair<GEditField*, std::string_view> texts[] = {
+        {name, person->getName()},         {firstName, person->getFirstName()},
+        {birthPlace, person->getBirthPlace()}, {deathPlace, person->getDeathPlace()},
+        {occupation, person->getOccupation()}, {address, person->getAddress()}};
     for (const auto& [field, value] : texts) {
-        field->setText(qText(*value));
+        field->setText(qStringFromUtf8(value));
         field->setModified(false);       // what the program sets is no edit
     }
     sex->setBitmap(sexBitmapOf(person->getSex()));
@@ -341,7 +337,7 @@ void GPersonEditor::showPerson()
     files->setUpdatesEnabled(false);
     files->clearFiles();
     for (int k = 1; k <= person->fileCount(); ++k)
-        files->addFile(*person->getFile(k), false);
+        files->addFile(person->getFile(k), false);
     setFileTabBitmap(person->fileCount() > 0);
     files->takeModified();
     files->setUpdatesEnabled(true);
@@ -353,10 +349,10 @@ void GPersonEditor::showPartnership(const GPerson& person, int selected)
 {
     const int count = person.partnershipCount();
     if (selected >= 1 && selected <= count) {
-        partner->setToolTip(qText(person.getPartnerName(selected)));
+        partner->setToolTip(qStringFromUtf8(person.getPartnerName(selected)));
         partner->setText(QStringLiteral("%1/%2").arg(selected).arg(count));
         marriageDate->setDate(person.getMarriageDate(selected));
-        marriagePlace->setText(qText(person.getMarriagePlace(selected)));
+        marriagePlace->setText(qStringFromUtf8(person.getMarriagePlace(selected)));
         divorceDate->setDate(person.getDivorceDate(selected));
         if (!locked)
             setPartnershipWritable(true);
@@ -594,7 +590,8 @@ bool GPersonEditor::command(const ICommandEvent& event)
         break;
     case editRoleCommand: {
         std::string role;
-        if (!askRole(*person, selected->roleOf(person), role) || !stillTakesPart(person, selected))
+        // The dialog runs its own event loop, in which the event may change: it gets a copy.
+        if (!askRole(*person, std::string(selected->roleOf(person)), role) || !stillTakesPart(person, selected))
             break;                   // cancelled, or the person or the event is gone by now
         database.beginChange();
         {

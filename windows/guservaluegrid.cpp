@@ -304,7 +304,7 @@ std::string GUserValueGrid::valueText(int fieldType, const GUserValue* value)
     }
     case GUserField::textType:
         if (const auto* text = dynamic_cast<const GUserTextValue*>(value))
-            return text->getText();
+            return std::string(text->getText());
         return {};
     case GUserField::numberType:
         if (const auto* number = dynamic_cast<const GUserNumberValue*>(value))

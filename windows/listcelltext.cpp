@@ -3,6 +3,7 @@
 #include "database/gdate.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/igraphiccontext.h"
+#include "platform/gui/qstringfromutf8.h"
 
 #include <QPainter>
 
@@ -29,11 +30,11 @@ int baseline(const IRectangle& cell, const IFont& font)
 
 namespace ListCellText {
 
-void draw(IGraphicContext& context, const IRectangle& cell, const IFont& font, const std::string& text, int fromLeft)
+void draw(IGraphicContext& context, const IRectangle& cell, const IFont& font, std::string_view text, int fromLeft)
 {
     if (text.empty())
         return;
-    context.drawString(QString::fromStdString(text), IPoint{cell.minX + fromLeft, baseline(cell, font)}, cell);
+    context.drawString(qStringFromUtf8(text), IPoint{cell.minX + fromLeft, baseline(cell, font)}, cell);
 }
 
 void drawRightAligned(IGraphicContext& context, const IRectangle& cell, const IFont& font, const QString& text)

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <string>
+#include <string_view>
 
 class GDate;
 class IFont;
@@ -18,7 +18,7 @@ namespace ListCellText {
 
 constexpr int indent = 3;
 
-void draw(IGraphicContext& context, const IRectangle& cell, const IFont& font, const std::string& text,
+void draw(IGraphicContext& context, const IRectangle& cell, const IFont& font, std::string_view text,
           int fromLeft = indent);
 void drawRightAligned(IGraphicContext& context, const IRectangle& cell, const IFont& font, const QString& text);
 // Part by part at fixed columns, so that dates under each other line up; unset parts are skipped.

@@ -41,7 +41,7 @@ bool storeText(GRexxCall& call, GScriptSession& session, Record& record, Setter 
 
 // --- person -----------------------------------------------------------------------------------
 
-template <const std::string& (GPerson::*Get)() const>
+template <std::string_view (GPerson::*Get)() const>
 bool getPersonText(GRexxCall& call, GScriptSession& session)
 {
     if (call.count() != 0)
@@ -103,7 +103,7 @@ bool getMemo(GRexxCall& call, GScriptSession& session)
     if (!optionalArgument(call, line))
         return false;
     const auto guard = session.lockDatabase();
-    const std::string& memo = session.state().person()->getMemo();
+    const std::string_view memo = session.state().person()->getMemo();
     if (!line || memo.empty())
         return call.setResult(memo);
     const auto n = leadingNumber(*line);
@@ -120,8 +120,7 @@ bool getFile(GRexxCall& call, GScriptSession& session)
         return false;
     const auto guard = session.lockDatabase();
     const GPerson& person = *session.state().person();
-    const std::string* file = n <= person.fileCount() ? person.getFile(int(n)) : nullptr;
-    return call.setResult(file != nullptr ? std::string_view(*file) : std::string_view());
+    return call.setResult(n <= person.fileCount() ? person.getFile(int(n)) : std::string_view());
 }
 
 bool setPID(GRexxCall& call, GScriptSession& session)

@@ -220,7 +220,7 @@ TEST(DataFile, ReadsOlderAndForeignFormsOfEveryTag)
     EXPECT_EQ(persons[0]->getSex(), 0);
     EXPECT_EQ(persons[0]->getName(), "M\u00fcller");
     EXPECT_EQ(persons[0]->getPicture(), "pics/a.bmp");
-    EXPECT_EQ(*persons[0]->getFile(1), "docs/x.txt");
+    EXPECT_EQ(persons[0]->getFile(1), "docs/x.txt");
     EXPECT_EQ(persons[0]->fileCount(), 2);
     EXPECT_EQ(dynamic_cast<GUserYesNoValue*>(persons[0]->getUserValue(2))->getAnswer(), 1);
     EXPECT_EQ(dynamic_cast<GUserTextValue*>(persons[0]->getUserValue(1))->getText(), "n\u00f6te");

@@ -45,7 +45,7 @@ struct EventListFixture : testing::Test {
     {
         std::vector<std::string> all;
         for (int row = 1; row <= list.recordCount(); ++row)
-            all.push_back(list.recordAt(row)->getTitle());
+            all.emplace_back(list.recordAt(row)->getTitle());
         return all;
     }
 

@@ -44,7 +44,7 @@ struct ParticipantFixture : testing::Test {
     {
         std::vector<std::string> all;
         for (int row = 1; row <= event->participantCount(); ++row)
-            all.push_back(event->participantAt(row)->getName());
+            all.emplace_back(event->participantAt(row)->getName());
         return all;
     }
 

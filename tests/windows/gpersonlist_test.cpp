@@ -190,7 +190,7 @@ TEST(GPersonList, FollowsChangeBatchesAdditionsAndReloads)
     database->setCurrentPerson(karl);
     ASSERT_TRUE(database->addChild(1));
     ASSERT_TRUE(database->addChild(1));
-    const std::string newName = database->getPersons()[5]->getName();
+    const std::string newName(database->getPersons()[5]->getName());
     ASSERT_EQ(newName, database->getPersons()[6]->getName());
     ASSERT_TRUE(newName > "Adler" && newName < "Meyer") << newName;
     EXPECT_EQ(pidsInRows(*list), (std::vector<std::uint32_t>{4, 6, 7, 3, 5, 2, 1}));

@@ -30,7 +30,8 @@ std::string dump(const GTreeLayout& layout)
     for (const GTreeBox& box : layout.boxes()) {
         if (!text.empty())
             text += " | ";
-        text += box.person->getName() + " " + std::to_string(box.x) + "," + std::to_string(box.y);
+        text += box.person->getName();
+        text += " " + std::to_string(box.x) + "," + std::to_string(box.y);
     }
     return text;
 }
@@ -224,7 +225,7 @@ TEST(GTreeLayout, EveryRecordReferencesBoxesOfTheRightPersons)
     layout.build(root, options());
 
     std::vector<std::string> records;
-    const auto name = [&](std::size_t box) { return layout.boxes()[box].person->getName(); };
+    const auto name = [&](std::size_t box) { return std::string(layout.boxes()[box].person->getName()); };
     for (std::size_t word = 0; word < layout.connectionWords().size();) {
         const GConnectionRecord record = layout.recordAt(word);
         std::string text = record.isMarker ? "hidden " + name(record.box) : name(record.partner1) + "+" + name(record.partner2);
