@@ -15,12 +15,23 @@ std::atomic<std::uint64_t> lastSerial{0};   // events are made on the GUI, worke
 
 }  // namespace
 
-GEvent::GEvent() : serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
+GEvent::GEvent(GTextPool& texts) : texts(&texts), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 GEvent::~GEvent()
 {
-    for (const GEventParticipant& participant : participants)
+    for (const GEventParticipant& participant : participants) {
         participant.getPerson()->removeEvent(this);
+        texts->release(participant.storedRole());
+    }
+    for (const char* text : {title, firstText, secondText})
+        texts->release(text);
+}
+
+void GEvent::replace(const char*& field, std::string_view text)
+{
+    const char* old = field;
+    field = texts->store(text);  // before the release: the text may be the old one itself
+    texts->release(old);
 }
 
 void GEvent::touch()
@@ -37,7 +48,7 @@ bool GEvent::isChangedInCurrentBatch() const
 void GEvent::setTitle(std::string_view text)
 {
     touch();
-    title = cutAtNul(text);
+    replace(title, text);
 }
 
 void GEvent::setFirstDate(GDate date)
@@ -55,13 +66,13 @@ void GEvent::setSecondDate(GDate date)
 void GEvent::setFirstText(std::string_view text)
 {
     touch();
-    firstText = cutAtNul(text);
+    replace(firstText, text);
 }
 
 void GEvent::setSecondText(std::string_view text)
 {
     touch();
-    secondText = cutAtNul(text);
+    replace(secondText, text);
 }
 
 bool GEvent::addParticipant(GPerson* person, std::string_view role)
@@ -70,7 +81,7 @@ bool GEvent::addParticipant(GPerson* person, std::string_view role)
         || person->eventCount() >= GPtrArray<GEvent>::maximumCount)
         return false;
     touch();
-    participants.emplace_back(person, role);
+    participants.emplace_back(person, texts->store(role));
     person->addEvent(this);
     return true;
 }
@@ -86,8 +97,10 @@ void GEvent::removeParticipantAt(int i)
     touch();
     if (i < 1 || i > participantCount())
         return;
-    participants[std::size_t(i - 1)].getPerson()->removeEvent(this);
+    const GEventParticipant gone = participants[std::size_t(i - 1)];
     participants.erase(participants.begin() + (i - 1));
+    gone.getPerson()->removeEvent(this);
+    texts->release(gone.storedRole());
 }
 
 int GEvent::findParticipant(const GPerson* person) const
@@ -115,7 +128,12 @@ void GEvent::setRoleAt(int i, std::string_view role)
 {
     touch();
     if (i >= 1 && i <= participantCount())
-        participants[std::size_t(i - 1)].setRole(role);
+    {
+        GEventParticipant& participant = participants[std::size_t(i - 1)];
+        const char* old = participant.storedRole();
+        participant.setStoredRole(texts->store(role));
+        texts->release(old);
+    }
 }
 
 void GEvent::setRoleOf(GPerson* person, std::string_view role)

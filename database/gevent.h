@@ -3,6 +3,7 @@
 #include "database/gdate.h"
 #include "database/geventparticipant.h"
 #include "database/gptrarray.h"
+#include "database/gtextpool.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,9 @@ class GPerson;
 // creates, owns and deletes events. Setters stamp the event (touch), also when nothing changes.
 class GEvent {
 public:
-    GEvent();
+    // An event whose texts live in the given pool (its database's); without one, on the heap.
+    GEvent() : GEvent(GTextPool::standalone()) {}
+    explicit GEvent(GTextPool& texts);
     // Every participant leaves the event (the person's event list loses it) and is deleted.
     ~GEvent();
     GEvent(const GEvent&) = delete;
@@ -57,11 +60,14 @@ public:
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
 
 private:
-    std::string title;
+    void replace(const char*& field, std::string_view text);
+
+    GTextPool* texts;
+    const char* title = GTextPool::empty();  // texts of the pool, 0-terminated; never null
+    const char* firstText = GTextPool::empty();
+    const char* secondText = GTextPool::empty();
     GDate firstDate;
     GDate secondDate;
-    std::string firstText;
-    std::string secondText;
     int stamp = 0;
     std::uint64_t serial;
     // By value: one block for the whole list. At most 32767 entries, as the data file counts them.

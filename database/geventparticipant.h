@@ -1,20 +1,22 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 class GPerson;
 
-// One entry of an event's participant list: a person (not owned) and its role in the event.
+// One entry of an event's participant list: a person (not owned) and its role in the event. The
+// role is a text of the event's pool; the event stores and gives it back, so that an entry may be
+// copied and moved about freely within the list.
 class GEventParticipant {
 public:
-    GEventParticipant(GPerson* person, std::string_view role);
+    GEventParticipant(GPerson* person, const char* role) : person(person), role(role) {}
 
     GPerson* getPerson() const { return person; }
     std::string_view getRole() const { return role; }
-    void setRole(std::string_view text);  // cut at a 0 byte
+    const char* storedRole() const { return role; }
+    void setStoredRole(const char* text) { role = text; }
 
 private:
     GPerson* person;
-    std::string role;
+    const char* role;
 };

@@ -4,18 +4,23 @@
 #include "database/sortedlist.h"
 #include "platform/utf8.h"
 
-GFamily::GFamily(GPerson* partner1, GPerson* partner2) : partner1(partner1), partner2(partner2)
+GFamily::GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2)
+    : partner1(partner1), partner2(partner2), texts(&texts)
 {
     partner1->addPartnership(this);
     partner2->addPartnership(this);
 }
 
-GFamily::GFamily(GPerson* child, GPerson* partner1, GPerson* partner2) : GFamily(partner1, partner2)
+GFamily::GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2)
+    : GFamily(texts, partner1, partner2)
 {
     addChild(child);
 }
 
-GFamily::~GFamily() = default;
+GFamily::~GFamily()
+{
+    texts->release(marriagePlace);
+}
 
 GPerson* GFamily::getPartner(int slot) const
 {
@@ -127,7 +132,9 @@ bool GFamily::sortChildren()
 
 void GFamily::setMarriagePlace(std::string_view place)
 {
-    marriagePlace = cutAtNul(place);
+    const char* old = marriagePlace;
+    marriagePlace = texts->store(place);  // before the release: the place may be the old one itself
+    texts->release(old);
 }
 
 GFamily::StagedLinks& GFamily::links()

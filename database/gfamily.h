@@ -2,6 +2,7 @@
 
 #include "database/gdate.h"
 #include "database/gptrarray.h"
+#include "database/gtextpool.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,11 +19,19 @@ class GPerson;
 // repair turns them into links.
 class GFamily {
 public:
-    GFamily() = default;  // empty; used by the import staging area
+    // The texts live in the given pool (the database's); without one, on the heap.
+    // Empty; used by the import staging area.
+    GFamily() : GFamily(GTextPool::standalone()) {}
+    explicit GFamily(GTextPool& texts) : texts(&texts) {}
     // Both slots set and the family appended to each partner's partnerships.
-    GFamily(GPerson* partner1, GPerson* partner2);
+    GFamily(GPerson* partner1, GPerson* partner2) : GFamily(GTextPool::standalone(), partner1, partner2) {}
+    GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2);
     // As above, then addChild(child).
-    GFamily(GPerson* child, GPerson* partner1, GPerson* partner2);
+    GFamily(GPerson* child, GPerson* partner1, GPerson* partner2)
+        : GFamily(GTextPool::standalone(), child, partner1, partner2)
+    {
+    }
+    GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2);
     // Unlinks nothing: the database unlinks a family before deleting it.
     ~GFamily();
     GFamily(const GFamily&) = delete;
@@ -96,7 +105,8 @@ private:
     GPerson* partner2 = nullptr;
     GPtrArray<GPerson> children;
     GDate marriageDate;
-    std::string marriagePlace;
+    GTextPool* texts;
+    const char* marriagePlace = GTextPool::empty();  // a text of the pool
     GDate divorceDate;
     int mark = 0;
     std::uint32_t fid = 0;

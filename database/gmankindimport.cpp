@@ -68,9 +68,9 @@ GFamily* GMankind::newStagedFamily()
 
 namespace {
 
-GPerson* newPlaceholder(std::vector<GPerson*>& staged, const std::string& memo)
+GPerson* newPlaceholder(GRecordStore& store, std::vector<GPerson*>& staged, const std::string& memo)
 {
-    auto* placeholder = store->newPerson(" ERROR");
+    auto* placeholder = store.newPerson(" ERROR");
     placeholder->setMemo(memo);
     placeholder->setStaged(true);
     staged.push_back(placeholder);
@@ -194,11 +194,11 @@ void GMankind::resolveStagedReferences()
             person->setParentFamily(family);
         }
         for (std::size_t slot = partnersResolved; slot < 2; ++slot) {
-            partners[slot] = newPlaceholder(stagedPersons, partnerMemo(partnerPids[slot], family->getFid()));
+            partners[slot] = newPlaceholder(*store, stagedPersons, partnerMemo(partnerPids[slot], family->getFid()));
             partners[slot]->addPartnership(family);
         }
         for (std::size_t k = childrenResolved; k < children.size(); ++k)
-            children[k] = newPlaceholder(stagedPersons, childMemo(childPids[k], family->getFid()));
+            children[k] = newPlaceholder(*store, stagedPersons, childMemo(childPids[k], family->getFid()));
         family->setPartnerAt(1, partners[0], false, false);
         family->setPartnerAt(2, partners[1], false, false);
         for (GPerson* child : children)
@@ -290,7 +290,7 @@ void GMankind::checkAncestorLoops(GPerson* start)
                 enter(parent);
                 path.push_back({parent, 1});
             } else if (parent->getMark() == onPath) {
-                GPerson* placeholder = newPlaceholder(stagedPersons, loopMemo(parent->getPID()));
+                GPerson* placeholder = newPlaceholder(*store, stagedPersons, loopMemo(parent->getPID()));
                 placeholder->setMark(walked);
                 walkLog.walked.push_back(placeholder);
                 parents->setPartnerAt(slot, placeholder, true, true);

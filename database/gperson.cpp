@@ -8,16 +8,25 @@
 #include "platform/utf8.h"
 
 
-GPerson::GPerson(std::string_view surname) : name(cutAtNul(surname))
+GPerson::GPerson(GTextPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
 {
 }
 
 GPerson::~GPerson()
 {
-    for (std::string* file : files)
-        delete file;
+    for (const char* text : {name, firstName, birthPlace, deathPlace, occupation, address, memo, picture})
+        texts->release(text);
+    for (const char* file : files)
+        texts->release(file);
     for (GUserValue* value : userValues)
         delete value;
+}
+
+void GPerson::replace(const char*& field, std::string_view text)
+{
+    const char* old = field;
+    field = texts->store(text);  // before the release: the text may be the old one itself
+    texts->release(old);
 }
 
 void GPerson::touch()
@@ -34,49 +43,49 @@ bool GPerson::isChangedInCurrentBatch() const
 void GPerson::setName(std::string_view text)
 {
     touch();
-    name = cutAtNul(text);
+    replace(name, text);
 }
 
 void GPerson::setFirstName(std::string_view text)
 {
     touch();
-    firstName = cutAtNul(text);
+    replace(firstName, text);
 }
 
 void GPerson::setBirthPlace(std::string_view text)
 {
     touch();
-    birthPlace = cutAtNul(text);
+    replace(birthPlace, text);
 }
 
 void GPerson::setDeathPlace(std::string_view text)
 {
     touch();
-    deathPlace = cutAtNul(text);
+    replace(deathPlace, text);
 }
 
 void GPerson::setOccupation(std::string_view text)
 {
     touch();
-    occupation = cutAtNul(text);
+    replace(occupation, text);
 }
 
 void GPerson::setAddress(std::string_view text)
 {
     touch();
-    address = cutAtNul(text);
+    replace(address, text);
 }
 
 void GPerson::setMemo(std::string_view text)
 {
     touch();
-    memo = cutAtNul(text);
+    replace(memo, text);
 }
 
 void GPerson::setPicture(std::string_view text)
 {
     touch();
-    picture = cutAtNul(text);
+    replace(picture, text);
 }
 
 void GPerson::setBirthDate(GDate date)
@@ -99,18 +108,19 @@ void GPerson::setSex(std::uint8_t newSex)
 
 std::string GPerson::getCallName() const
 {
-    const auto tilde = firstName.find('~');
-    if (tilde == std::string::npos)
-        return firstName;
+    const std::string_view first = firstName;
+    const auto tilde = first.find('~');
+    if (tilde == std::string_view::npos)
+        return std::string(first);
     const auto start = tilde + 1;
-    const auto blank = firstName.find(' ', start);
-    return firstName.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+    const auto blank = first.find(' ', start);
+    return std::string(first.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
 }
 
 std::string GPerson::getDisplayName() const
 {
     const std::string callName = getCallName();
-    return callName.empty() ? name : name + ',' + callName;
+    return callName.empty() ? std::string(name) : std::string(name) + ',' + callName;
 }
 
 std::string GPerson::getPartnerName(int i) const
@@ -120,28 +130,28 @@ std::string GPerson::getPartnerName(int i) const
     if (!other)
         return {};
     const std::string callName = other->getCallName();
-    return callName.empty() ? other->name : callName + ' ' + other->name;
+    return callName.empty() ? std::string(other->name) : callName + ' ' + other->name;
 }
 
 void GPerson::addFile(std::string_view fileName)
 {
     touch();
-    auto* copy = new std::string(cutAtNul(fileName));
-    if (!files.append(copy))
-        delete copy;
+    if (files.count() >= GPtrArray<const char>::maximumCount)
+        return;
+    files.append(texts->store(fileName));
 }
 
 std::string_view GPerson::getFile(int i) const
 {
-    const std::string* file = files.at(i);
-    return file ? std::string_view(*file) : std::string_view();
+    const char* file = files.at(i);
+    return file ? std::string_view(file) : std::string_view();
 }
 
 void GPerson::clearFiles()
 {
     touch();
-    for (std::string* file : files)
-        delete file;
+    for (const char* file : files)
+        texts->release(file);
     files.removeAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/gdate.h"
 #include "database/gptrarray.h"
+#include "database/gtextpool.h"
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,13 @@ public:
     static constexpr std::uint8_t male = 1;
     static constexpr std::uint8_t female = 2;
 
-    GPerson() = default;
-    explicit GPerson(std::string_view surname);
-    // Deletes the attached file names and the user-field values; unlinks nothing (the database
+    // A person whose texts live in the given pool (its database's); without one, on the heap.
+    GPerson() : GPerson(GTextPool::standalone()) {}
+    explicit GPerson(std::string_view surname) : GPerson(GTextPool::standalone(), surname) {}
+    explicit GPerson(GTextPool& texts, std::string_view surname = {});
+    // Gives back the texts and deletes the user-field values; unlinks nothing (the database
     // unlinks a person before deleting it).
-    virtual ~GPerson();
+    ~GPerson();
     GPerson(const GPerson&) = delete;
     GPerson& operator=(const GPerson&) = delete;
 
@@ -155,14 +158,18 @@ private:
     bool staged = false;
     GDate birthDate;
     GDate deathDate;
-    std::string name;
-    std::string firstName;
-    std::string birthPlace;
-    std::string deathPlace;
-    std::string occupation;
-    std::string address;
-    std::string memo;
-    std::string picture;
-    GPtrArray<std::string> files;  // owned
+    void replace(const char*& field, std::string_view text);
+
+    GTextPool* texts;
+    // Texts of the pool, 0-terminated; never null.
+    const char* name = GTextPool::empty();
+    const char* firstName = GTextPool::empty();
+    const char* birthPlace = GTextPool::empty();
+    const char* deathPlace = GTextPool::empty();
+    const char* occupation = GTextPool::empty();
+    const char* address = GTextPool::empty();
+    const char* memo = GTextPool::empty();
+    const char* picture = GTextPool::empty();
+    GPtrArray<const char> files;  // texts of the pool
     GPtrArray<GUserValue> userValues;  // owned; null = no value
 };
