@@ -115,6 +115,7 @@ bool GDataFileReader::read(std::istream& stream)
 {
     const StreamBytes data(stream);
     ByteReader in(data.bytes());
+    database.store->beginDeletingAll();
     database.clearEvents();
     database.clearPersons();
     database.clearUserFields();

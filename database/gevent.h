@@ -38,11 +38,11 @@ public:
     void setSecondDate(GDate date);
     void setFirstText(std::string_view text);
     void setSecondText(std::string_view text);
-    std::string_view getTitle() const { return title; }
+    std::string_view getTitle() const { return GTextPool::view(title); }
     GDate getFirstDate() const { return firstDate; }
     GDate getSecondDate() const { return secondDate; }
-    std::string_view getFirstText() const { return firstText; }
-    std::string_view getSecondText() const { return secondText; }
+    std::string_view getFirstText() const { return GTextPool::view(firstText); }
+    std::string_view getSecondText() const { return GTextPool::view(secondText); }
 
     // Participants, positions 1 to participantCount. A person may take part more than once.
     // False (and no change) when either list is full.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/gtextpool.h"
+
 #include <string_view>
 
 class GPerson;
@@ -12,7 +14,7 @@ public:
     GEventParticipant(GPerson* person, const char* role) : person(person), role(role) {}
 
     GPerson* getPerson() const { return person; }
-    std::string_view getRole() const { return role; }
+    std::string_view getRole() const { return GTextPool::view(role); }
     const char* storedRole() const { return role; }
     void setStoredRole(const char* text) { role = text; }
 

@@ -77,7 +77,7 @@ public:
     void setFid(std::uint32_t fid) { this->fid = fid; }
     void setMark(int mark) { this->mark = mark; }
     GDate getMarriageDate() const { return marriageDate; }
-    std::string_view getMarriagePlace() const { return marriagePlace; }
+    std::string_view getMarriagePlace() const { return GTextPool::view(marriagePlace); }
     GDate getDivorceDate() const { return divorceDate; }
     std::uint32_t getFid() const { return fid; }
     int getMark() const { return mark; }

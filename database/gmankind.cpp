@@ -98,6 +98,7 @@ GMankind::GMankind() : store(std::make_unique<GRecordStore>())
 GMankind::~GMankind()
 {
     // Views are gone or going with us: nothing is notified.
+    store->beginDeletingAll();
     for (GEvent* event : events)
         store->destroy(event);
     events.clear();
@@ -112,6 +113,7 @@ GMankind::~GMankind()
 
 void GMankind::newDatabase()
 {
+    store->beginDeletingAll();
     clearEvents();
     clearPersons();
     clearUserFields();

@@ -108,7 +108,7 @@ void GPerson::setSex(std::uint8_t newSex)
 
 std::string GPerson::getCallName() const
 {
-    const std::string_view first = firstName;
+    const std::string_view first = GTextPool::view(firstName);
     const auto tilde = first.find('~');
     if (tilde == std::string_view::npos)
         return std::string(first);
@@ -120,7 +120,8 @@ std::string GPerson::getCallName() const
 std::string GPerson::getDisplayName() const
 {
     const std::string callName = getCallName();
-    return callName.empty() ? std::string(name) : std::string(name) + ',' + callName;
+    const std::string_view surname = GTextPool::view(name);
+    return callName.empty() ? std::string(surname) : std::string(surname).append(1, ',').append(callName);
 }
 
 std::string GPerson::getPartnerName(int i) const
@@ -130,7 +131,7 @@ std::string GPerson::getPartnerName(int i) const
     if (!other)
         return {};
     const std::string callName = other->getCallName();
-    return callName.empty() ? std::string(other->name) : callName + ' ' + other->name;
+    return callName.empty() ? std::string(other->getName()) : callName + ' ' + std::string(other->getName());
 }
 
 void GPerson::addFile(std::string_view fileName)
@@ -144,7 +145,7 @@ void GPerson::addFile(std::string_view fileName)
 std::string_view GPerson::getFile(int i) const
 {
     const char* file = files.at(i);
-    return file ? std::string_view(file) : std::string_view();
+    return file ? GTextPool::view(file) : std::string_view();
 }
 
 void GPerson::clearFiles()

@@ -58,17 +58,17 @@ public:
     // Text getters (here and in the other records) answer views into the record, valid until that
     // text changes or the record is deleted: a caller that keeps one across a change, a script call
     // or the release of the database lock copies it into a std::string first.
-    std::string_view getName() const { return name; }  // the surname
-    std::string_view getFirstName() const { return firstName; }
+    std::string_view getName() const { return GTextPool::view(name); }  // the surname
+    std::string_view getFirstName() const { return GTextPool::view(firstName); }
     std::uint8_t getSex() const { return sex; }
     GDate getBirthDate() const { return birthDate; }
-    std::string_view getBirthPlace() const { return birthPlace; }
+    std::string_view getBirthPlace() const { return GTextPool::view(birthPlace); }
     GDate getDeathDate() const { return deathDate; }
-    std::string_view getDeathPlace() const { return deathPlace; }
-    std::string_view getOccupation() const { return occupation; }
-    std::string_view getAddress() const { return address; }
-    std::string_view getMemo() const { return memo; }
-    std::string_view getPicture() const { return picture; }
+    std::string_view getDeathPlace() const { return GTextPool::view(deathPlace); }
+    std::string_view getOccupation() const { return GTextPool::view(occupation); }
+    std::string_view getAddress() const { return GTextPool::view(address); }
+    std::string_view getMemo() const { return GTextPool::view(memo); }
+    std::string_view getPicture() const { return GTextPool::view(picture); }
 
     // The identifier and the working mark (positions while a file is read or written, the sweep's
     // reachability, an import's walk state, a script's list position); neither stamps.

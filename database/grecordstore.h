@@ -37,11 +37,15 @@ public:
     void reserveFamilies(int count) { families.reserve(std::size_t(count)); }
     void reserveEvents(int count) { events.reserve(std::size_t(count)); }
 
+    // Every record is about to be deleted and the blocks given back: no text need go back alone.
+    void beginDeletingAll() { pool.discardReleases(); }
     // Once no record is left, every block goes back to the system.
     void releaseIfEmpty()
     {
-        if (persons.liveCount() != 0 || families.liveCount() != 0 || events.liveCount() != 0)
+        if (persons.liveCount() != 0 || families.liveCount() != 0 || events.liveCount() != 0) {
+            pool.keepReleases();  // an import still holds records: their texts must be reusable
             return;
+        }
         persons.clear();
         families.clear();
         events.clear();

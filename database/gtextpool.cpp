@@ -3,7 +3,9 @@
 #include "database/poisoning.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
+
+const GTextPool::EmptyText GTextPool::emptyText;
 
 GTextPool::~GTextPool()
 {
@@ -23,39 +25,41 @@ GTextPool& GTextPool::standalone()
 
 const char* GTextPool::store(std::string_view text)
 {
-    text = text.substr(0, std::min(text.size(), text.find('\0')));
+    text = text.substr(0, std::min({text.size(), text.find('\0'), std::size_t(std::numeric_limits<std::uint32_t>::max())}));
     if (text.empty())
         return empty();
-    const std::size_t size = roundedSize(text.size());
-    char* copy = nullptr;
+    const std::size_t size = blockSizeFor(text.size());
+    char* block = nullptr;
     if (usesHeap) {
-        copy = new char[text.size() + 1];
+        block = new char[size];
     } else if (size >= longText) {
-        copy = new char[size];
-        longTexts.insert(copy);
+        block = new char[size];
+        longTexts.insert(block);
         longBytes += size;
     } else if (char*& head = freeLists[size / grain]; head) {
-        copy = head;
-        unpoison(copy, size);
-        std::memcpy(&head, copy, sizeof head);
+        block = head;
+        unpoison(block, size);
+        std::memcpy(&head, block, sizeof head);
     } else {
-        copy = take(size);
+        block = take(size);
     }
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
+    const auto length = std::uint32_t(text.size());
+    std::memcpy(block, &length, lengthBytes);
+    std::memcpy(block + lengthBytes, text.data(), text.size());
+    block[lengthBytes + text.size()] = '\0';
+    return block + lengthBytes;
 }
 
-void GTextPool::release(const char* text)
+void GTextPool::giveBack(const char* text)
 {
-    if (!text || *text == '\0')
+    if (!text || text == empty())
         return;
-    auto* block = const_cast<char*>(text);
+    const std::size_t size = blockSizeFor(lengthOf(text));
+    char* block = const_cast<char*>(text) - lengthBytes;
     if (usesHeap) {
         delete[] block;
         return;
     }
-    const std::size_t size = roundedSize(std::strlen(text));
     if (size >= longText) {
         longTexts.erase(block);
         longBytes -= size;
@@ -68,21 +72,15 @@ void GTextPool::release(const char* text)
     poison(block, size);  // a view kept past its text's change is caught by the sanitizer build
 }
 
-void GTextPool::reserve(std::size_t bytes)
-{
-    if (usesHeap || bytes <= left)
-        return;
-    blocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
-    blockBytes += bytes;
-    poison(blocks.back().get(), bytes);
-    cursor = blocks.back().get();
-    left = bytes;
-}
-
 char* GTextPool::take(std::size_t size)
 {
-    if (left < size)
-        reserve(blockSize);
+    if (left < size) {
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+        blockBytes += blockSize;
+        cursor = blocks.back().get();
+        left = blockSize;
+        poison(cursor, left);
+    }
     char* place = cursor;
     unpoison(place, size);
     cursor += size;
@@ -92,6 +90,7 @@ char* GTextPool::take(std::size_t size)
 
 void GTextPool::clear()
 {
+    discarding = false;
     if (usesHeap)
         return;
     blocks.clear();

@@ -1,22 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
 
-// The texts of one database's records, each 0-terminated, kept in large blocks that are given back
-// to the system in one step when the database is replaced. A record holds one pointer per text and
-// finds the length by the 0 byte (a text never holds a 0 byte: the setters cut there).
+// The texts of one database's records, kept in large blocks that are given back to the system in
+// one step when the database is replaced. A record holds one pointer per text; before the text's
+// bytes lie its length (4 bytes), after them a 0 byte, so that a view costs no search for the end.
 //
 // A text that is replaced goes back to a free list of its size, so that a script setting the same
 // field a million times does not grow the pool. Long texts (memos) have a block of their own.
 //
 // The standalone pool serves records made outside a database (tests, scratch records): it takes
 // every text from the heap and gives it back at once, so such records may live anywhere and as long
-// as they like. One thread changes a database at a time, and with it its pool; the standalone pool
-// is for one thread too.
+// as they like. One thread changes a database at a time, and with it its pool.
 class GTextPool {
 public:
     GTextPool() = default;
@@ -26,36 +27,57 @@ public:
 
     static GTextPool& standalone();
 
-    // A 0-terminated copy of the text up to its first 0 byte; the empty text costs nothing.
+    // A copy of the text up to its first 0 byte; the empty text costs nothing.
     const char* store(std::string_view text);
     // Gives a text from store() back; empty() and null are ignored.
-    void release(const char* text);
-    // Room for that many bytes of texts in one block, when a file says how much is coming.
-    void reserve(std::size_t bytes);
+    void release(const char* text)
+    {
+        if (!discarding)
+            giveBack(text);
+    }
+    // Until the next clear(), releases do nothing: the whole pool is about to go at once.
+    void discardReleases() { discarding = !usesHeap; }
+    void keepReleases() { discarding = false; }
     // Gives every block back. Only when no record holds a text of this pool any more.
     void clear();
 
-    static const char* empty() { return ""; }
-    static std::string_view view(const char* text) { return text; }
+    // The text stored at `text` (a pointer from store() or empty()).
+    static std::string_view view(const char* text) { return {text, lengthOf(text)}; }
+    static const char* empty() { return emptyText.bytes + lengthBytes; }
 
     // Bytes taken from the system, for the memory benchmark.
     std::size_t allocatedBytes() const { return blockBytes + longBytes; }
 
 private:
+    static constexpr std::size_t lengthBytes = 4;
     static constexpr std::size_t grain = 8;
     static constexpr std::size_t longText = 512;  // from this size on, a text has a block of its own
     static constexpr std::size_t blockSize = 256 * 1024;
 
-    static std::size_t roundedSize(std::size_t length) { return (length + grain) & ~(grain - 1); }
+    struct alignas(8) EmptyText {
+        char bytes[8] = {};
+    };
+    static const EmptyText emptyText;
+
+    static std::uint32_t lengthOf(const char* text)
+    {
+        std::uint32_t length;
+        std::memcpy(&length, text - lengthBytes, lengthBytes);
+        return length;
+    }
+    // Length, text and 0 byte, in whole grains.
+    static std::size_t blockSizeFor(std::size_t length) { return (lengthBytes + length + grain) & ~(grain - 1); }
     char* take(std::size_t size);
+    void giveBack(const char* text);
 
     bool usesHeap = false;
+    bool discarding = false;
     std::vector<std::unique_ptr<char[]>> blocks;
     char* cursor = nullptr;
     std::size_t left = 0;
     std::size_t blockBytes = 0;
     std::size_t longBytes = 0;
-    // Heads of the free lists by size / grain; a free text's first bytes hold the next one.
+    // Heads of the free lists by size / grain; a free block's first bytes hold the next one.
     std::vector<char*> freeLists = std::vector<char*>(longText / grain, nullptr);
     std::unordered_set<char*> longTexts;
 };

@@ -91,8 +91,14 @@ bool isValidUtf8(std::string_view text)
         }
         if (pos == text.size())
             break;
-        if (std::uint8_t(text[pos]) < 0x80) {
+        const auto lead = std::uint8_t(text[pos]);
+        if (lead < 0x80) {
             ++pos;
+            continue;
+        }
+        // Accented Latin letters, the most common non-ASCII text here, are two-byte sequences.
+        if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < text.size() && (std::uint8_t(text[pos + 1]) & 0xC0) == 0x80) {
+            pos += 2;
             continue;
         }
         const std::size_t length = sequenceLength(text, pos);

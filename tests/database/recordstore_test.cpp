@@ -29,7 +29,7 @@ TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
     for (const Case& c : cases)
         stored.push_back(pool.store(c.text));
     for (std::size_t k = 0; k < cases.size(); ++k)  // none of the later stores overwrote an earlier text
-        EXPECT_EQ(std::string_view(stored[k]), cases[k].expected) << "case " << k;
+        EXPECT_EQ(GTextPool::view(stored[k]), cases[k].expected) << "case " << k;
     EXPECT_EQ(stored[0], GTextPool::empty());
     for (const char* text : stored)
         pool.release(text);
@@ -61,7 +61,7 @@ TEST(GTextPool, TheStandalonePoolTakesEachTextFromTheHeap)
     const char* a = pool.store("Weber");
     const char* b = pool.store("Weber");
     EXPECT_NE(a, b);
-    EXPECT_EQ(std::string_view(a), "Weber");
+    EXPECT_EQ(GTextPool::view(a), "Weber");
     pool.release(a);
     pool.release(b);
     EXPECT_EQ(pool.allocatedBytes(), 0u);

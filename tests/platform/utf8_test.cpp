@@ -9,7 +9,7 @@ TEST(Utf8, ValidatesWellFormedSequencesOnly)
         EXPECT_TRUE(isValidUtf8(good));
     }
     for (const char* bad : {"M\x81ller", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                            "\xC3", "\xE2\x82", "\xFF"}) {
+                            "\xC3", "\xC3(", "\xE2\x82", "\xFF"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(isValidUtf8(bad));
     }
