@@ -109,3 +109,21 @@ TEST(GRecordSlab, RecordsKeepTheirAddressAndFreedPlacesAreReused)
     EXPECT_EQ(slab.liveCount(), 1u);
     slab.destroy(again);
 }
+
+#ifdef ORVAN_ASAN
+// The record store's memory is not the heap's: without its own marks, a view kept past its text's
+// change or a pointer kept past its record's deletion would read old bytes unnoticed.
+TEST(GRecordStoreSanitizer, StaleTextsAndRecordsAreReported)
+{
+    GTextPool pool;
+    const char* text = pool.store("Hildebrandt");
+    const std::string_view stale = GTextPool::view(text);
+    pool.release(text);
+    EXPECT_DEATH(static_cast<void>(*static_cast<const volatile char*>(stale.data())), "use-after-poison");
+
+    GRecordSlab<Counted> slab;
+    Counted* record = slab.create(1);
+    slab.destroy(record);
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile int*>(&record->value)), "use-after-poison");
+}
+#endif
