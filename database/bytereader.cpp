@@ -1,56 +1,31 @@
 #include "database/bytereader.h"
 
-bool ByteReader::take(std::size_t count)
-{
-    if (hasFailed || remaining() < count) {
-        hasFailed = true;  // a truncated file: nothing is read past the end
-        return false;
-    }
-    return true;
-}
-
-std::uint8_t ByteReader::readByte()
-{
-    if (!take(1))
-        return 0;
-    return std::uint8_t(bytes[pos++]);
-}
-
-std::int16_t ByteReader::readShort()
-{
-    if (!take(2))
-        return 0;
-    const auto low = std::uint8_t(bytes[pos]);
-    const auto high = std::uint8_t(bytes[pos + 1]);
-    pos += 2;
-    return std::int16_t(std::uint16_t(low | high << 8));
-}
-
-std::uint32_t ByteReader::readLong()
-{
-    if (!take(4))
-        return 0;
-    std::uint32_t value = 0;
-    for (int k = 3; k >= 0; --k)
-        value = value << 8 | std::uint8_t(bytes[pos + std::size_t(k)]);
-    pos += 4;
-    return value;
-}
-
-GDate ByteReader::readDate()
-{
-    return GDate::fromBits(readLong());
-}
+#include <cstring>
 
 std::string_view ByteReader::readString()
 {
     if (hasFailed)
         return {};
-    const auto end = bytes.find('\0', pos);
-    if (end == std::string_view::npos) {
+    // Eight bytes at a time while none of them is 0, gathering the high bits on the way.
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t end = pos;
+    while (bytes.size() - end >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + end, 8);
+        if ((word - ones) & ~word & highBits)
+            break;
+        seen |= word;
+        end += 8;
+    }
+    while (end < bytes.size() && bytes[end] != '\0')
+        seen |= std::uint8_t(bytes[end++]);
+    if (end == bytes.size()) {
         hasFailed = true;
         return {};
     }
+    lastAscii = (seen & highBits) == 0;
     const auto text = bytes.substr(pos, end - pos);
     pos = end + 1;
     return text;

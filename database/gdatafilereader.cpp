@@ -5,6 +5,7 @@
 #include "database/gfamily.h"
 #include "database/gmankind.h"
 #include "database/grecordstore.h"
+#include "database/progresssteps.h"
 #include "database/gperson.h"
 #include "database/guserfield.h"
 #include "database/guservalue.h"
@@ -91,6 +92,12 @@ std::string_view GDataFileReader::text(std::string_view stored)
     return converted;
 }
 
+std::string_view GDataFileReader::readText(ByteReader& in)
+{
+    const std::string_view stored = in.readString();
+    return in.lastStringWasAscii() ? stored : text(stored);
+}
+
 bool GDataFileReader::fail(std::string why)
 {
     if (failure.empty())
@@ -105,8 +112,6 @@ GPerson* GDataFileReader::personAt(int position) const
 
 void GDataFileReader::reportProgress(const std::string& label, int j, int count) const
 {
-    if (j % (count / 64 + 1) != 0)
-        return;
     const std::string status = label + std::to_string(j + 1) + " / " + std::to_string(count);
     database.notifyViews([&](GMankindObserver* view) { view->showStatus(status); });
 }
@@ -178,7 +183,7 @@ bool GDataFileReader::readUserFields(ByteReader& in)
         return fail("user-field chunk: count " + std::to_string(count));
     for (int k = 0; k < count; ++k) {
         const std::uint8_t letter = in.readByte();
-        const std::string name(text(in.readString()));
+        const std::string name(readText(in));
         if (in.failed())
             return fail("user-field chunk: truncated at field " + std::to_string(k + 1));
         if (letter >= 'A' && letter <= 'D')
@@ -196,8 +201,10 @@ bool GDataFileReader::readPersons(ByteReader& in)
     table.reserve(std::size_t(count));
     database.persons.reserve(std::size_t(count));
     database.store->reservePersons(count);
+    ProgressSteps progress(count);
     for (int j = 0; j < count; ++j) {
-        reportProgress(label, j, count);
+        if (progress.isDue(j))
+            reportProgress(label, j, count);
         auto* person = database.store->newPerson();
         database.persons.push_back(person);
         table.push_back(person);
@@ -222,28 +229,28 @@ bool GDataFileReader::readPerson(ByteReader& in, GPerson& person)
             person.setPID(in.readLong());
             break;
         case 'A':
-            person.setName(text(in.readString()));
+            person.setName(readText(in));
             break;
         case 'B':
-            person.setFirstName(text(in.readString()));
+            person.setFirstName(readText(in));
             break;
         case 'I':
             person.setSex(sexFromFile(in.readByte()));
             break;
         case 'C':
-            person.setBirthPlace(text(in.readString()));
+            person.setBirthPlace(readText(in));
             break;
         case 'H':
-            person.setDeathPlace(text(in.readString()));
+            person.setDeathPlace(readText(in));
             break;
         case 'K':
-            person.setOccupation(text(in.readString()));
+            person.setOccupation(readText(in));
             break;
         case 'L':
-            person.setAddress(text(in.readString()));
+            person.setAddress(readText(in));
             break;
         case 'E':
-            person.setMemo(text(in.readString()));
+            person.setMemo(readText(in));
             break;
         case 'F':
             person.setPicture(fileName(in.readString()));
@@ -299,7 +306,7 @@ bool GDataFileReader::readUserValues(ByteReader& in, GPerson& person)
             break;
         }
         case GUserField::textType:
-            value = new GUserTextValue(text(in.readString()));
+            value = new GUserTextValue(readText(in));
             break;
         case GUserField::numberType:
             value = new GUserNumberValue(std::int32_t(in.readLong()));
@@ -323,11 +330,13 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
     const std::string label = loadText(readingFamiliesText);
     database.families.reserve(std::size_t(count));
     database.store->reserveFamilies(count);
+    ProgressSteps progress(count);
     const auto where = [](int i) { return "family " + std::to_string(i + 1) + ": "; };
     for (int i = 0; i < count; ++i) {
         const int position1 = in.readShort();
         const int position2 = in.readShort();
-        reportProgress(label, i, count);
+        if (progress.isDue(i))
+            reportProgress(label, i, count);
         GPerson* partner1 = personAt(position1);
         GPerson* partner2 = personAt(position2);
         if (in.failed())
@@ -375,7 +384,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
                 family->setDivorceDate(in.readDate());
                 break;
             case 'C':
-                family->setMarriagePlace(text(in.readString()));
+                family->setMarriagePlace(readText(in));
                 break;
             default:
                 break;
@@ -448,7 +457,7 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
         const std::uint8_t tag = in.readByte();
         switch (tag) {
         case 'A':
-            event.setTitle(text(in.readString()));
+            event.setTitle(readText(in));
             break;
         case 'B':
             event.setFirstDate(in.readDate());
@@ -457,10 +466,10 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
             event.setSecondDate(in.readDate());
             break;
         case 'D':
-            event.setFirstText(text(in.readString()));
+            event.setFirstText(readText(in));
             break;
         case 'E':
-            event.setSecondText(text(in.readString()));
+            event.setSecondText(readText(in));
             break;
         case 'F': {
             const int count = in.readShort();
@@ -469,7 +478,7 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
             event.reserveParticipants(std::min<int>(count, int(in.remaining() / 3)));
             for (int k = 0; k < count; ++k) {
                 const int position = in.readShort();
-                const std::string_view role = text(in.readString());
+                const std::string_view role = readText(in);
                 GPerson* person = personAt(position);
                 if (in.failed())
                     return fail("truncated");

@@ -67,6 +67,8 @@ private:
     // The stored text as UTF-8: itself when valid, else converted from code page 850 (valid until
     // the next call).
     std::string_view text(std::string_view stored);
+    // The next string of the file, as text().
+    std::string_view readText(ByteReader& in);
     bool fail(std::string why);
     void reportProgress(const std::string& text, int j, int count) const;
 

@@ -5,6 +5,7 @@
 #include "database/gfamily.h"
 #include "database/gmankind.h"
 #include "database/gperson.h"
+#include "database/progresssteps.h"
 #include "database/guserfield.h"
 #include "database/guservalue.h"
 #include "platform/iresourcelibrary.h"
@@ -62,9 +63,11 @@ bool GDataFileWriter::write(std::ostream& out)
     const auto& persons = database.getPersons();
     bytes.writeBytes("MANS");
     bytes.writeShort(std::int16_t(persons.size()));
+    ProgressSteps personsProgress(int(persons.size()));
     int k = 0;
     for (GPerson* person : persons) {
-        reportProgress(personsLabel, ++k, int(persons.size()));
+        if (personsProgress.isDue(++k))
+            reportProgress(personsLabel, k, int(persons.size()));
         person->setMark(k);  // every later reference to the person is its position
         writePerson(bytes, *person);
     }
@@ -72,18 +75,22 @@ bool GDataFileWriter::write(std::ostream& out)
     const auto& families = database.getFamilies();
     bytes.writeBytes("REL!");
     bytes.writeShort(std::int16_t(families.size()));
+    ProgressSteps familiesProgress(int(families.size()));
     k = 0;
     for (const GFamily* family : families) {
-        reportProgress(familiesLabel, ++k, int(families.size()));
+        if (familiesProgress.isDue(++k))
+            reportProgress(familiesLabel, k, int(families.size()));
         writeFamily(bytes, *family);
     }
 
     const auto& events = database.getEvents();
     bytes.writeBytes("EVEN");
     bytes.writeShort(std::int16_t(events.size()));
+    ProgressSteps eventsProgress(int(events.size()));
     k = 0;
     for (const GEvent* event : events) {
-        reportProgress(eventsLabel, ++k, int(events.size()));
+        if (eventsProgress.isDue(++k))
+            reportProgress(eventsLabel, k, int(events.size()));
         writeEvent(bytes, *event);
     }
 
@@ -265,8 +272,6 @@ void GDataFileWriter::writeEvent(ByteWriter& out, const GEvent& event) const
 
 void GDataFileWriter::reportProgress(const std::string& label, int k, int count) const
 {
-    if (k % (count / 64 + 1) != 0)
-        return;
     const std::string status = label + std::to_string(k) + " / " + std::to_string(count);
     database.notifyViews([&](GMankindObserver* view) { view->showStatus(status); });
 }
