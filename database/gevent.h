@@ -55,7 +55,7 @@ public:
     void setRoleOf(GPerson* person, std::string_view role);  // first entry; nothing when absent
     int participantCount() const { return int(participants.size()); }
     GPerson* participantAt(int i) const;  // null when there is no entry i
-    // A role's view lasts until the participant list changes (an entry added, removed or swapped).
+    // A role's view lasts until that entry's role changes or the entry is removed.
     std::string_view roleAt(int i) const;  // empty when there is no entry i
     std::string_view roleOf(const GPerson* person) const;  // empty when the person does not take part
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent

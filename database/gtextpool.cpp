@@ -5,6 +5,22 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+// Where the text's first 0 byte is, else its size. Most texts are a few bytes long: a loop of our
+// own costs less than a call of the library's search.
+std::size_t firstZero(std::string_view text)
+{
+    if (text.size() > 32)
+        return std::min(text.size(), text.find('\0'));
+    std::size_t k = 0;
+    while (k < text.size() && text[k] != '\0')
+        ++k;
+    return k;
+}
+
+}  // namespace
+
 const GTextPool::EmptyText GTextPool::emptyText;
 
 GTextPool::~GTextPool()
@@ -25,7 +41,7 @@ GTextPool& GTextPool::standalone()
 
 const char* GTextPool::store(std::string_view text)
 {
-    text = text.substr(0, std::min({text.size(), text.find('\0'), std::size_t(std::numeric_limits<std::uint32_t>::max())}));
+    text = text.substr(0, std::min(firstZero(text), std::size_t(std::numeric_limits<std::uint32_t>::max())));
     if (text.empty())
         return empty();
     const std::size_t size = blockSizeFor(text.size());
