@@ -66,6 +66,13 @@ private:
     DiscardingBuffer buffer;
 };
 
+// Bytes the program holds from the allocator, large blocks (which it maps one by one) included.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // Loads the file outside the timed part of a benchmark.
 void loadFrom(GMankind& database, const std::string& bytes)
 {
@@ -103,9 +110,9 @@ void BM_ReadFileWithCheckNumbers(benchmark::State& state)
 
     // Memory the loaded database holds, against the file's size.
     database.newDatabase();
-    const auto before = mallinfo2().uordblks;
+    const auto before = heapInUse();
     loadFrom(database, bytes);
-    const auto after = mallinfo2().uordblks;
+    const auto after = heapInUse();
     const double persons = database.personCount();
     state.counters["persons"] = persons;
     state.counters["families"] = database.familyCount();
