@@ -1,5 +1,6 @@
 #include "database/bytereader.h"
 
+#include <bit>
 #include <cstring>
 
 std::string_view ByteReader::readString()
@@ -11,16 +12,24 @@ std::string_view ByteReader::readString()
     constexpr std::uint64_t highBits = 0x8080808080808080u;
     std::uint64_t seen = 0;
     std::size_t end = pos;
+    bool found = false;
     while (bytes.size() - end >= 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + end, 8);
-        if ((word - ones) & ~word & highBits)
+        if (const std::uint64_t zeros = (word - ones) & ~word & highBits) {
+            // The lowest marked byte is the first 0 byte (marks above it may be false).
+            const int before = std::countr_zero(zeros) / 8;
+            seen |= before == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * before));
+            end += std::size_t(before);
+            found = true;
             break;
+        }
         seen |= word;
         end += 8;
     }
-    while (end < bytes.size() && bytes[end] != '\0')
-        seen |= std::uint8_t(bytes[end++]);
+    if (!found)
+        while (end < bytes.size() && bytes[end] != '\0')
+            seen |= std::uint8_t(bytes[end++]);
     if (end == bytes.size()) {
         hasFailed = true;
         return {};
