@@ -3,6 +3,7 @@
 
 #include "bench/support/databasegenerator.h"
 #include "database/gmankind.h"
+#include "platform/largeblock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,11 +67,12 @@ private:
     DiscardingBuffer buffer;
 };
 
-// Bytes the program holds from the allocator, large blocks (which it maps one by one) included.
+// Bytes the program holds from the allocator (the large blocks it maps one by one included) and
+// the record store's blocks mapped in large pages.
 std::size_t heapInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + LargeBlock::mappedBytes();
 }
 
 // Loads the file outside the timed part of a benchmark.

@@ -10,6 +10,7 @@
 #include "database/guserfield.h"
 #include "database/guservalue.h"
 #include "platform/iresourcelibrary.h"
+#include "platform/largeblock.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -33,8 +34,8 @@ public:
             const auto end = in.tellg();
             in.seekg(start);
             if (end != std::streampos(-1) && end > start) {
-                block = std::make_unique_for_overwrite<char[]>(std::size_t(end - start));
-                in.read(block.get(), std::streamsize(end - start));
+                block = std::make_unique<LargeBlock>(std::size_t(end - start));
+                in.read(block->data(), std::streamsize(end - start));
                 size = std::size_t(in.gcount());
             }
         }
@@ -45,16 +46,16 @@ public:
             rest.append(buffer, std::size_t(in.gcount()));
         }
         if (!rest.empty() && size > 0) {
-            rest.insert(0, block.get(), size);
+            rest.insert(0, block->data(), size);
             block.reset();
             size = 0;
         }
     }
 
-    std::string_view bytes() const { return block ? std::string_view(block.get(), size) : std::string_view(rest); }
+    std::string_view bytes() const { return block ? std::string_view(block->data(), size) : std::string_view(rest); }
 
 private:
-    std::unique_ptr<char[]> block;
+    std::unique_ptr<LargeBlock> block;
     std::size_t size = 0;
     std::string rest;
 };
@@ -201,6 +202,8 @@ bool GDataFileReader::readPersons(ByteReader& in)
     table.reserve(std::size_t(count));
     database.persons.reserve(std::size_t(count));
     database.store->reservePersons(count);
+    // Texts take up most of a file; more of them than this go to further blocks.
+    database.store->texts().reserve(in.remaining() / 4 * 3);
     ProgressSteps progress(count);
     for (int j = 0; j < count; ++j) {
         if (progress.isDue(j))

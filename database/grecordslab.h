@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/poisoning.h"
+#include "platform/largeblock.h"
 
 #include <algorithm>
 #include <cassert>
@@ -78,8 +79,8 @@ private:
         if (left == 0) {
             const std::size_t count = std::max({wanted, smallestBlock, slotCount / 4});
             wanted = 0;
-            blocks.push_back(std::make_unique_for_overwrite<Slot[]>(count));
-            cursor = blocks.back().get();
+            blocks.emplace_back(count * sizeof(Slot));
+            cursor = reinterpret_cast<Slot*>(blocks.back().data());
             left = count;
             slotCount += count;
             poison(cursor, count * sizeof(Slot));
@@ -96,7 +97,7 @@ private:
         poison(slot, sizeof(Slot));
     }
 
-    std::vector<std::unique_ptr<Slot[]>> blocks;
+    std::vector<LargeBlock> blocks;
     Slot* freeList = nullptr;
     Slot* cursor = nullptr;
     std::size_t left = 0;

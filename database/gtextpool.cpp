@@ -91,10 +91,12 @@ void GTextPool::giveBack(const char* text)
 char* GTextPool::take(std::size_t size)
 {
     if (left < size) {
-        blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
-        blockBytes += blockSize;
-        cursor = blocks.back().get();
-        left = blockSize;
+        const std::size_t bytes = std::max(blockSize, wanted);
+        wanted = 0;
+        blocks.emplace_back(bytes);
+        blockBytes += bytes;
+        cursor = blocks.back().data();
+        left = bytes;
         poison(cursor, left);
     }
     char* place = cursor;
@@ -110,6 +112,7 @@ void GTextPool::clear()
     if (usesHeap)
         return;
     blocks.clear();
+    wanted = 0;
     cursor = nullptr;
     left = 0;
     blockBytes = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/largeblock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,6 +40,8 @@ public:
     // Until the next clear(), releases do nothing: the whole pool is about to go at once.
     void discardReleases() { discarding = !usesHeap; }
     void keepReleases() { discarding = false; }
+    // The next block holds at least that many bytes (a file says how much may be coming).
+    void reserve(std::size_t bytes) { wanted = bytes; }
     // Gives every block back. Only when no record holds a text of this pool any more.
     void clear();
 
@@ -72,7 +76,8 @@ private:
 
     bool usesHeap = false;
     bool discarding = false;
-    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<LargeBlock> blocks;
+    std::size_t wanted = 0;
     char* cursor = nullptr;
     std::size_t left = 0;
     std::size_t blockBytes = 0;

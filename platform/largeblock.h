@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory for many records at once. A large block comes straight from the operating system in
+// 2 MB pages where it offers them: a freshly loaded 32,000-person file would otherwise touch
+// thousands of 4 KB pages one by one, and on some machines each first touch costs microseconds.
+// A small block is plain heap memory. The contents start undefined.
+class LargeBlock {
+public:
+    explicit LargeBlock(std::size_t bytes);
+    ~LargeBlock();
+    LargeBlock(LargeBlock&& other) noexcept;
+    LargeBlock& operator=(LargeBlock&&) = delete;
+    LargeBlock(const LargeBlock&) = delete;
+    LargeBlock& operator=(const LargeBlock&) = delete;
+
+    // Bytes that all blocks of the process hold mapped now, for the memory benchmark (heap blocks
+    // are counted by the heap).
+    static std::size_t mappedBytes();
+
+    char* data() const { return bytes; }
+    std::size_t size() const { return length; }
+
+    static constexpr std::size_t largePage = 2 * 1024 * 1024;
+    // From this size on, a block is mapped in large pages (the rest of the last page is left unused).
+    static constexpr std::size_t mappedFrom = largePage / 2;
+
+private:
+    char* bytes = nullptr;
+    std::size_t length = 0;
+    std::size_t mapped = 0;  // bytes mapped from the system; 0 for heap memory
+};

@@ -1,0 +1,30 @@
+#include "platform/largeblock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+TEST(LargeBlock, LargeBlocksAreMappedOnLargePageBoundariesAndGivenBack)
+{
+    const std::size_t before = LargeBlock::mappedBytes();
+    {
+        LargeBlock small(1000);
+        EXPECT_EQ(LargeBlock::mappedBytes(), before);  // heap memory
+        std::memset(small.data(), 1, small.size());
+
+        LargeBlock large(5 * 1024 * 1024 + 3);
+        EXPECT_EQ(large.size(), 5u * 1024 * 1024 + 3);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(large.data()) % LargeBlock::largePage, 0u);
+        EXPECT_EQ(LargeBlock::mappedBytes(), before + 6 * 1024 * 1024);
+        large.data()[0] = 'a';
+        large.data()[large.size() - 1] = 'z';  // both ends are usable
+
+        LargeBlock moved(std::move(large));
+        EXPECT_EQ(moved.data()[moved.size() - 1], 'z');
+        EXPECT_EQ(large.data(), nullptr);
+        EXPECT_EQ(LargeBlock::mappedBytes(), before + 6 * 1024 * 1024);
+    }
+    EXPECT_EQ(LargeBlock::mappedBytes(), before);
+}
