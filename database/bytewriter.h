@@ -2,6 +2,7 @@
 
 #include "database/gdate.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -27,25 +28,21 @@ public:
         makeRoom(1);
         *cursor++ = char(value);
     }
-    void writeShort(std::int16_t value)
-    {
-        makeRoom(2);
-        const auto bits = std::uint16_t(value);
-        *cursor++ = char(bits & 0xFF);
-        *cursor++ = char(bits >> 8);
-    }
-    void writeLong(std::uint32_t value)
-    {
-        makeRoom(4);
-        for (int k = 0; k < 4; ++k)
-            *cursor++ = char(value >> (8 * k) & 0xFF);
-    }
+    void writeShort(std::int16_t value) { put(std::uint16_t(value)); }
+    void writeLong(std::uint32_t value) { put(value); }
     void writeDate(GDate date) { writeLong(date.bits()); }
     // The text and its 0 byte; the text never holds a 0 byte (the record setters cut there).
     void writeString(std::string_view text)
     {
-        writeBytes(text);
-        writeByte(0);
+        if (std::size_t(limit - cursor) <= text.size()) {
+            writeLarge(text);
+            writeByte(0);
+            return;
+        }
+        char* place = cursor;  // a local cursor: stores through char may alias the members
+        std::memcpy(place, text.data(), text.size());
+        place[text.size()] = '\0';
+        cursor = place + text.size() + 1;
     }
     void writeBytes(std::string_view text)
     {
@@ -60,6 +57,19 @@ public:
     void flush();
 
 private:
+    // A number in little-endian order, in one store.
+    template <class Number>
+    void put(Number value)
+    {
+        makeRoom(sizeof value);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(cursor, &value, sizeof value);
+            cursor += sizeof value;
+        } else {
+            for (std::size_t k = 0; k < sizeof value; ++k)
+                *cursor++ = char(value >> (8 * k) & 0xFF);
+        }
+    }
     void makeRoom(std::size_t bytes)
     {
         if (std::size_t(limit - cursor) < bytes)
