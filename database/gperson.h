@@ -16,8 +16,8 @@ class GUserValue;
 // values of the user-defined fields, and the links into the family graph (the families in which it
 // is a partner, the one in which it is a child) and into the events it takes part in.
 //
-// The database (GMankind) creates, owns and deletes every person; windows and scripts hold plain
-// pointers and drop them when the database sends personsCleared. The links are kept in step both
+// The database (GMankind) creates, owns and deletes every person, in its record store; windows and
+// scripts hold plain pointers and drop them when the database sends personsCleared. The links are kept in step both
 // ways by GFamily, GEvent and GMankind; the person's own link functions below change one side only.
 //
 // Every setter of the person's own data stamps it with the current change batch (touch), also when
