@@ -27,13 +27,6 @@ GEvent::~GEvent()
         texts->release(text);
 }
 
-void GEvent::replace(const char*& field, std::string_view text)
-{
-    const char* old = field;
-    field = texts->store(text);  // before the release: the text may be the old one itself
-    texts->release(old);
-}
-
 void GEvent::touch()
 {
     stamp = changeBatch.load(std::memory_order_relaxed);
@@ -48,7 +41,7 @@ bool GEvent::isChangedInCurrentBatch() const
 void GEvent::setTitle(std::string_view text)
 {
     touch();
-    replace(title, text);
+    title = texts->replace(title, text);
 }
 
 void GEvent::setFirstDate(GDate date)
@@ -66,13 +59,13 @@ void GEvent::setSecondDate(GDate date)
 void GEvent::setFirstText(std::string_view text)
 {
     touch();
-    replace(firstText, text);
+    firstText = texts->replace(firstText, text);
 }
 
 void GEvent::setSecondText(std::string_view text)
 {
     touch();
-    replace(secondText, text);
+    secondText = texts->replace(secondText, text);
 }
 
 bool GEvent::addParticipant(GPerson* person, std::string_view role)
@@ -127,13 +120,10 @@ void GEvent::swapParticipants(int i, int j)
 void GEvent::setRoleAt(int i, std::string_view role)
 {
     touch();
-    if (i >= 1 && i <= participantCount())
-    {
-        GEventParticipant& participant = participants[std::size_t(i - 1)];
-        const char* old = participant.storedRole();
-        participant.setStoredRole(texts->store(role));
-        texts->release(old);
-    }
+    if (i < 1 || i > participantCount())
+        return;
+    GEventParticipant& participant = participants[std::size_t(i - 1)];
+    participant.setStoredRole(texts->replace(participant.storedRole(), role));
 }
 
 void GEvent::setRoleOf(GPerson* person, std::string_view role)

@@ -61,8 +61,6 @@ public:
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
 
 private:
-    void replace(const char*& field, std::string_view text);
-
     GTextPool* texts;
     const char* title = GTextPool::empty();  // texts of the pool, 0-terminated; never null
     const char* firstText = GTextPool::empty();

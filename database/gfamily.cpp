@@ -132,9 +132,7 @@ bool GFamily::sortChildren()
 
 void GFamily::setMarriagePlace(std::string_view place)
 {
-    const char* old = marriagePlace;
-    marriagePlace = texts->store(place);  // before the release: the place may be the old one itself
-    texts->release(old);
+    marriagePlace = texts->replace(marriagePlace, place);
 }
 
 GFamily::StagedLinks& GFamily::links()

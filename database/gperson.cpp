@@ -22,13 +22,6 @@ GPerson::~GPerson()
         delete value;
 }
 
-void GPerson::replace(const char*& field, std::string_view text)
-{
-    const char* old = field;
-    field = texts->store(text);  // before the release: the text may be the old one itself
-    texts->release(old);
-}
-
 void GPerson::touch()
 {
     stamp = changeBatch.load(std::memory_order_relaxed);
@@ -43,49 +36,49 @@ bool GPerson::isChangedInCurrentBatch() const
 void GPerson::setName(std::string_view text)
 {
     touch();
-    replace(name, text);
+    name = texts->replace(name, text);
 }
 
 void GPerson::setFirstName(std::string_view text)
 {
     touch();
-    replace(firstName, text);
+    firstName = texts->replace(firstName, text);
 }
 
 void GPerson::setBirthPlace(std::string_view text)
 {
     touch();
-    replace(birthPlace, text);
+    birthPlace = texts->replace(birthPlace, text);
 }
 
 void GPerson::setDeathPlace(std::string_view text)
 {
     touch();
-    replace(deathPlace, text);
+    deathPlace = texts->replace(deathPlace, text);
 }
 
 void GPerson::setOccupation(std::string_view text)
 {
     touch();
-    replace(occupation, text);
+    occupation = texts->replace(occupation, text);
 }
 
 void GPerson::setAddress(std::string_view text)
 {
     touch();
-    replace(address, text);
+    address = texts->replace(address, text);
 }
 
 void GPerson::setMemo(std::string_view text)
 {
     touch();
-    replace(memo, text);
+    memo = texts->replace(memo, text);
 }
 
 void GPerson::setPicture(std::string_view text)
 {
     touch();
-    replace(picture, text);
+    picture = texts->replace(picture, text);
 }
 
 void GPerson::setBirthDate(GDate date)

@@ -158,8 +158,6 @@ private:
     bool staged = false;
     GDate birthDate;
     GDate deathDate;
-    void replace(const char*& field, std::string_view text);
-
     GTextPool* texts;
     // Texts of the pool, 0-terminated; never null.
     const char* name = GTextPool::empty();

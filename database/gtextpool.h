@@ -31,6 +31,13 @@ public:
 
     // A copy of the text up to its first 0 byte; the empty text costs nothing.
     const char* store(std::string_view text);
+    // The text stored in place of `old`, which goes back (stored first: the text may be the old one).
+    const char* replace(const char* old, std::string_view text)
+    {
+        const char* stored = store(text);
+        release(old);
+        return stored;
+    }
     // Gives a text from store() back; empty() and null are ignored.
     void release(const char* text)
     {

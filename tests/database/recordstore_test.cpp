@@ -42,6 +42,8 @@ TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
     const char* first = pool.store("Hildebrandt");
     pool.release(first);
     EXPECT_EQ(pool.store("Meyerhofer!"), first);  // same size class: same place
+    first = pool.replace(first, GTextPool::view(first));  // a text set to itself survives
+    EXPECT_EQ(GTextPool::view(first), "Meyerhofer!");
 
     const char* memo = pool.store(std::string(2000, 'm'));
     for (int k = 0; k < 100000; ++k) {
