@@ -83,6 +83,19 @@ void loadFrom(GMankind& database, const std::string& bytes)
     database.readFile(in);
 }
 
+// The seconds one load of the bytes takes; a refused file ends the benchmark with its reason.
+double timedLoad(benchmark::State& state, GMankind& database, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    const auto start = Clock::now();
+    GMankind::checkMagic(in);
+    const bool loaded = database.readFile(in);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!loaded)
+        state.SkipWithError(database.fileError().c_str());
+    return seconds;
+}
+
 void reportAgainstBaseline(benchmark::State& state, double seconds, std::size_t iterations, double baseline)
 {
     const double perIteration = seconds / double(iterations);
@@ -99,14 +112,8 @@ void BM_ReadFileWithCheckNumbers(benchmark::State& state)
     std::size_t iterations = 0;
     for (auto _ : state) {
         database.newDatabase();  // load into a new database, as at start-up
-        std::istringstream in(bytes);
-        const auto start = Clock::now();
-        GMankind::checkMagic(in);
-        const bool loaded = database.readFile(in);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += timedLoad(state, database, bytes);
         ++iterations;
-        if (!loaded)
-            state.SkipWithError(database.fileError().c_str());
     }
     reportAgainstBaseline(state, seconds, iterations, baseline);
 
@@ -134,14 +141,8 @@ void BM_ReadFileOverOpenDatabase(benchmark::State& state)
     double seconds = 0;
     std::size_t iterations = 0;
     for (auto _ : state) {
-        std::istringstream in(bytes);
-        const auto start = Clock::now();
-        GMankind::checkMagic(in);
-        const bool loaded = database.readFile(in);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        seconds += timedLoad(state, database, bytes);
         ++iterations;
-        if (!loaded)
-            state.SkipWithError(database.fileError().c_str());
     }
     reportAgainstBaseline(state, seconds, iterations, baseline);
 }
