@@ -2,7 +2,6 @@
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
-#include "platform/utf8.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,6 @@
 
 #include "database/gperson.h"
 #include "database/sortedlist.h"
-#include "platform/utf8.h"
 
 GFamily::GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2)
     : partner1(partner1), partner2(partner2), texts(&texts)

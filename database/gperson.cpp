@@ -5,8 +5,6 @@
 #include "database/gmankind.h"
 #include "database/guservalue.h"
 #include "database/sortedlist.h"
-#include "platform/utf8.h"
-
 
 GPerson::GPerson(GTextPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
 {

@@ -52,12 +52,6 @@ public:
         pool.clear();
     }
 
-    std::size_t allocatedBytes() const
-    {
-        return persons.allocatedBytes() + families.allocatedBytes() + events.allocatedBytes()
-               + pool.allocatedBytes();
-    }
-
 private:
     GTextPool pool;
     GRecordSlab<GPerson> persons;

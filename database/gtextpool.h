@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -56,7 +55,7 @@ public:
     static std::string_view view(const char* text) { return {text, lengthOf(text)}; }
     static const char* empty() { return emptyText.bytes + lengthBytes; }
 
-    // Bytes taken from the system, for the memory benchmark.
+    // Bytes the pool holds in blocks, whether in use or free.
     std::size_t allocatedBytes() const { return blockBytes + longBytes; }
 
 private:
