@@ -7,6 +7,7 @@
 #include "platform/tempfilebeside.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
+#include "shell/filefaulttext.h"
 #include "shell/gjobhost.h"
 #include "shell/gmessenger.h"
 #include "shell/guithread.h"
@@ -130,31 +131,46 @@ bool GFileJobs::startSave(const std::string& name)
     // Views write their pending edits here, on the GUI thread, so that the save job's own request
     // finds nothing left to read from widgets.
     database.commitAndQueryModified();
+    // The rename would replace the file whatever its mode says, yet its owner made it read-only
+    // to keep it as it is.
+    if (isReadOnlyFile(name)) {
+        showMessage(host.messageOwner(), GMessenger::Severity::warning, loadText(2310) + name);
+        return false;
+    }
+    // Made before the backup copy, so that a folder that cannot take the file is reported under the
+    // data file's name and no backup is replaced for a save that cannot happen.
+    auto temporary = std::make_shared<TempFileBeside>(name);
+    if (!temporary->isOpen()) {
+        showMessage(host.messageOwner(), GMessenger::Severity::information,
+                    withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
+        return false;
+    }
+    const std::filesystem::path backup = backupFileName(name);
     std::error_code error;
     if (backupOnSave && std::filesystem::exists(name, error)) {
-        const std::filesystem::path backup = backupFileName(name);
-        if (!DosCopy(name, backup)) {
+        int copyError = 0;
+        if (!DosCopy(name, backup, copyError)) {
             // Without its backup the old file is not replaced.
-            showMessage(host.messageOwner(), GMessenger::Severity::error, loadText(2304) + backup.string());
+            showMessage(host.messageOwner(), GMessenger::Severity::error,
+                        withDetail(loadText(2304) + backup.string(), fileFaultText(copyError)));
             return false;
         }
         // Said only once the copy is made: a new file has nothing to back up.
         host.showStatus(loadText(2499) + backup.string());
-    }
-    auto temporary = std::make_shared<TempFileBeside>(name);
-    if (!temporary->isOpen()) {
-        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
-        return false;
+    } else {
+        // The copy removes what earlier copies killed half-way left; without one they would stay.
+        TempFileBeside::removeLeftovers(backup);
     }
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
     worker.post([this, temporary, name]() mutable {
         const bool written = database.writeFile(temporary->stream());
-        const bool saved = written && temporary->syncAndClose() && temporary->renameOver(name);
+        const bool saved = written && temporary->syncAndClose() && temporary->renameOver();
         if (written && !saved)
             databaseModified = 1;  // the data never reached the file
+        const int failure = saved ? 0 : temporary->error();
         temporary.reset();         // a temporary file that was not renamed is gone before anyone looks
-        postToGuiThread(&guiContext, [this, saved, name] { finishSave(saved, name); });
+        postToGuiThread(&guiContext, [this, saved, name, failure] { finishSave(saved, name, failure); });
     });
     return true;
 }
@@ -172,14 +188,15 @@ void GFileJobs::finishLoad(bool loaded, const std::string& name)
     finishJob();
 }
 
-void GFileJobs::finishSave(bool saved, const std::string& name)
+void GFileJobs::finishSave(bool saved, const std::string& name, int failure)
 {
     if (saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
     } else {
-        showMessage(host.messageOwner(), GMessenger::Severity::error,
-                    withDetail(loadText(2304) + name, database.fileError()));
+        // The system's reason when it gave one; otherwise what the database refused to write.
+        const std::string detail = failure != 0 ? fileFaultText(failure) : database.fileError();
+        showMessage(host.messageOwner(), GMessenger::Severity::error, withDetail(loadText(2304) + name, detail));
         setTask("");
     }
     finishJob();
