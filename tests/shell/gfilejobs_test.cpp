@@ -133,13 +133,17 @@ TEST_F(FileJobsTest, ABackupThatCannotBeMadeKeepsTheOldFile)
     const std::string path = (folder / "family.orf").string();
     writeWholeFile(path, "TREE old bytes");
     std::filesystem::create_directory(folder / "family.BAK");  // the copy cannot replace a folder
+    databaseModified = 1;
+    jobs.setTask("CLOSE");
     jobs.saveFile(path);
     waitUntilIdle();
-    ASSERT_GE(messenger.shown.size(), 1u);
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
     EXPECT_NE(messenger.shown[0].text.find("family.BAK"), std::string::npos);
     EXPECT_EQ(readWholeFile(path), "TREE old bytes");
-    ASSERT_EQ(messenger.dialogs.size(), 1u);  // the save dialog again, cancelled
-    EXPECT_EQ(messenger.dialogs[0].initial, path);
+    EXPECT_TRUE(databaseModified);
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(entriesIn(folder.path()), 2) << "no temporary file left";
 }
 
 // A full disk or a failing device at any step after the data was written: the old file survives.
@@ -330,23 +334,21 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
         const char* fault;
         Step step;
         int error;
-        bool backupOn;
         std::string message;  // the first line, then the reason
         std::string reason;
     } cases[] = {
-        {"read-only mount", Step::create, EROFS, true, loadText(2300) + path, loadText(2312)},
-        {"folder without permission", Step::create, EACCES, true, loadText(2300) + path, loadText(2311)},
-        {"full inode table", Step::create, ENOSPC, true, loadText(2300) + path, loadText(2313)},
-        {"full disk, backup copy first", Step::write, ENOSPC, true, loadText(2304) + backup, loadText(2313)},
-        {"full disk", Step::write, ENOSPC, false, loadText(2304) + path, loadText(2313)},
-        {"failing device", Step::sync, EIO, false, loadText(2304) + path,
+        {"read-only mount", Step::create, EROFS, loadText(2300) + path, loadText(2312)},
+        {"folder without permission", Step::create, EACCES, loadText(2300) + path, loadText(2311)},
+        {"full inode table", Step::create, ENOSPC, loadText(2300) + path, loadText(2313)},
+        {"full disk", Step::write, ENOSPC, loadText(2304) + path, loadText(2313)},
+        {"failing device", Step::sync, EIO, loadText(2304) + path,
          std::error_code(EIO, std::generic_category()).message()},
+        {"backup copy refused", Step::rename, EACCES, loadText(2304) + backup, loadText(2311)},
     };
     for (const auto& fault : cases) {
         SCOPED_TRACE(fault.fault);
         writeWholeFile(path, "TREE old bytes");
         writeWholeFile(backup, "older backup");
-        setBackupOnSave(fault.backupOn);
         databaseModified = 1;
         messenger.shown.clear();
         TempFileBeside::failStepForTesting(fault.step, fault.error);
