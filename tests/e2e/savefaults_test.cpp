@@ -4,30 +4,17 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "tests/e2e/programsession.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Of the file itself, not of a link to it.
 ino_t inodeOf(const fs::path& path)
@@ -94,7 +81,7 @@ TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSave
 {
     const fs::path file = session.dataFolder() / "family.orf";
     const std::string bytes = coupleFile();
-    writeBytes(file, bytes);
+    writeWholeFile(file, bytes);
     fs::permissions(file, fs::perms(0444));
     const ino_t before = inodeOf(file);
     startWith(file);
@@ -114,7 +101,7 @@ TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSave
     session.keys("Escape");
     ASSERT_TRUE(session.waitFor(isIdle));
 
-    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_EQ(readWholeFile(file), bytes);
     EXPECT_EQ(inodeOf(file), before);
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
     EXPECT_FALSE(fs::exists(session.dataFolder() / "family.BAK")) << "no backup for a save that cannot happen";
@@ -126,8 +113,8 @@ TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameA
     const fs::path real = session.dataFolder() / "real";
     fs::create_directory(real);
     const std::string bytes = coupleFile();
-    writeBytes(real / "family.orf", bytes);
-    writeBytes(real / "family.BAK", "older backup");
+    writeWholeFile(real / "family.orf", bytes);
+    writeWholeFile(real / "family.BAK", "older backup");
     const fs::path link = session.dataFolder() / "family.orf";
     fs::create_symlink("real/family.orf", link);
     fs::create_symlink("real/family.BAK", session.dataFolder() / "family.BAK");
@@ -142,8 +129,8 @@ TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameA
         << "the file the link names was not replaced";
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::is_symlink(session.dataFolder() / "family.BAK"));
-    EXPECT_EQ(readBytes(real / "family.BAK"), bytes);
-    EXPECT_EQ(readBytes(real / "family.orf").substr(0, 4), "TREE");
+    EXPECT_EQ(readWholeFile(real / "family.BAK"), bytes);
+    EXPECT_EQ(readWholeFile(real / "family.orf").substr(0, 4), "TREE");
     EXPECT_EQ(session.screen().mainWindow()->title, "Orvan Kin - " + link.string());
     quit();
 }
