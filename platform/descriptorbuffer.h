@@ -4,14 +4,15 @@
 #include <vector>
 
 // An output buffer over a file descriptor that it does not own (attached once it is open). It keeps
-// the errno of the first write that failed, so that the user can be told why a save failed (a full disk, a
-// read-only file system); a file stream keeps only that something failed.
+// the errno of the first write that failed, so that the user can be told why a save failed (a full
+// disk, a failing device); a file stream keeps only that something failed.
 class DescriptorBuffer : public std::streambuf {
 public:
     DescriptorBuffer();
-    void attach(int openDescriptor) { descriptor = openDescriptor; }
     DescriptorBuffer(const DescriptorBuffer&) = delete;
     DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    void attach(int openDescriptor) { descriptor = openDescriptor; }
 
     // 0 while every write succeeded.
     int error() const { return firstError; }
