@@ -6,12 +6,13 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -23,25 +24,43 @@ std::function<void(unsigned long, unsigned long)> beepHandler;
 
 } // namespace
 
-bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target)
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(source, error))
+    error = 0;
+    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sourceFile {};
+    if (input < 0 || ::fstat(input, &sourceFile) != 0 || !S_ISREG(sourceFile.st_mode)) {
+        error = input < 0 ? errno : EISDIR;
+        if (input >= 0)
+            ::close(input);
         return false;
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        return false;
+    }
     // Copied beside the target and renamed over it: a copy that fails half-way (a full disk) must
     // not cost the last good copy that the target holds.
     TempFileBeside copy(target);
-    if (!copy.isOpen())
-        return false;
     std::vector<char> buffer(1 << 16);
-    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0) {
-        if (!copy.writeAll(std::string_view(buffer.data(), std::size_t(in.gcount()))))
-            return false;
+    bool copied = copy.isOpen();
+    while (copied) {
+        const ssize_t count = ::read(input, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = errno;
+        if (count <= 0)
+            break;
+        copied = copy.writeAll(std::string_view(buffer.data(), std::size_t(count)));
     }
-    return !in.bad() && copy.syncAndClose() && copy.renameOver(target);
+    ::close(input);
+    copied = copied && error == 0 && copy.syncAndClose() && copy.renameOver();
+    if (!copied && error == 0)
+        error = copy.error() ? copy.error() : EIO;
+    return copied;
+}
+
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    int ignored = 0;
+    return DosCopy(source, target, ignored);
 }
 
 std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern)

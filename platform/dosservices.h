@@ -7,8 +7,10 @@
 
 // Small operating-system services the program calls by their old names.
 
-// Copies source to target, replacing an existing target; false when the copy failed (the target
-// then is unchanged or absent).
+// Copies source to target, replacing an existing target (a symbolic link at target stays one, and
+// its file gets the copy); false when the copy failed, and then the target is unchanged or absent
+// and `error` holds the errno of the step that failed.
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error);
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The regular files in folder whose names match pattern ("*.orx", shell-style, case-sensitive),

@@ -1,7 +1,6 @@
 #include "platform/tempfilebeside.h"
 
 #include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <fcntl.h>
@@ -17,10 +16,30 @@ namespace {
 constexpr std::string_view leftoverMarker = ".orvantmp-";
 constexpr int noFailure = -1;
 std::atomic<int> failingStep{noFailure};
+std::atomic<int> injectedError{EIO};
 
 bool injectedFailure(TempFileBeside::Step step)
 {
     return failingStep.load() == int(step);
+}
+
+// The kernel's own limit on links followed in one path.
+constexpr int maximumLinks = 40;
+
+// path with its symbolic links followed to the file they name, which need not exist; none on a loop.
+std::optional<std::filesystem::path> followLinks(const std::filesystem::path& path)
+{
+    std::filesystem::path current = path;
+    for (int followed = 0; followed <= maximumLinks; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error))
+            return current;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            return std::nullopt;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
 }
 
 bool syncPath(const std::filesystem::path& path, int flags)
@@ -80,15 +99,19 @@ void setOpenHere(const std::filesystem::path& path, bool open)
 
 } // namespace
 
-void TempFileBeside::failStepForTesting(std::optional<Step> step)
+void TempFileBeside::failStepForTesting(std::optional<Step> step, int error)
 {
+    injectedError = error;
     failingStep = step ? int(*step) : noFailure;
 }
 
 int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
 {
-    const std::string prefix = target.filename().string() + std::string(leftoverMarker);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const auto file = followLinks(target);
+    if (!file)
+        return 0;
+    const std::string prefix = file->filename().string() + std::string(leftoverMarker);
+    const std::filesystem::path folder = file->has_parent_path() ? file->parent_path() : ".";
     int removed = 0;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -109,25 +132,36 @@ int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target)
 {
-    removeLeftovers(target);
-    std::string pattern = target.string() + std::string(leftoverMarker) + std::to_string(::getpid()) + "-XXXXXX";
+    const auto followed = followLinks(target);
+    if (!followed) {
+        recordFailure(ELOOP);
+        return;
+    }
+    finalTarget = *followed;
+    removeLeftovers(finalTarget);
+    if (injectedFailure(Step::create)) {
+        recordFailure(injectedError);
+        return;
+    }
+    std::string pattern = finalTarget.string() + std::string(leftoverMarker) + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        recordFailure(errno);
         return;
+    }
     struct stat old {};
-    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile());
-    ::close(fd);
+    ::fchmod(descriptor, ::stat(finalTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile());
     tempPath = name.data();
     setOpenHere(tempPath, true);
-    out.open(tempPath, std::ios::binary | std::ios::trunc);
+    buffer.attach(descriptor);
 }
 
 TempFileBeside::~TempFileBeside()
 {
-    if (out.is_open())
-        out.close();
+    if (descriptor >= 0)
+        ::close(descriptor);
     if (!committed && !tempPath.empty()) {
         std::error_code ignored;
         std::filesystem::remove(tempPath, ignored);
@@ -136,9 +170,15 @@ TempFileBeside::~TempFileBeside()
         setOpenHere(tempPath, false);
 }
 
+void TempFileBeside::recordFailure(int error)
+{
+    if (failure == 0)
+        failure = error != 0 ? error : EIO;
+}
+
 bool TempFileBeside::writeAll(std::string_view data)
 {
-    if (!out.is_open())
+    if (!isOpen())
         return false;
     out.write(data.data(), std::streamsize(data.size()));
     return bool(out);
@@ -146,25 +186,43 @@ bool TempFileBeside::writeAll(std::string_view data)
 
 bool TempFileBeside::syncAndClose()
 {
-    if (!out.is_open())
+    if (!isOpen())
         return false;
     out.flush();
-    const bool written = bool(out) && !injectedFailure(Step::write);
-    out.close();
-    const bool closed = !out.fail() && !injectedFailure(Step::close);
-    return written && closed && syncPath(tempPath, O_RDONLY) && !injectedFailure(Step::sync);
+    if (!out)
+        recordFailure(buffer.error());
+    if (injectedFailure(Step::write))
+        recordFailure(injectedError);
+    if (::fsync(descriptor) != 0)
+        recordFailure(errno);
+    if (injectedFailure(Step::sync))
+        recordFailure(injectedError);
+    // Not retried on EINTR: Linux has released the descriptor either way.
+    if (::close(descriptor) != 0)
+        recordFailure(errno);
+    descriptor = -1;
+    if (injectedFailure(Step::close))
+        recordFailure(injectedError);
+    closed = error() == 0;
+    return closed;
 }
 
-bool TempFileBeside::renameOver(const std::filesystem::path& target)
+bool TempFileBeside::renameOver()
 {
-    if (tempPath.empty() || out.is_open() || injectedFailure(Step::rename))
+    if (!closed)
         return false;
-    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+    if (injectedFailure(Step::rename)) {
+        recordFailure(injectedError);
         return false;
+    }
+    if (::rename(tempPath.c_str(), finalTarget.c_str()) != 0) {
+        recordFailure(errno);
+        return false;
+    }
     committed = true;
     // The rename is only durable once the folder's entry is on disk; a failure here no longer
     // threatens the old data, so it does not turn the save into a failure.
-    auto folder = target.parent_path();
+    auto folder = finalTarget.parent_path();
     syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
     return true;
 }
@@ -174,5 +232,15 @@ bool replaceFile(const std::filesystem::path& path, std::string_view data)
     TempFileBeside temp(path);
     if (!temp.writeAll(data) || !temp.syncAndClose())
         return false;
-    return temp.renameOver(path);
+    return temp.renameOver();
+}
+
+bool isReadOnlyFile(const std::filesystem::path& path)
+{
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+        return false;
+    // access() asks the mode bits (and any access list) for this user; the superuser passes it
+    // whatever they say, which is why a file without any write bit counts as read-only first.
+    return (file.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
 }

@@ -7,6 +7,7 @@
 #include "platform/tempfilebeside.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
+#include "shell/filefaulttext.h"
 #include "shell/gjobhost.h"
 #include "shell/gmessenger.h"
 #include "shell/guithread.h"
@@ -130,31 +131,47 @@ bool GFileJobs::startSave(const std::string& name)
     // Views write their pending edits here, on the GUI thread, so that the save job's own request
     // finds nothing left to read from widgets.
     database.commitAndQueryModified();
-    std::error_code error;
-    if (backupOnSave && std::filesystem::exists(name, error)) {
-        const std::filesystem::path backup = backupFileName(name);
-        if (!DosCopy(name, backup)) {
-            // Without its backup the old file is not replaced.
-            showMessage(host.messageOwner(), GMessenger::Severity::error, loadText(2304) + backup.string());
-            return false;
-        }
-        // Said only once the copy is made: a new file has nothing to back up.
-        host.showStatus(loadText(2499) + backup.string());
+    // The rename would replace the file whatever its mode says, yet its owner made it read-only
+    // to keep it as it is.
+    if (isReadOnlyFile(name)) {
+        showMessage(host.messageOwner(), GMessenger::Severity::warning, loadText(2310) + name);
+        return false;
     }
     auto temporary = std::make_shared<TempFileBeside>(name);
     if (!temporary->isOpen()) {
-        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
+        showMessage(host.messageOwner(), GMessenger::Severity::information,
+                    withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
         return false;
+    }
+    std::error_code error;
+    const bool backUp = backupOnSave && std::filesystem::exists(name, error);
+    if (!backUp) {
+        // The copy removes what earlier copies killed half-way left; without one they would stay.
+        TempFileBeside::removeLeftovers(backupFileName(name));
     }
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
-    worker.post([this, temporary, name]() mutable {
+    worker.post([this, temporary, name, backUp]() mutable {
+        SaveOutcome outcome{false, name, 0};
         const bool written = database.writeFile(temporary->stream());
-        const bool saved = written && temporary->syncAndClose() && temporary->renameOver(name);
-        if (written && !saved)
+        outcome.saved = written && temporary->syncAndClose();
+        // The backup copy replaces the last one only once the new data are whole on the disk, so that
+        // a save that fails leaves both files as they were; and without it the old file stays.
+        if (outcome.saved && backUp) {
+            const std::string backup = backupFileName(name).string();
+            outcome.saved = DosCopy(name, backup, outcome.failure);
+            if (outcome.saved)
+                postToGuiThread(&guiContext, [this, backup] { host.showStatus(loadText(2499) + backup); });
+            else
+                outcome.failedFile = backup;
+        }
+        outcome.saved = outcome.saved && temporary->renameOver();
+        if (written && !outcome.saved)
             databaseModified = 1;  // the data never reached the file
+        if (!outcome.saved && outcome.failure == 0)
+            outcome.failure = temporary->error();
         temporary.reset();         // a temporary file that was not renamed is gone before anyone looks
-        postToGuiThread(&guiContext, [this, saved, name] { finishSave(saved, name); });
+        postToGuiThread(&guiContext, [this, name, outcome] { finishSave(name, outcome); });
     });
     return true;
 }
@@ -172,14 +189,16 @@ void GFileJobs::finishLoad(bool loaded, const std::string& name)
     finishJob();
 }
 
-void GFileJobs::finishSave(bool saved, const std::string& name)
+void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
 {
-    if (saved) {
+    if (outcome.saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
     } else {
+        // The system's reason when it gave one; otherwise what the database refused to write.
+        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure) : database.fileError();
         showMessage(host.messageOwner(), GMessenger::Severity::error,
-                    withDetail(loadText(2304) + name, database.fileError()));
+                    withDetail(loadText(2304) + outcome.failedFile, detail));
         setTask("");
     }
     finishJob();

@@ -15,9 +15,11 @@ class GMankind;
 // leaves for after the save.
 //
 // A load opens and checks the file on the GUI thread, then reads it on the worker; the database
-// notifies its views from there. A save commits pending edits on the GUI thread, makes the backup
-// copy, then writes a temporary file beside the data file on the worker, syncs it and renames it
-// over the old file: a failure at any step leaves the old file as it was and the database modified.
+// notifies its views from there. A save commits pending edits on the GUI thread, then on the worker
+// writes a temporary file beside the data file, syncs it, makes the backup copy and renames the
+// temporary file over the old one: a failure at any step leaves the old file and its backup as they
+// were and the database modified, and its message says why. A read-only data file is never replaced; a data file or backup that is
+// a symbolic link stays one, and the file it names is replaced.
 // Each job ends on the GUI thread: the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
 public:
@@ -58,7 +60,12 @@ public:
 private:
     void finishJob();
     void finishLoad(bool loaded, const std::string& name);
-    void finishSave(bool saved, const std::string& name);
+    struct SaveOutcome {
+        bool saved = false;
+        std::string failedFile;  // the data file, or its backup when the copy failed
+        int failure = 0;         // the errno that stopped the save; 0 when the database refused
+    };
+    void finishSave(const std::string& name, const SaveOutcome& outcome);
 
     GMankind& database;
     GJobHost& host;

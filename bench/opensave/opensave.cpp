@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     if (safe) {
         TempFileBeside temporary(output);
         temporary.stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
-        if (!database->writeFile(temporary.stream()) || !temporary.syncAndClose() || !temporary.renameOver(output))
+        if (!database->writeFile(temporary.stream()) || !temporary.syncAndClose() || !temporary.renameOver())
             return failure("cannot save " + output, database->fileError());
         return 0;
     }

@@ -17,11 +17,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
+
+std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
+{
+    return std::distance(std::filesystem::directory_iterator(folder), {});
+}
 
 // A view whose section of the view state is too long for the data file, so that a save is refused.
 class OversizedViewState : public GMankindObserver {
@@ -125,13 +133,17 @@ TEST_F(FileJobsTest, ABackupThatCannotBeMadeKeepsTheOldFile)
     const std::string path = (folder / "family.orf").string();
     writeWholeFile(path, "TREE old bytes");
     std::filesystem::create_directory(folder / "family.BAK");  // the copy cannot replace a folder
+    databaseModified = 1;
+    jobs.setTask("CLOSE");
     jobs.saveFile(path);
     waitUntilIdle();
-    ASSERT_GE(messenger.shown.size(), 1u);
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
     EXPECT_NE(messenger.shown[0].text.find("family.BAK"), std::string::npos);
     EXPECT_EQ(readWholeFile(path), "TREE old bytes");
-    ASSERT_EQ(messenger.dialogs.size(), 1u);  // the save dialog again, cancelled
-    EXPECT_EQ(messenger.dialogs[0].initial, path);
+    EXPECT_TRUE(databaseModified);
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(entriesIn(folder.path()), 2) << "no temporary file left";
 }
 
 // A full disk or a failing device at any step after the data was written: the old file survives.
@@ -251,4 +263,117 @@ TEST_F(FileJobsTest, TheSaveQuestionIsAskedOnlyForAModifiedDatabase)
     EXPECT_FALSE(jobs.askToSaveFirst("NEW"));
     EXPECT_EQ(messenger.cancelOffered, (std::vector<bool>{true, true}));
     EXPECT_EQ(jobs.task(), "");
+}
+
+// A rename would replace the file whatever its mode; its owner (or root, who may write anyway)
+// made it read-only to keep it.
+TEST_F(FileJobsTest, AReadOnlyDataFileIsReplacedNeitherBySaveNorBySaveAs)
+{
+    makeCouple();
+    const auto path = folder / "family.orf";
+    writeWholeFile(path, "TREE kept bytes");
+    writeWholeFile(folder / "family.BAK", "older backup");
+    std::filesystem::permissions(path, std::filesystem::perms(0444));
+    databaseModified = 1;
+    // Each time the save dialog follows, for another name, and is cancelled.
+    for (const std::string& name : {path.string(), std::string()}) {
+        SCOPED_TRACE(name.empty() ? "save as" : "save");
+        messenger.shown.clear();
+        messenger.files = name.empty() ? std::deque<std::string>{path.string(), ""} : std::deque<std::string>{""};
+        jobs.setTask("CLOSE");
+        jobs.saveFile(name);
+        waitUntilIdle();
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::warning);
+        EXPECT_EQ(messenger.shown[0].text, loadText(2310) + path.string());
+        EXPECT_EQ(messenger.dialogs.back().initial, path.string());
+        EXPECT_TRUE(databaseModified);
+        EXPECT_EQ(jobs.task(), "");
+        EXPECT_TRUE(host.posted.empty());
+    }
+    EXPECT_EQ(readWholeFile(path), "TREE kept bytes");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0444));
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "older backup");
+    EXPECT_EQ(entriesIn(folder.path()), 2);
+}
+
+TEST_F(FileJobsTest, ADataFileAndABackupThatAreLinksStayLinksAndTheFilesTheyNameAreWritten)
+{
+    makeCouple();
+    const auto real = folder / "real";
+    std::filesystem::create_directory(real);
+    writeWholeFile(real / "family.orf", "TREE old bytes");
+    writeWholeFile(real / "family.BAK", "older backup");
+    std::filesystem::create_symlink("real/family.orf", folder / "family.orf");
+    std::filesystem::create_symlink("real/family.BAK", folder / "family.BAK");
+    const std::string link = (folder / "family.orf").string();
+    jobs.saveFile(link);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "family.BAK"));
+    const std::string saved = readWholeFile(real / "family.orf");
+    EXPECT_EQ(saved.substr(0, 4), "TREE");
+    EXPECT_NE(saved, "TREE old bytes");
+    EXPECT_EQ(readWholeFile(real / "family.BAK"), "TREE old bytes");
+    EXPECT_EQ(getCurrentFileName(), link);
+    EXPECT_EQ(host.title, link);
+    EXPECT_FALSE(databaseModified);
+    EXPECT_EQ(entriesIn(real), 2) << "no temporary file left";
+}
+
+// The system's reason goes below the message, in words a user can act on; the data file and its
+// backup stay as they were.
+TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
+{
+    using Step = TempFileBeside::Step;
+    makeCouple();
+    const std::string path = (folder / "family.orf").string();
+    const std::string backup = (folder / "family.BAK").string();
+    const struct {
+        const char* fault;
+        Step step;
+        int error;
+        std::string message;  // the first line, then the reason
+        std::string reason;
+    } cases[] = {
+        {"read-only mount", Step::create, EROFS, loadText(2300) + path, loadText(2312)},
+        {"folder without permission", Step::create, EACCES, loadText(2300) + path, loadText(2311)},
+        {"full inode table", Step::create, ENOSPC, loadText(2300) + path, loadText(2313)},
+        {"full disk", Step::write, ENOSPC, loadText(2304) + path, loadText(2313)},
+        {"failing device", Step::sync, EIO, loadText(2304) + path,
+         std::error_code(EIO, std::generic_category()).message()},
+        {"backup copy refused", Step::rename, EACCES, loadText(2304) + backup, loadText(2311)},
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.fault);
+        writeWholeFile(path, "TREE old bytes");
+        writeWholeFile(backup, "older backup");
+        databaseModified = 1;
+        messenger.shown.clear();
+        TempFileBeside::failStepForTesting(fault.step, fault.error);
+        jobs.saveFile(path);
+        waitUntilIdle();
+        TempFileBeside::failStepForTesting(std::nullopt);
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].text, fault.message + "\n" + fault.reason);
+        EXPECT_EQ(readWholeFile(path), "TREE old bytes");
+        EXPECT_EQ(readWholeFile(backup), "older backup");
+        EXPECT_TRUE(databaseModified);
+        EXPECT_EQ(entriesIn(folder.path()), 2);
+    }
+}
+
+TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSave)
+{
+    setBackupOnSave(0);
+    const auto path = folder / "family.orf";
+    writeWholeFile(path, "TREE old bytes");
+    // Left by a save and a backup copy whose process has ended (no process has so high an id).
+    writeWholeFile(folder / "family.orf.orvantmp-999999999-a1B2c3", "half a save");
+    writeWholeFile(folder / "family.BAK.orvantmp-999999999-d4E5f6", "half a backup copy");
+    jobs.saveFile(path.string());
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(entriesIn(folder.path()), 1) << "only the data file";
 }

@@ -1,0 +1,23 @@
+#include "shell/filefaulttext.h"
+
+#include "platform/iresourcelibrary.h"
+
+#include <cerrno>
+#include <system_error>
+
+std::string fileFaultText(int error)
+{
+    switch (error) {
+    case 0:
+        return {};
+    case EACCES:
+    case EPERM:
+        return loadText(2311);
+    case EROFS:
+        return loadText(2312);
+    case ENOSPC:  // also when the file system has no free inode left
+        return loadText(2313);
+    default:
+        return std::error_code(error, std::generic_category()).message();
+    }
+}

@@ -1,0 +1,136 @@
+// Saving data files that are not plain writable files, as a user meets it in the running program: a
+// file made read-only, and a data file and backup reached through symbolic links.
+
+#include "database/gmankind.h"
+#include "database/gperson.h"
+#include "tests/e2e/programsession.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Of the file itself, not of a link to it.
+ino_t inodeOf(const fs::path& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+std::string coupleFile()
+{
+    GMankind database;
+    database.getCurrentPerson()->setName("Ahlgren");
+    database.addPartner();
+    std::ostringstream out;
+    out << GMankind::magic;
+    database.writeFile(out);
+    return out.str();
+}
+
+class SavingUnusualFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!session.displayProblem().empty())
+            GTEST_SKIP() << "no virtual X display, so the program cannot be driven: " << session.displayProblem();
+    }
+
+    // The main window shows, enabled (the open button is off only while busy), and no box or dialog.
+    static bool isIdle(const Screen& shown)
+    {
+        const ShownWindow* main = shown.mainWindow();
+        if (!main || shown.shows("QMessageBox") || shown.shows("QFileDialog"))
+            return false;
+        const ShownControl* open = main->button(104);
+        return !open || open->enabled;
+    }
+
+    void startWith(const fs::path& file)
+    {
+        session.start({file.string()});
+        ASSERT_TRUE(session.waitFor(isIdle)) << session.output();
+    }
+
+    void pressInMain(const std::string& keys)
+    {
+        const Screen shown = session.screen();
+        ASSERT_NE(shown.mainWindow(), nullptr);
+        session.focus(*shown.mainWindow());
+        session.keys(keys);
+    }
+
+    void quit()
+    {
+        pressInMain("ctrl+q");
+        EXPECT_EQ(session.waitForExit(), 0);
+    }
+
+    ProgramSession session;
+};
+
+} // namespace
+
+TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSaved)
+{
+    const fs::path file = session.dataFolder() / "family.orf";
+    const std::string bytes = coupleFile();
+    writeWholeFile(file, bytes);
+    fs::permissions(file, fs::perms(0444));
+    const ino_t before = inodeOf(file);
+    startWith(file);
+
+    pressInMain("ctrl+s");
+    const auto box = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+    ASSERT_TRUE(box) << "no word about the read-only file";
+    const std::string message = box->window("QMessageBox")->message;
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    session.focus(*box->window("QMessageBox"));
+    session.keys("Return");
+    // The save dialog follows, for another name; the user cancels it.
+    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+    ASSERT_TRUE(dialog);
+    session.focus(*dialog->window("QFileDialog"));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor(isIdle));
+
+    EXPECT_EQ(readWholeFile(file), bytes);
+    EXPECT_EQ(inodeOf(file), before);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+    EXPECT_FALSE(fs::exists(session.dataFolder() / "family.BAK")) << "no backup for a save that cannot happen";
+    quit();
+}
+
+TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameAreSaved)
+{
+    const fs::path real = session.dataFolder() / "real";
+    fs::create_directory(real);
+    const std::string bytes = coupleFile();
+    writeWholeFile(real / "family.orf", bytes);
+    writeWholeFile(real / "family.BAK", "older backup");
+    const fs::path link = session.dataFolder() / "family.orf";
+    fs::create_symlink("real/family.orf", link);
+    fs::create_symlink("real/family.BAK", session.dataFolder() / "family.BAK");
+    startWith(link);
+    const Screen shown = session.screen();
+    ASSERT_NE(shown.mainWindow(), nullptr);
+    EXPECT_EQ(shown.mainWindow()->personCount(), 2) << shown.mainWindow()->status;
+
+    const ino_t before = inodeOf(real / "family.orf");
+    pressInMain("ctrl+s");
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(real / "family.orf") != before; }))
+        << "the file the link names was not replaced";
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(session.dataFolder() / "family.BAK"));
+    EXPECT_EQ(readWholeFile(real / "family.BAK"), bytes);
+    EXPECT_EQ(readWholeFile(real / "family.orf").substr(0, 4), "TREE");
+    EXPECT_EQ(session.screen().mainWindow()->title, "Orvan Kin - " + link.string());
+    quit();
+}
