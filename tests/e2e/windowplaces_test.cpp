@@ -224,3 +224,48 @@ TEST_F(WindowPlaces, DamagedRectanglesInTheProfileOpenEveryWindowWhollyOnTheScre
         << "the place the window had, not the damaged one";
     EXPECT_EQ(profileValue(saved, "LIST", "MINX"), "640");
 }
+
+TEST_F(WindowPlaces, EveryWindowStandsWhereItStoodOverThreeRestarts)
+{
+    addScript();
+    // Default places, with the side windows open.
+    writeProfile("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n"
+                 "[REXXSCRIPTS]\n1=hello.orx\n");
+    start(reopened);
+    openWindowsByHand();
+
+    // At its first opening a window without a place of its own stands centred on the main window.
+    const auto main = placeOf("GMainWindow");
+    ASSERT_TRUE(main);
+    for (const char* centred : {"GOptionsWindow", "GSearchWindow"}) {
+        const auto place = placeOf(centred);
+        ASSERT_TRUE(place);
+        EXPECT_NEAR(place->centreX(), main->centreX(), 1) << centred;
+        EXPECT_NEAR(place->centreY(), main->centreY(), 1) << centred;
+    }
+
+    // The user puts each window somewhere else, wholly on the screen.
+    const std::map<std::string, std::pair<int, int>> places{
+        {"GMainWindow", {40, 30}},     {"GPersonEditWindow", {20, 500}}, {"GPersonListWindow", {900, 40}},
+        {"GEvents", {880, 560}},       {"GOptionsWindow", {420, 120}},   {"GSearchWindow", {520, 420}},
+        {"GScriptWindow", {300, 330}}};
+    std::map<std::string, ScreenRect> stood;
+    for (const auto& [window, corner] : places) {
+        const auto before = placeOf(window);
+        ASSERT_TRUE(before) << window;
+        const int x = std::min(corner.first, wholeScreen.width - before->width);
+        const int y = std::min(corner.second, wholeScreen.height - before->height);
+        moveTo(window, x, y);
+        stood[window] = *placeOf(window);
+    }
+    closeScriptWindowAndExit();
+
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE("start " + std::to_string(restart + 1));
+        start(reopened);
+        openWindowsByHand();
+        for (const auto& [window, place] : stood)
+            EXPECT_EQ(settlesAt(window, place), place) << window;
+        closeScriptWindowAndExit();
+    }
+}
