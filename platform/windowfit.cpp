@@ -1,6 +1,7 @@
 #include "platform/windowfit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace WindowFit {
 
@@ -61,10 +62,10 @@ IRectangle reachableOn(const IRectangle& window, const IRectangle& area, FrameMa
 std::size_t areaOf(const IRectangle& window, std::span<const IRectangle> areas, std::size_t fallback)
 {
     std::size_t best = fallback;
-    long long most = 0;
+    std::int64_t most = 0;
     for (std::size_t i = 0; i < areas.size(); ++i) {
         const ISize shown = overlap(window, areas[i]);
-        const long long size = (long long)shown.width * shown.height;
+        const std::int64_t size = std::int64_t(shown.width) * shown.height;
         if (size > most) {
             most = size;
             best = i;

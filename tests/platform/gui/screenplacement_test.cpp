@@ -45,6 +45,11 @@ TEST(ScreenPlacement, ADialogIsCentredOverItsOwnerAndKeptOnTheOwnersScreen)
     const QPoint before = dialog.pos();
     ScreenPlacement::centreOver(dialog, nullptr);
     EXPECT_EQ(dialog.pos(), before) << "no owner: stays";
+
+    QDialog huge(&owner);
+    huge.resize(area.width() + 500, area.height() + 300);
+    ScreenPlacement::centreOver(huge, &owner);
+    EXPECT_TRUE(area.contains(huge.frameGeometry())) << "larger than the screen: shrunk onto it";
 }
 
 // Windows must open where the user can reach them: on the screen that shows the main window.
