@@ -704,15 +704,15 @@ void GMainWindow::print()
         return;
     }
     setBusy();
-    if (!printer || !printer->runPrintDialog(this, treeView->getTreeSize(), getCurrentFileName())) {
+    // The dialog measures and the job prints the chart as it is now: the settings window stays
+    // open to changes of the tree's look while the job runs.
+    auto chart = std::make_shared<const GTreePrintout>(treeView->printout());
+    if (!printer || !printer->runPrintDialog(this, chart->chartSize(), getCurrentFileName())) {
         clearBusy();
         return;
     }
-    jobs.startJob([this] {
-        GPrintJob(*printer, [this](IGraphicContext& context, const IRectangle& page, double scaleX,
-                                   double scaleY) { treeView->printTree(context, page, scaleX, scaleY); },
-                  [this](const std::string& text) { showStatus(text); })
-            .run();
+    jobs.startJob([this, chart] {
+        GPrintJob(*printer, chart, [this](const std::string& text) { showStatus(text); }).run();
     });
 }
 

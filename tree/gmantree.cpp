@@ -168,11 +168,6 @@ void GManTree::setZoom(double factor)
     canvasWidget->update();
 }
 
-void GManTree::printTree(IGraphicContext& context, const IRectangle& page, double xScale, double yScale)
-{
-    chart.printTree(context, page, xScale, yScale);
-}
-
 void GManTree::paintCanvas(const QRect& area)
 {
     QPainter painter(canvasWidget);

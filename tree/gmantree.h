@@ -57,7 +57,8 @@ public:
     // The data file last dropped on the view (command 1031 opens it).
     const std::string& getDroppedFileName() const { return droppedFileName; }
     ISize getTreeSize() { return chart.getTreeSize(); }
-    void printTree(IGraphicContext& context, const IRectangle& page, double xScale, double yScale);
+    // The chart as it stands, with the look of the moment, for a print job.
+    GTreePrintout printout() { return chart.printout(); }
     // The person under a point of the canvas (y upward from the canvas's bottom edge), or null.
     GPerson* hitTest(IPoint canvasPoint) { return chart.hitTest(canvasPoint); }
     // The canvas area of every box of a person with its halo; empty when the person has none.

@@ -3,7 +3,7 @@
 #include "platform/iresourcelibrary.h"
 #include "tree/gprinter.h"
 #include "tree/gprintgeometry.h"
-#include "tree/gtreechart.h"
+#include "tree/gtreeprintout.h"
 
 #include <utility>
 
@@ -18,11 +18,11 @@ GPrintJob::GPrintJob(GPrinter& printer, PagePrinter printPage, StatusSink showSt
 {
 }
 
-GPrintJob::GPrintJob(GPrinter& printer, GTreeChart& chart, StatusSink showStatus)
+GPrintJob::GPrintJob(GPrinter& printer, std::shared_ptr<const GTreePrintout> chart, StatusSink showStatus)
     : GPrintJob(
           printer,
-          [&chart](IGraphicContext& context, const IRectangle& page, double scaleX, double scaleY) {
-              chart.printTree(context, page, scaleX, scaleY);
+          [chart = std::move(chart)](IGraphicContext& context, const IRectangle& page, double scaleX, double scaleY) {
+              chart->printPage(context, page, scaleX, scaleY);
           },
           std::move(showStatus))
 {

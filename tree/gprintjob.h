@@ -3,10 +3,11 @@
 #include "platform/igeometry.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class GPrinter;
-class GTreeChart;
+class GTreePrintout;
 class IGraphicContext;
 
 // The job that prints the tree: it cuts the scaled chart into pages of the printer's page size and
@@ -24,8 +25,8 @@ public:
     using StatusSink = std::function<void(const std::string& text)>;
 
     GPrintJob(GPrinter& printer, PagePrinter printPage, StatusSink showStatus);
-    // Prints the tree view's chart.
-    GPrintJob(GPrinter& printer, GTreeChart& chart, StatusSink showStatus);
+    // Prints the chart as it stood when the printout was taken (before the print dialog measured it).
+    GPrintJob(GPrinter& printer, std::shared_ptr<const GTreePrintout> chart, StatusSink showStatus);
 
     // Prints every page and ends the document; answers the pages printed. An empty chart or a scale
     // without an extent opens no job at all; a job that cannot be opened prints nothing, and one

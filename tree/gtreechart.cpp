@@ -3,13 +3,9 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/gui/igraphiccontext.h"
+#include "tree/chartunits.h"
 #include "tree/gtreedrawing.h"
-#include "tree/gtreemetrics.h"
 #include "tree/layout/gtreesettings.h"
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -17,24 +13,9 @@ constexpr int white = 0;
 constexpr int darkGrey = 8;
 constexpr int paleGrey = 15;
 
-int truncated(double value)
-{
-    const double limit = double(std::numeric_limits<int>::max());
-    return int(std::clamp(std::trunc(value), -limit, limit));
-}
-
 IPoint scaled(IPoint point, double factor)
 {
-    return {truncated(point.x * factor), truncated(point.y * factor)};
-}
-
-GTreeDrawStyle drawStyle(const GTreeSettingsValues& settings)
-{
-    GTreeDrawStyle style;
-    style.settings = settings;
-    style.font = GTreeMetrics::fontOf(settings.font);
-    style.metrics = GTreeMetrics::of(style.font);
-    return style;
+    return {truncatedToInt(point.x * factor), truncatedToInt(point.y * factor)};
 }
 
 } // namespace
@@ -75,7 +56,7 @@ void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
     context.setFillColor(background);
     context.drawRectangle(area);
 
-    GTreeDrawStyle style = drawStyle(settings);
+    GTreeDrawStyle style = GTreeDrawStyle::of(settings);
     std::scoped_lock databaseLock(mankind.lock());
     std::scoped_lock lock(treeLock);
     if (!chart.hasChart())
@@ -98,22 +79,11 @@ void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
     GTreeDrawing(context, chart, style).drawChart(cull);
 }
 
-void GTreeChart::printTree(IGraphicContext& context, const IRectangle& page, double xScale, double yScale)
+GTreePrintout GTreeChart::printout()
 {
-    if (!std::isfinite(xScale) || !std::isfinite(yScale) || xScale <= 0 || yScale <= 0)
-        return;  // a device without a size prints nothing rather than divide by zero
-    GTreeDrawStyle style = drawStyle(GTreeSettings::values());
-    style.printing = true;
-    std::scoped_lock databaseLock(mankind.lock());
+    const GTreeSettingsValues settings = GTreeSettings::values();
     std::scoped_lock lock(treeLock);
-    if (!chart.hasChart())
-        return;
-    context.setWorldTransform(xScale, yScale, -page.minX, -page.minY);
-    context.setMixMode(IGraphicContext::MixMode::overpaint);
-    context.setDrawOperation(IGraphicContext::DrawOperation::frame);
-    const IPoint low{truncated(page.minX / xScale), truncated(page.minY / yScale)};
-    const IPoint high{truncated(page.maxX / xScale), truncated(page.maxY / yScale)};
-    GTreeDrawing(context, chart, style).drawChart(GTreeDrawing::cullRectangle(IRectangle(low, high), chart));
+    return GTreePrintout(mankind, chart, settings);
 }
 
 GPerson* GTreeChart::hitTest(IPoint canvasPoint)
@@ -156,7 +126,7 @@ ISize GTreeChart::canvasSize(ISize viewPort)
 {
     std::scoped_lock lock(treeLock);
     const ISize size = chart.chartSize();
-    return {viewPort.width + truncated(size.width * zoom), viewPort.height + truncated(size.height * zoom)};
+    return {viewPort.width + truncatedToInt(size.width * zoom), viewPort.height + truncatedToInt(size.height * zoom)};
 }
 
 IPoint GTreeChart::canvasPointOf(IPoint chartPoint) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/igeometry.h"
+#include "tree/gtreeprintout.h"
 #include "tree/layout/gtreelayout.h"
 
 #include <functional>
@@ -13,13 +14,13 @@ class IGraphicContext;
 // The tree view's chart without its window: the layout of the database's root person with the
 // tree settings of the moment, the zoom and the chart origin, and the lock that keeps painting,
 // printing and hit testing from ever seeing a half-built layout. The window sizes and scrolls its
-// canvas from what this answers and hands its paint events here; the print job calls printTree.
+// canvas from what this answers and hands its paint events here; a print job prints a copy.
 //
 // Canvas coordinates are the view's canvas pixels with y growing upward from its bottom edge; a
 // chart point p stands at p x zoom + origin. Any thread may call. The database lock is always
 // taken before the tree lock, so a rebuild from a script import (which holds the database lock)
-// and a paint never wait on each other; so never call rebuild, paint, printTree or centringPoint
-// while holding lock().
+// and a paint never wait on each other; so never call rebuild, paint or centringPoint while
+// holding lock().
 class GTreeChart {
 public:
     explicit GTreeChart(GMankind& mankind);
@@ -34,9 +35,8 @@ public:
     // Paints `area` (canvas pixels, both corners included): the background (white, or dark grey
     // with the sheet look), then the part of the chart that meets it.
     void paint(IGraphicContext& context, const IRectangle& area);
-    // The whole chart in black onto a printer page: `page` is in scaled chart units and its lower
-    // left corner is the page's offset, so chart point p lands at p x scale - corner.
-    void printTree(IGraphicContext& context, const IRectangle& page, double xScale, double yScale);
+    // The chart as it stands, with the tree's look of the moment, for a print job.
+    GTreePrintout printout();
 
     // The person whose box lies under a canvas point, or null. Takes the lock, so it is safe while
     // another thread rebuilds.

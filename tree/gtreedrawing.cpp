@@ -47,6 +47,15 @@ void drawDotted(IGraphicContext& context, const auto& draw)
 
 } // namespace
 
+GTreeDrawStyle GTreeDrawStyle::of(const GTreeSettingsValues& settings)
+{
+    GTreeDrawStyle style;
+    style.settings = settings;
+    style.font = GTreeMetrics::fontOf(settings.font);
+    style.metrics = GTreeMetrics::of(style.font);
+    return style;
+}
+
 GTreeDrawing::GTreeDrawing(IGraphicContext& context, const GTreeLayout& layout, const GTreeDrawStyle& style)
     : context(context), layout(layout), style(style)
 {

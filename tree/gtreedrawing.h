@@ -21,6 +21,9 @@ struct GTreeDrawStyle {
     const GPerson* current = nullptr;  // gets the shaded halo (screen only)
     const GPerson* root = nullptr;     // outline and texts in the emphasis colour (screen only)
     bool printing = false;             // everything black: no halo, no emphasis
+
+    // The style of these settings: their tree font, measured. Nobody emphasised, on the screen.
+    static GTreeDrawStyle of(const GTreeSettingsValues& settings);
 };
 
 // Draws a laid-out chart onto a graphic context in chart coordinates (the caller has set the world

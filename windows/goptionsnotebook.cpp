@@ -15,6 +15,7 @@
 #include "windows/guserfieldpage.h"
 #include "windows/programswitches.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,7 +336,7 @@ QWidget* GOptionsNotebook::buildDatePage()
                 if (!on)
                     return;
                 global = value;
-                refreshViews();
+                dateFormatChanged();
             });
     };
     addButtons(orderButtons, dateOrder, 'D', dateOrder);
@@ -351,6 +352,14 @@ void GOptionsNotebook::refreshViews()
         treeView->rebuild();
     if (personEditWindow)
         personEditWindow->refresh();
+}
+
+void GOptionsNotebook::dateFormatChanged()
+{
+    refreshViews();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->update();
 }
 
 // ---- turning and the busy state ------------------------------------------------------------------

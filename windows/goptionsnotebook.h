@@ -72,6 +72,9 @@ private:
     // The tree and an open person edit window draw again after a change of line style, detail or
     // date format.
     void refreshViews();
+    // Besides those, every other open window: lists, editors and date fields draw their dates in
+    // the format of the moment they paint.
+    void dateFormatChanged();
 
     GMankind& database;
     QComboBox* colours = nullptr;

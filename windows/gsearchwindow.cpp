@@ -9,6 +9,7 @@
 #include "windows/gsearchcanvas.h"
 #include "windows/toolwindowsettings.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -43,6 +44,12 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     HelpRequests::associate(this, QStringLiteral("search"));
 
+    // The canvases size their empty cells from the shared default cell when they are polished,
+    // which by then is the outer canvas's: let that happen now, so that the window is placed at the
+    // size it shows with instead of shrinking after it is shown, which would keep its top edge and
+    // move the corner it is stored by.
+    ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     adjustSize();
     const ISize size{width(), height()};
     const IPoint corner = searchWindowSettings.rectangle.bottomLeft();

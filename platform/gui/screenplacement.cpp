@@ -1,39 +1,55 @@
 #include "platform/gui/screenplacement.h"
 
 #include "platform/gui/iwindowplacement.h"
+#include "platform/windowfit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace ScreenPlacement {
 
-QRect availableArea(const QWidget* window)
+namespace {
+
+const QScreen* screenOf(const QWidget* window)
 {
     const QScreen* screen = window ? window->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// What the window manager puts around `window`, or around `like` while the window has not been
+// shown; nothing before any window of the program is shown (the main window at start-up).
+WindowFit::FrameMargins marginsOf(const QWidget* window, const QWidget* like)
+{
+    for (const QWidget* candidate : {window, like}) {
+        if (!candidate || !candidate->isVisible())
+            continue;
+        const QWidget* top = candidate->window();
+        const QRect frame = top->frameGeometry();
+        const QRect inner = top->geometry();
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    }
+    return {};
+}
+
+} // namespace
+
+QRect availableArea(const QWidget* window)
+{
+    const QScreen* screen = screenOf(window);
     return screen ? screen->availableGeometry() : QRect();
 }
 
-bool meetsAnyScreen(const QRect& rect)
-{
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* screen) { return screen->availableGeometry().intersects(rect); });
-}
-
-QRect fittedInto(QRect rect, const QRect& area)
+QRect fittedInto(const QRect& rect, const QRect& area)
 {
     if (area.isEmpty())
         return rect;
-    rect.setWidth(std::min(rect.width(), area.width()));
-    rect.setHeight(std::min(rect.height(), area.height()));
-    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() + 1 - rect.width()));
-    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() + 1 - rect.height()));
-    return rect;
+    return IWindowPlacement::toDesktop(WindowFit::fittedInto(IWindowPlacement::fromDesktop(rect),
+                                                             IWindowPlacement::fromDesktop(area), {}));
 }
 
 void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, const QWidget* screenOf)
@@ -41,20 +57,36 @@ void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, 
     const bool useSaved = IWindowPlacement::isUsable(saved);
     if (!useSaved && !IWindowPlacement::isUsable(fallback))
         return;
-    QRect rect = IWindowPlacement::toDesktop(useSaved ? saved : fallback);
-    // A rectangle saved on a screen since unplugged would open the window where nobody sees it.
-    if (!useSaved || !meetsAnyScreen(rect))
-        rect = fittedInto(rect, availableArea(screenOf));
-    frame->setGeometry(rect);
+    std::vector<IRectangle> areas;
+    std::size_t ownersArea = 0;
+    const QScreen* ownersScreen = ScreenPlacement::screenOf(screenOf);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen == ownersScreen)
+            ownersArea = areas.size();
+        areas.push_back(IWindowPlacement::fromDesktop(screen->availableGeometry()));
+    }
+    const WindowFit::FrameMargins margins = marginsOf(frame, screenOf);
+    IRectangle rect;
+    if (areas.empty())
+        rect = useSaved ? saved : fallback;
+    else if (useSaved)   // the screen it was left on, or the owner's when that screen is gone
+        rect = WindowFit::reachableOn(saved, areas[WindowFit::areaOf(saved, areas, ownersArea)], margins);
+    else
+        rect = WindowFit::fittedInto(fallback, areas[ownersArea], margins);
+    IWindowPlacement::setFrameRectangle(frame, rect);
 }
 
 namespace {
 
 void centreOn(QWidget& dialog, const QPoint& position, const QRect& area)
 {
-    QRect placed(QPoint(), dialog.frameGeometry().size());
+    const QRect frame = dialog.frameGeometry();
+    QRect placed(QPoint(), frame.size());
     placed.moveCenter(position);
-    dialog.move(fittedInto(placed, area).topLeft());
+    const QRect fitted = fittedInto(placed, area);
+    dialog.move(fitted.topLeft());
+    if (fitted.size() != frame.size())   // larger than the screen: the decorations keep their size
+        dialog.resize(dialog.size() - (frame.size() - fitted.size()));
 }
 
 } // namespace

@@ -6,23 +6,22 @@
 
 class QWidget;
 
-// Where windows may go on the desktop: every window and dialog the program places itself ends up
-// wholly on a screen, the one that shows its owner (or the main window), so that no title bar or
-// page tab is out of reach. Rectangles are Qt's (y downward). GUI thread only.
+// Where windows may go on the desktop: every window and dialog the program places itself opens no
+// larger than a screen's work area and with its title bar and a usable part on it (WindowFit), so
+// that no title bar or page tab is out of reach. Rectangles are Qt's (y downward). GUI thread only.
 namespace ScreenPlacement {
 
 // The work area (without panels) of the screen that shows `window`, or of the primary screen when
 // there is no window; empty when there is no screen at all.
 QRect availableArea(const QWidget* window);
-// True when `rect` overlaps the work area of some screen.
-bool meetsAnyScreen(const QRect& rect);
 // `rect` moved, and made smaller where it is larger, so that it lies wholly inside `area`; an empty
 // area leaves it as it is.
-QRect fittedInto(QRect rect, const QRect& area);
+QRect fittedInto(const QRect& rect, const QRect& area);
 // Moves and sizes a top-level window to its saved rectangle (the profile's, see IWindowPlacement)
-// when that has a width and a height, else to `fallback`. The fallback is kept wholly on the screen
-// that shows `screenOf` (or on the primary screen), and so is a saved rectangle that lies off every
-// screen. Nothing usable: the window keeps its size and place.
+// when that has a width and a height, else to `fallback`. A saved rectangle stays as it is while it
+// is reachable on the screen that holds most of it (or, when it meets none, on the screen that shows
+// `screenOf`, else the primary one); otherwise it is moved and shrunk onto that screen. The fallback
+// is put wholly on the screen of `screenOf`. Nothing usable: the window keeps its size and place.
 void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, const QWidget* screenOf);
 // Moves a dialog (not yet shown, or shown) so that its centre is over the centre of its owner's
 // window, kept wholly on the owner's screen. No owner: it stays where it is.

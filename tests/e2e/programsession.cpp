@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -453,4 +454,33 @@ void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
 void ProgramSession::closeWindow(const ShownWindow& window)
 {
     askProbe("close " + std::to_string(window.xid));
+}
+
+std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
+{
+    const fs::path answer = work / "geometry.txt";
+    std::error_code ignored;
+    fs::remove(answer, ignored);
+    std::vector<std::string> environment{"DISPLAY=" + display,
+                                         "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+    pid_t tool = spawn({"xdotool", "getwindowgeometry", "--shell", std::to_string(window.xid)}, environment, work,
+                       answer, work / "xdotool.log");
+    const auto deadline = Clock::now() + 20s;
+    std::optional<int> code;
+    while (!(code = reap(tool, false)) && Clock::now() < deadline)
+        std::this_thread::sleep_for(pollInterval / 5);
+    if (!code) {
+        endChild(tool);
+        return std::nullopt;
+    }
+    // Lines "X=..", "Y=..", "WIDTH=..", "HEIGHT=..".
+    std::map<std::string, int> values;
+    std::istringstream in(readFile(answer));
+    std::string line;
+    while (std::getline(in, line))
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    if (*code != 0 || values.size() < 4 || !values.count("WIDTH") || !values.count("HEIGHT"))
+        return std::nullopt;
+    return ScreenRect{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
 }

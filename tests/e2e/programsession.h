@@ -123,6 +123,9 @@ public:
     void moveWindow(const ShownWindow& window, int x, int y);
     // What a window manager's close box does.
     void closeWindow(const ShownWindow& window);
+    // Where the window system has the window on the screen (not what the program believes);
+    // nothing when it cannot tell.
+    std::optional<ScreenRect> placeOnScreen(const ShownWindow& window);
 
 private:
     void startDisplay();

@@ -62,7 +62,8 @@ protected:
     static int printOnAWorker(GPrinter& printer, GTreeChart& chart)
     {
         int printed = 0;
-        std::thread worker([&] { printed = GPrintJob(printer, chart, nullptr).run(); });
+        const auto printout = std::make_shared<const GTreePrintout>(chart.printout());
+        std::thread worker([&] { printed = GPrintJob(printer, printout, nullptr).run(); });
         worker.join();
         return printed;
     }
@@ -184,7 +185,7 @@ TEST_F(PrintingThroughCups, TheTreeTiledOverTwoByTwoPagesComesOutAsFourPagesEach
             QPainter painter(&expected);
             painter.translate(printable.topLeft() - paper.topLeft());
             IGraphicContext context(painter, printable.height());
-            chart.printTree(context, IRectangle(corners[k], page), scaleX, scaleY);
+            chart.printout().printPage(context, IRectangle(corners[k], page), scaleX, scaleY);
         }
         printed.push_back(inkGrid(shown, columns, rows));
         drawn.push_back(inkGrid(expected.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),

@@ -139,7 +139,8 @@ TEST_F(PrintJob, PrintsTheTreeOnAWorkerThread)
     printer->setScale(4, 4);
     const ISize count = printer->getPageCount();
     int printed = 0;
-    std::thread worker([&] { printed = GPrintJob(*printer, chart, nullptr).run(); });
+    const auto printout = std::make_shared<const GTreePrintout>(chart.printout());
+    std::thread worker([&] { printed = GPrintJob(*printer, printout, nullptr).run(); });
     worker.join();
     EXPECT_EQ(printed, count.width * count.height);
     EXPECT_EQ(pdfPageCount(spooler.outputOf("pdf")), printed);

@@ -60,7 +60,7 @@ protected:
         image.fill(Qt::white);
         IGraphicContext context(image);
         // The page's corner at (-60, -60): the chart stands where the screen shows it.
-        chart.printTree(context, IRectangle(-60, -60, image.width() - 61, image.height() - 61), 1.0, 1.0);
+        chart.printout().printPage(context, IRectangle(-60, -60, image.width() - 61, image.height() - 61), 1.0, 1.0);
     }
 
     // The colour at a chart point, and at the box of a person.

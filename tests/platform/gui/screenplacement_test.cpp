@@ -31,8 +31,6 @@ TEST(ScreenPlacement, ADialogIsCentredOverItsOwnerAndKeptOnTheOwnersScreen)
     QWidget owner;
     const QRect area = ScreenPlacement::availableArea(&owner);
     ASSERT_GT(area.width(), 400);
-    EXPECT_TRUE(ScreenPlacement::meetsAnyScreen(area));
-    EXPECT_FALSE(ScreenPlacement::meetsAnyScreen(area.translated(area.width() + 5000, 0)));
 
     QDialog dialog(&owner);
     dialog.resize(200, 100);
@@ -47,6 +45,11 @@ TEST(ScreenPlacement, ADialogIsCentredOverItsOwnerAndKeptOnTheOwnersScreen)
     const QPoint before = dialog.pos();
     ScreenPlacement::centreOver(dialog, nullptr);
     EXPECT_EQ(dialog.pos(), before) << "no owner: stays";
+
+    QDialog huge(&owner);
+    huge.resize(area.width() + 500, area.height() + 300);
+    ScreenPlacement::centreOver(huge, &owner);
+    EXPECT_TRUE(area.contains(huge.frameGeometry())) << "larger than the screen: shrunk onto it";
 }
 
 // Windows must open where the user can reach them: on the screen that shows the main window.
@@ -57,7 +60,9 @@ TEST(ScreenPlacement, DefaultsLieWhollyOnTheMainWindowsScreenAndLostPlacementsAr
     ASSERT_GT(area.height(), 300);
     mainWindow.setGeometry(area.right() - 200, area.top(), 500, 300);    // hangs off the right edge
     const IRectangle onScreen = IWindowPlacement::fromDesktop(QRect(area.x() + 10, area.y() + 10, 200, 150));
-    const IRectangle partlyOn = IWindowPlacement::fromDesktop(QRect(area.right() - 50, area.y() + 10, 200, 150));
+    const IRectangle partlyOn = IWindowPlacement::fromDesktop(QRect(area.right() - 150, area.y() + 10, 200, 150));
+    const IRectangle onePixel = IWindowPlacement::fromDesktop(QRect(area.right(), area.y() + 10, 200, 150));
+    const IRectangle huge = IWindowPlacement::fromDesktop(QRect(-32768, -32768, 65535, 65535));
     const IRectangle lost = IWindowPlacement::fromDesktop(QRect(area.right() + 5000, area.y() + 10, 200, 150));
     const IRectangle tooHigh = IWindowPlacement::fromDesktop(QRect(area.x() + 10, area.y() - 400, 200, 150));
     const IRectangle sameAsMain = IWindowPlacement::frameRectangle(&mainWindow);
@@ -69,7 +74,9 @@ TEST(ScreenPlacement, DefaultsLieWhollyOnTheMainWindowsScreenAndLostPlacementsAr
     };
     const Case cases[] = {
         {"saved on the screen", onScreen, sameAsMain, true},
-        {"saved partly on the screen: the user's choice", partlyOn, sameAsMain, true},
+        {"saved mostly on the screen: the user's choice", partlyOn, sameAsMain, true},
+        {"saved with one pixel column on the screen", onePixel, sameAsMain, false},
+        {"saved larger than the screen", huge, sameAsMain, false},
         {"saved off every screen", lost, sameAsMain, false},
         {"no saved place: the default, fitted", {}, sameAsMain, false},
         {"a default above the screen", {}, tooHigh, false},

@@ -1,0 +1,271 @@
+// Where the program's windows open: on the screen whatever the profile says, and where the user
+// left them at the last exit. The places are read from the window system, not from the program.
+
+#include "tests/e2e/programsession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+// Beside the rectangle itself, where comparisons and the test framework's printing find them.
+static bool operator==(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+static std::ostream& operator<<(std::ostream& out, const ScreenRect& r)
+{
+    return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr unsigned long fileMenu = 1002;
+constexpr unsigned long optionsMenu = 1005;
+constexpr unsigned long scriptsMenu = 1006;
+constexpr unsigned long exitItem = 1028;
+constexpr unsigned long treeLookItem = 1450;
+constexpr unsigned long searchItem = 108;
+constexpr unsigned long firstScriptItem = 1421;
+constexpr unsigned long openButton = 104;
+constexpr unsigned long scriptCloseButton = 175;
+
+// The virtual display of the session; no window manager, so no panel takes any of it.
+constexpr ScreenRect wholeScreen{0, 0, 1280, 1024};
+
+// The windows that the profile re-opens at start-up, and those the user opens again.
+const std::vector<std::string> reopened{"GMainWindow", "GPersonEditWindow", "GPersonListWindow", "GEvents"};
+const std::vector<std::string> openedByHand{"GOptionsWindow", "GSearchWindow", "GScriptWindow"};
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The key's value in the profile's application, or "" when it is not there.
+std::string profileValue(const std::string& profile, const std::string& application, const std::string& key)
+{
+    std::istringstream in(profile);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.front() == '[')
+            inside = line == "[" + application + "]";
+        else if (inside && line.starts_with(key + "="))
+            return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+bool isInside(const ScreenRect& inner, const ScreenRect& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+class WindowPlaces : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!session.displayProblem().empty())
+            GTEST_SKIP() << "no virtual X display, so the program cannot be driven: " << session.displayProblem();
+    }
+
+    static bool isIdle(const Screen& shown)
+    {
+        const ShownWindow* main = shown.mainWindow();
+        const ShownControl* open = main ? main->button(openButton) : nullptr;
+        return main && !shown.openMenu() && open && open->enabled;
+    }
+
+    void writeProfile(const std::string& text)
+    {
+        std::ofstream(session.configFolder() / "ORVAN.INI", std::ios::binary) << text;
+    }
+
+    std::string profile() { return readBytes(session.configFolder() / "ORVAN.INI"); }
+
+    // Starts the program and waits until it and the windows it re-opens are shown.
+    void start(const std::vector<std::string>& windows)
+    {
+        session.start();
+        ASSERT_TRUE(session.waitFor([&](const Screen& shown) {
+            for (const std::string& window : windows)
+                if (!shown.shows(window))
+                    return false;
+            return isIdle(shown);
+        })) << "the program did not show its windows; it says: " << session.output();
+    }
+
+    void choose(unsigned long menuId, unsigned long itemId)
+    {
+        // A drop-down asked for right after another window took the focus may not open at once:
+        // the user would click again, and so do we.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const Screen shown = session.screen();
+            const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(menuId) : nullptr;
+            ASSERT_TRUE(entry) << "no drop-down " << menuId;
+            session.click(entry->place);
+            const auto opened = session.waitFor(
+                [&](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(itemId); }, 10s);
+            if (opened) {
+                session.click(opened->openMenu()->menuItem(itemId)->place);
+                return;
+            }
+        }
+        FAIL() << "menu " << menuId << " did not offer item " << itemId;
+    }
+
+    // Opens the settings window, the search window and a script's output window, as a user does.
+    void openWindowsByHand()
+    {
+        choose(optionsMenu, treeLookItem);
+        ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
+        choose(optionsMenu, searchItem);
+        ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GSearchWindow"); }));
+        choose(scriptsMenu, firstScriptItem);
+        ASSERT_TRUE(session.waitFor([](const Screen& now) {
+            const ShownWindow* output = now.window("GScriptWindow");
+            return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
+        })) << "the script did not run to its end";
+    }
+
+    // Where the window system shows the window, once the program has shown it.
+    std::optional<ScreenRect> placeOf(const std::string& className)
+    {
+        const auto shown = session.waitFor([&](const Screen& now) { return now.shows(className); });
+        if (!shown)
+            return std::nullopt;
+        return session.placeOnScreen(*shown->window(className));
+    }
+
+    // Waits until the window stands at `expected`; its last place when it does not in time.
+    std::optional<ScreenRect> settlesAt(const std::string& className, const ScreenRect& expected)
+    {
+        std::optional<ScreenRect> place;
+        session.waitFor([&](const Screen&) {
+            place = placeOf(className);
+            return place && *place == expected;
+        });
+        return place;
+    }
+
+    void moveTo(const std::string& className, int x, int y)
+    {
+        const Screen shown = session.screen();
+        ASSERT_TRUE(shown.shows(className)) << className;
+        const ScreenRect before = *placeOf(className);
+        session.moveWindow(*shown.window(className), x, y);
+        EXPECT_EQ(settlesAt(className, {x, y, before.width, before.height}), (ScreenRect{x, y, before.width, before.height}))
+            << className << " did not move";
+    }
+
+    // The output window keeps its place when it closes; the others when the program ends.
+    void closeScriptWindowAndExit()
+    {
+        const Screen shown = session.screen();
+        if (const ShownWindow* output = shown.window("GScriptWindow"))
+            session.click(output->button(scriptCloseButton)->place);
+        ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GScriptWindow") && isIdle(now); }));
+        choose(fileMenu, exitItem);
+        ASSERT_EQ(session.waitForExit(), 0);
+    }
+
+    void addScript()
+    {
+        std::ofstream(session.programFolder() / "ORXs" / "hello.orx") << "/* <><><English:Greeting:English> */ say 'hello'\n";
+    }
+
+    ProgramSession session;
+};
+
+} // namespace
+
+TEST_F(WindowPlaces, DamagedRectanglesInTheProfileOpenEveryWindowWhollyOnTheScreen)
+{
+    addScript();
+    // The whole coordinate range; one pixel column on the screen; wider than the screen and below
+    // it; far beyond its bottom left corner; the title bar above the top edge; a corner beyond the
+    // bottom right one. (None may cover the main window's menu bar, which opens the other windows.)
+    writeProfile("[MAIN]\nMINX=-32768\nMINY=-32768\nMAXX=32767\nMAXY=32767\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n"
+                 "[LIST]\nMINX=1279\nMINY=0\nMAXX=1919\nMAXY=401\n"
+                 "[EDIT]\nMINX=-32768\nMINY=-32768\nMAXX=32767\nMAXY=-32568\n"
+                 "[GEvents]\nMINX=-3000\nMINY=-2400\nMAXX=-2600\nMAXY=-2000\n"
+                 "[OPTIONS]\nMINX=800\nMINY=1000\nMAXX=1400\nMAXY=1400\n"
+                 "[SEARCH]\nMINX=1279\nMINY=-500\nMAXX=1300\nMAXY=-400\n"
+                 "[REXXSCRIPTS]\n1=hello.orx\n"
+                 "[REXX]\nMINX=-32768\nMINY=-32768\nMAXX=32767\nMAXY=32767\n");
+    start(reopened);
+    openWindowsByHand();
+
+    std::vector<std::string> windows = reopened;
+    windows.insert(windows.end(), openedByHand.begin(), openedByHand.end());
+    for (const std::string& window : windows) {
+        const auto place = placeOf(window);
+        ASSERT_TRUE(place) << window;
+        EXPECT_TRUE(isInside(*place, wholeScreen)) << window << " at " << *place;
+    }
+    EXPECT_EQ(settlesAt("GMainWindow", wholeScreen), wholeScreen) << "as large as the screen, no larger";
+    const ScreenRect listPlace{640, 1024 - 401, 640, 401};
+    EXPECT_EQ(settlesAt("GPersonListWindow", listPlace), listPlace) << "moved left until all of it shows";
+
+    closeScriptWindowAndExit();
+    const std::string saved = profile();
+    EXPECT_EQ(profileValue(saved, "MAIN", "MINX") + " " + profileValue(saved, "MAIN", "MINY") + " " +
+                  profileValue(saved, "MAIN", "MAXX") + " " + profileValue(saved, "MAIN", "MAXY"),
+              "0 0 1280 1024")
+        << "the place the window had, not the damaged one";
+    EXPECT_EQ(profileValue(saved, "LIST", "MINX"), "640");
+}
+
+TEST_F(WindowPlaces, EveryWindowStandsWhereItStoodOverThreeRestarts)
+{
+    addScript();
+    // Default places, with the side windows open.
+    writeProfile("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n"
+                 "[REXXSCRIPTS]\n1=hello.orx\n");
+    start(reopened);
+    openWindowsByHand();
+
+    // At its first opening a window without a place of its own stands centred on the main window.
+    const auto main = placeOf("GMainWindow");
+    ASSERT_TRUE(main);
+    for (const char* centred : {"GOptionsWindow", "GSearchWindow"}) {
+        const auto place = placeOf(centred);
+        ASSERT_TRUE(place);
+        EXPECT_NEAR(place->centreX(), main->centreX(), 1) << centred;
+        EXPECT_NEAR(place->centreY(), main->centreY(), 1) << centred;
+    }
+
+    // The user puts each window somewhere else, wholly on the screen.
+    const std::map<std::string, std::pair<int, int>> places{
+        {"GMainWindow", {40, 30}},     {"GPersonEditWindow", {20, 500}}, {"GPersonListWindow", {900, 40}},
+        {"GEvents", {880, 560}},       {"GOptionsWindow", {420, 120}},   {"GSearchWindow", {520, 420}},
+        {"GScriptWindow", {300, 330}}};
+    std::map<std::string, ScreenRect> stood;
+    for (const auto& [window, corner] : places) {
+        const auto before = placeOf(window);
+        ASSERT_TRUE(before) << window;
+        const int x = std::min(corner.first, wholeScreen.width - before->width);
+        const int y = std::min(corner.second, wholeScreen.height - before->height);
+        moveTo(window, x, y);
+        stood[window] = *placeOf(window);
+    }
+    closeScriptWindowAndExit();
+
+    for (int restart = 1; restart <= 3; ++restart) {
+        SCOPED_TRACE("start " + std::to_string(restart + 1));
+        start(reopened);
+        openWindowsByHand();
+        for (const auto& [window, place] : stood)
+            EXPECT_EQ(settlesAt(window, place), place) << window;
+        closeScriptWindowAndExit();
+    }
+}
