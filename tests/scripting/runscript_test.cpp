@@ -66,6 +66,22 @@ TEST_F(RunScriptTest, RunsAnEntryOfTheScriptsMenuList)
     finish(window);
 }
 
+TEST_F(RunScriptTest, AnEntryWhoseFileIsGoneSaysThatItCannotBeRun)
+{
+    manager.add("gone.orx", "");
+    QString message;
+    {
+        DialogAnswer<QMessageBox> cannotRun([&](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        EXPECT_FALSE(runScript(manager, &owner, 1, links));
+    }
+    EXPECT_EQ(message, "This script file cannot be read.\ngone.orx");
+    EXPECT_TRUE(openedWindow().isNull());
+    EXPECT_EQ(manager.count(), 1u);
+}
+
 TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)
 {
     writeScript("chosen.orx", "/* <><><English:Chosen one:English> */ exit 0");
