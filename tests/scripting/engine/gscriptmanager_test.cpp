@@ -186,9 +186,9 @@ TEST_F(ScriptManagerTest, ReadsTheHeaderInTheUserInterfaceLanguage)
 
 TEST(ScriptFolder, AcceptsOnlyPlainScriptNames)
 {
-    for (const char* name : {"a.orx", "family report.orx", "x.y.orx"})
+    for (const char* name : {"a.orx", "family report.orx", "x.y.orx", "OLD.ORX", "b.Orx"})
         EXPECT_TRUE(isPlainScriptName(name)) << name;
-    for (const char* name : {"", ".orx", "a.ORX", "a.txt", "../a.orx", "/etc/a.orx", "sub/a.orx", "..\\a.orx", "a.orx/"})
+    for (const char* name : {"", ".orx", ".ORX", "a.txt", "a.orxx", "a.or", "../a.orx", "/etc/a.orx", "sub/a.orx", "..\\a.orx", "a.orx/"})
         EXPECT_FALSE(isPlainScriptName(name)) << name;
     EXPECT_EQ(scriptFolder().filename(), "ORXs");
 }
