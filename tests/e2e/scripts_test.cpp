@@ -16,6 +16,8 @@ using namespace std::chrono_literals;
 constexpr unsigned long scriptsMenu = 1006;
 constexpr unsigned long firstEntryItem = 1421;
 constexpr unsigned long openToolButton = 104;
+constexpr unsigned long closeOutputButton = 175;
+constexpr unsigned long saveOutputButton = 177;
 
 std::string fileText(const fs::path& path)
 {
@@ -26,6 +28,18 @@ std::string fileText(const fs::path& path)
 void writeText(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+const ShownWindow* outputWindow(const Screen& shown)
+{
+    return shown.window("GScriptWindow");
+}
+
+// The output has ended: the output window can be closed.
+bool outputEnded(const Screen& shown)
+{
+    const ShownWindow* output = outputWindow(shown);
+    return output && output->button(closeOutputButton) && output->button(closeOutputButton)->enabled;
 }
 
 class ScriptsInTheProgram : public ::testing::Test {
@@ -73,6 +87,16 @@ protected:
         return opened;
     }
 
+    // Closes the ended output window with Esc; the program is idle again.
+    void closeOutput()
+    {
+        const Screen now = session.screen();
+        ASSERT_TRUE(outputWindow(now));
+        session.focus(*outputWindow(now));
+        session.keys("Escape");
+        EXPECT_TRUE(session.waitFor([](const Screen& later) { return !outputWindow(later) && isIdle(later); }));
+    }
+
     void quit()
     {
         const Screen now = session.screen();
@@ -108,4 +132,27 @@ TEST_F(ScriptsInTheProgram, AMenuEntryWhoseScriptIsGoneStaysAndSaysItCannotBeRun
     const std::string saved = fileText(profile());
     EXPECT_NE(saved.find("[REXXSCRIPTS]\n1=renamed.orx\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("outside"), std::string::npos) << saved;
+}
+
+TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
+{
+    writeText(scripts() / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
+    writeText(profile(), "[REXXSCRIPTS]\n1=hello.orx\n");
+    startIdle();
+    ASSERT_TRUE(chooseScriptsItem(firstEntryItem));
+    const auto ended = session.waitFor(outputEnded);
+    ASSERT_TRUE(ended) << "the script did not run to its end";
+
+    session.click(outputWindow(*ended)->button(saveOutputButton)->place);
+    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+    ASSERT_TRUE(dialog);
+    const fs::path typed = session.dataFolder() / "greeting";
+    session.focus(*dialog->window("QFileDialog"));
+    session.type(typed.string());
+    session.keys("Return");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("QFileDialog"); }));
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return fs::exists(typed); }, 10s)) << "nothing written as typed";
+    EXPECT_EQ(fileText(typed), "hello\r\n");
+    EXPECT_FALSE(fs::exists(typed.string() + ".out"));
+    closeOutput();
 }
