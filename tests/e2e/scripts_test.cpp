@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -17,7 +20,11 @@ constexpr unsigned long scriptsMenu = 1006;
 constexpr unsigned long firstEntryItem = 1421;
 constexpr unsigned long openToolButton = 104;
 constexpr unsigned long closeOutputButton = 175;
+constexpr unsigned long stopButton = 176;
 constexpr unsigned long saveOutputButton = 177;
+constexpr unsigned long optionsMenu = 1005;
+constexpr unsigned long searchItem = 108;
+constexpr unsigned long searchEventsButton = 9012;
 
 std::string fileText(const fs::path& path)
 {
@@ -68,12 +75,12 @@ protected:
             && !shown.shows("QMessageBox") && !shown.shows("GScriptDialog");
     }
 
-    // Opens the Scripts menu with a click and clicks its item; the screen with the menu open, or
-    // nothing when the item is not there.
-    std::optional<Screen> chooseScriptsItem(unsigned long itemId)
+    // Opens a drop-down of the menu bar with a click and clicks its item; the screen with the menu
+    // open, or nothing when the item is not there.
+    std::optional<Screen> chooseItem(unsigned long menuId, unsigned long itemId)
     {
         const Screen shown = session.screen();
-        const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(scriptsMenu) : nullptr;
+        const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(menuId) : nullptr;
         if (!entry)
             return std::nullopt;
         session.click(entry->place);
@@ -115,7 +122,7 @@ TEST_F(ScriptsInTheProgram, AMenuEntryWhoseScriptIsGoneStaysAndSaysItCannotBeRun
 {
     writeText(profile(), "[REXXSCRIPTS]\n1=renamed.orx\n2=../outside.orx\n");
     startIdle();
-    const auto menu = chooseScriptsItem(firstEntryItem);
+    const auto menu = chooseItem(scriptsMenu, firstEntryItem);
     ASSERT_TRUE(menu) << "the entry of the missing script is not on the Scripts menu";
     EXPECT_EQ(menu->openMenu()->menuItem(firstEntryItem)->text, "0 ");
     EXPECT_EQ(menu->openMenu()->menuItem(firstEntryItem + 1), nullptr) << "a name outside the script folder";
@@ -139,7 +146,7 @@ TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
     writeText(scripts() / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
     writeText(profile(), "[REXXSCRIPTS]\n1=hello.orx\n");
     startIdle();
-    ASSERT_TRUE(chooseScriptsItem(firstEntryItem));
+    ASSERT_TRUE(chooseItem(scriptsMenu, firstEntryItem));
     const auto ended = session.waitFor(outputEnded);
     ASSERT_TRUE(ended) << "the script did not run to its end";
 
@@ -154,5 +161,53 @@ TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return fs::exists(typed); }, 10s)) << "nothing written as typed";
     EXPECT_EQ(fileText(typed), "hello\r\n");
     EXPECT_FALSE(fs::exists(typed.string() + ".out"));
+    closeOutput();
+}
+
+TEST_F(ScriptsInTheProgram, StopEndsAScriptBlockedInAReadWhileAnOpenSearchWindowStaysUsable)
+{
+    const fs::path fifo = session.dataFolder() / "nobody-writes";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    writeText(scripts() / "reader.orx", "/* <><><English:Reader:English> */\nsay 'reading'\n"
+                                        "x = linein('" + fifo.string() + "')\nsay 'read' x\n");
+    writeText(profile(), "[REXXSCRIPTS]\n1=reader.orx\n");
+    startIdle();
+    const auto searchControl = [](const Screen& now, unsigned long id) -> const ShownControl* {
+        const ShownWindow* search = now.window("GSearchWindow");
+        return search ? search->button(id) : nullptr;
+    };
+    ASSERT_TRUE(chooseItem(optionsMenu, searchItem));
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) { return searchControl(now, searchEventsButton) && isIdle(now); }));
+
+    ASSERT_TRUE(chooseItem(scriptsMenu, firstEntryItem));
+    const auto blocked = session.waitFor([](const Screen& now) {
+        const ShownWindow* output = outputWindow(now);
+        return output && output->lines == std::vector<std::string>{"reading"};
+    });
+    ASSERT_TRUE(blocked) << "the script did not start reading";
+    ASSERT_FALSE(isIdle(*blocked)) << "busy while the script runs";
+
+    // The search window takes a click while the script waits, once it is moved out from under the
+    // output window (which covers the main window), as a user would.
+    const ScreenRect covered = outputWindow(*blocked)->place;
+    session.moveWindow(*blocked->window("GSearchWindow"), covered.x + covered.width + 20, covered.y + 20);
+    const auto moved = session.waitFor([&](const Screen& now) {
+        return now.window("GSearchWindow") && now.window("GSearchWindow")->place.x >= covered.x + covered.width;
+    });
+    ASSERT_TRUE(moved);
+    const ShownControl* events = searchControl(*moved, searchEventsButton);
+    ASSERT_TRUE(events && events->enabled && !events->on);
+    session.clickAt(events->place.x + 6, events->place.centreY());
+    EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+        return searchControl(now, searchEventsButton) && searchControl(now, searchEventsButton)->on;
+    })) << "the search window took no click while the script ran";
+
+    const auto output = session.screen();
+    ASSERT_TRUE(outputWindow(output));
+    session.click(outputWindow(output)->button(stopButton)->place);
+    const auto stopped = session.waitFor(outputEnded);
+    ASSERT_TRUE(stopped) << "Stop did not end the script blocked in its read";
+    EXPECT_NE(outputWindow(*stopped)->title.find("(rc=-4/"), std::string::npos) << outputWindow(*stopped)->title;
+    EXPECT_EQ(std::count(outputWindow(*stopped)->lines.begin(), outputWindow(*stopped)->lines.end(), "read "), 0);
     closeOutput();
 }

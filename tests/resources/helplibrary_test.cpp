@@ -31,6 +31,6 @@ TEST(HelpLibrary, SaysWhichWindowsStayUsableWhileAScriptRuns)
     const auto scripts = help.substr(help.find("id=\"scripts\""));
     const auto whileRunning = scripts.substr(0, scripts.find("</p>", scripts.find("While a script runs")));
     EXPECT_EQ(whileRunning.find("other\nwindows are locked"), std::string::npos);
-    for (const char* usable : {"settings window stays usable", "search window"})
+    for (const char* usable : {"settings window stays usable", "open search window"})
         EXPECT_NE(whileRunning.find(usable), std::string::npos) << usable;
 }
