@@ -3,9 +3,9 @@
 #include "scripting/engine/childprocesses.h"
 
 #include <array>
-#include <chrono>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
