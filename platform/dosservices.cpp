@@ -73,7 +73,7 @@ std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const
         if (!entry->is_regular_file(typeError))
             continue;
         const std::string name = entry->path().filename().string();
-        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0)
+        if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD | FNM_CASEFOLD) == 0)
             names.push_back(name);
     }
     return names;

@@ -13,7 +13,8 @@
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error);
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// The regular files in folder whose names match pattern ("*.orx", shell-style, case-sensitive),
+// The regular files in folder whose names match pattern ("*.orx", shell-style, ignoring case as
+// the old system did),
 // names only, in the order the file system gives them. An unreadable folder gives none.
 std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern);
 

@@ -230,8 +230,8 @@ void GScriptWindow::saveOutput()
     const QPointer<QFileDialog> dialog = new QFileDialog(this, text(saveDialogTitleText));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // "*.out" is where the choice starts, not a suffix: the file is the one the user names.
     dialog->setNameFilter(QStringLiteral("*.out"));
-    dialog->setDefaultSuffix(QStringLiteral("out"));
     const bool chosen = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
     const QString file = chosen ? dialog->selectedFiles().front() : QString();
     delete dialog.data();

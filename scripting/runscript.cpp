@@ -2,13 +2,21 @@
 
 #include "platform/gui/resourcetext.h"
 #include "scripting/engine/gscriptmanager.h"
+#include "scripting/engine/scriptfolder.h"
 #include "scripting/gscriptdialog.h"
 
 #include <QMessageBox>
 
 namespace {
 
+constexpr unsigned long unreadableText = 2608;
 constexpr unsigned long notStartedText = 2617;
+
+void tell(QWidget* owner, const QString& message)
+{
+    QMessageBox box(QMessageBox::Information, text(programTitleText), message, QMessageBox::Ok, owner);
+    box.exec();
+}
 
 }  // namespace
 
@@ -24,12 +32,16 @@ bool runScript(GScriptManager& manager, QWidget* owner, std::size_t index, const
             return false;
     }
 
+    // A menu entry may name a script that is not there now; the interpreter would only give a
+    // return code for it.
+    if (!isRunnableScript(manager.folder(), manager.currentFile())) {
+        tell(owner, text(unreadableText) + "\n" + QString::fromStdString(manager.currentFile()));
+        return false;
+    }
     auto* window = new GScriptWindow(owner, manager.folder(), manager.currentFile(), manager.currentTitle(), links);
     if (!window->hasStarted()) {
         delete window;
-        QMessageBox box(QMessageBox::Information, text(programTitleText),
-                        text(notStartedText), QMessageBox::Ok, owner);
-        box.exec();
+        tell(owner, text(notStartedText));
         return false;
     }
     window->show();

@@ -13,6 +13,6 @@ class QWidget;
 //
 // True when the output window was opened: the busy state that the caller entered stays on until the
 // window reports the end of the output through links.outputEnded. False when the dialog was
-// cancelled, or the script could not be started (a message box says so, and nothing runs): the
-// caller leaves the busy state itself then. GUI thread only.
+// cancelled, or the script file is not there or the script could not be started (a message box
+// says so, and nothing runs): the caller leaves the busy state itself then. GUI thread only.
 bool runScript(GScriptManager& manager, QWidget* owner, std::size_t index, const GScriptWindow::Links& links);

@@ -16,7 +16,7 @@ int eventWindowWasOpen = 0;
 int toolBarOnTop = 1;
 int toolBarVisible = 1;
 int backupOnSave = 1;
-int impPresOption = 0;
+std::atomic<int> impPresOption = 0;
 int flatToolButtons = 1;
 
 namespace {
@@ -88,7 +88,9 @@ void loadMainSettings(IProfile& profile)
     readSwitch(profile, "BBARTOP", toolBarOnTop);
     readSwitch(profile, "BBARVIS", toolBarVisible);
     readSwitch(profile, "DOBACKUP", backupOnSave);
-    readSwitch(profile, "IMPPRES", impPresOption);
+    int keepsLeftovers = impPresOption;
+    readSwitch(profile, "IMPPRES", keepsLeftovers);
+    impPresOption = keepsLeftovers;
     readSwitch(profile, "BLB", flatToolButtons);
 }
 
@@ -107,7 +109,7 @@ void saveMainSettings(IProfile& profile)
     profile.addOrReplaceElementWithKey("BBARTOP", toolBarOnTop);
     profile.addOrReplaceElementWithKey("BBARVIS", toolBarVisible);
     profile.addOrReplaceElementWithKey("DOBACKUP", backupOnSave);
-    profile.addOrReplaceElementWithKey("IMPPRES", impPresOption);
+    profile.addOrReplaceElementWithKey("IMPPRES", impPresOption.load());
     profile.addOrReplaceElementWithKey("BLB", flatToolButtons);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/igeometry.h"
 
+#include <atomic>
+
 class IProfile;
 
 // The shell's own settings, profile application MAIN, with their built-in defaults. They live in
@@ -14,7 +16,9 @@ extern int eventWindowWasOpen;      // EVNT
 extern int toolBarOnTop;            // BBARTOP: 1 above the tree, 0 below
 extern int toolBarVisible;          // BBARVIS
 extern int backupOnSave;            // DOBACKUP: saving first copies the old file to a backup
-extern int impPresOption;           // IMPPRES: 1 suppresses the import's question on unconnected persons
+// IMPPRES: 1 suppresses the import's question on unconnected persons. Atomic: a running script reads
+// it on its own thread while the settings window may change it.
+extern std::atomic<int> impPresOption;
 extern int flatToolButtons;         // BLB: 1 flat tool buttons, 0 always framed
 
 // Restores every default (tests, and a start without a profile).

@@ -20,6 +20,7 @@ constexpr unsigned long emptyTextId = 2828;
 GUserFieldList::GUserFieldList(unsigned long windowId, QWidget* parent, GMankind& database)
     : GListControl(parent, Grid::on), database(database), selected(database.userFieldCount())
 {
+    copyDefinitions();
     setWindowId(this, windowId);
     setEmptyText(loadText(emptyTextId));
     addColumn(loadText(nameTitle), 0);
@@ -37,9 +38,27 @@ std::string GUserFieldList::typeText(int type)
     return type >= 1 && type <= 4 ? loadText(firstTypeText + unsigned(type - 1)) : std::string("?");
 }
 
+void GUserFieldList::copyDefinitions()
+{
+    std::vector<Definition> copy;
+    const int count = database.userFieldCount();
+    copy.reserve(std::size_t(count));
+    for (int i = 1; i <= count; ++i)
+        copy.push_back({database.userFieldName(i), database.userFieldType(i)});
+    std::scoped_lock lock(copyLock);
+    definitions = std::move(copy);
+}
+
+int GUserFieldList::definitionCount() const
+{
+    std::scoped_lock lock(copyLock);
+    return int(definitions.size());
+}
+
 void GUserFieldList::userFieldsChanged()
 {
-    const int count = database.userFieldCount();
+    copyDefinitions();
+    const int count = definitionCount();
     int row = selected;
     if (row == 0)
         row = 1;
@@ -51,22 +70,21 @@ void GUserFieldList::userFieldsChanged()
 
 int GUserFieldList::rowCount() const
 {
-    return database.userFieldCount();
+    return definitionCount();
 }
 
 bool GUserFieldList::beginRows(int)
 {
-    std::unique_lock lock(database.lock());
-    if (database.userFieldCount() == 0)
-        return false;
-    paintLock = std::move(lock);
-    return true;
+    {
+        std::scoped_lock lock(copyLock);
+        painted = definitions;
+    }
+    return !painted.empty();
 }
 
 void GUserFieldList::endRows()
 {
-    if (paintLock.owns_lock())
-        paintLock.unlock();
+    painted.clear();
 }
 
 void GUserFieldList::drawRowBackground(IGraphicContext& context, const IRectangle& rowRectangle, int row, bool before)
@@ -80,8 +98,10 @@ void GUserFieldList::drawRowBackground(IGraphicContext& context, const IRectangl
 
 void GUserFieldList::drawCell(IGraphicContext& context, const IRectangle& cell, int column, int row, const IFont& font)
 {
-    const std::string text = column == 1 ? database.userFieldName(row) : typeText(database.userFieldType(row));
-    ListCellText::draw(context, cell, font, text);
+    if (row < 1 || row > int(painted.size()))
+        return;
+    const Definition& definition = painted[std::size_t(row - 1)];
+    ListCellText::draw(context, cell, font, column == 1 ? definition.name : typeText(definition.type));
 }
 
 void GUserFieldList::rowClicked(int row)

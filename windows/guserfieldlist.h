@@ -6,14 +6,16 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class GMankind;
 
 // The user-field definitions of the database as two columns, name and type, one of them selected
 // (framed in pale grey). It follows the definitions as a database observer; the database owns them.
 //
-// Threads: a load changes the definitions on the worker thread; the list then clamps its selection
-// there and repaints on the GUI thread, and painting holds the database lock.
+// Threads: a load clears and adds the definitions on the worker thread without the database lock,
+// so the list paints from a copy of its own, taken on the changing thread with each notification
+// of a change, kept under the list's lock, and repaints on the GUI thread.
 class GUserFieldList : public GListControl, public GMankindObserver {
     Q_OBJECT
 public:
@@ -23,8 +25,11 @@ public:
 
     // 1..count, or 0 when there are no definitions.
     int selectedRow() const { return selected; }
+    // The definitions as the last notification left them; any thread.
+    int definitionCount() const;
 
-    // A selection of 0 becomes 1, then one past the count becomes the count (0 with none).
+    // The copy is taken anew; a selection of 0 becomes 1, then one past the count becomes the count
+    // (0 with none).
     void userFieldsChanged() override;
 
     // The type column's text: texts 2824 to 2827 for types 1 to 4, "?" for any other value.
@@ -39,7 +44,17 @@ protected:
     void rowClicked(int row) override;
 
 private:
+    struct Definition {
+        std::string name;
+        int type = 0;
+    };
+
+    // On the thread that changed the definitions, or any thread while none changes them.
+    void copyDefinitions();
+
     GMankind& database;
     std::atomic<int> selected;
-    std::unique_lock<std::recursive_mutex> paintLock;   // the database's, from beginRows to endRows
+    mutable std::mutex copyLock;
+    std::vector<Definition> definitions;   // under copyLock
+    std::vector<Definition> painted;       // the GUI thread's, from beginRows to endRows
 };

@@ -100,7 +100,7 @@ void GUserFieldPage::clearBusy()
 
 void GUserFieldPage::enableButtons()
 {
-    const bool any = database.userFieldCount() > 0;
+    const bool any = fields->definitionCount() > 0;   // not the database: a load may be adding to it
     add->setEnabled(!busy);
     edit->setEnabled(!busy && any);
     remove->setEnabled(!busy && any);

@@ -1,8 +1,11 @@
 #include "scripting/engine/grexxthread.h"
 
+#include "scripting/engine/childprocesses.h"
+
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,12 @@ std::atomic<bool> haltAsked{false};
 thread_local volatile sig_atomic_t haltable = 0;
 
 constexpr std::size_t drainLimit = 1 << 20;   // bytes read after the script ended (its pipe's rest)
+
+// After Stop, the halt is asked again this often until the script has ended: a stop signal that came
+// just before the script entered a blocking call did not interrupt it.
+constexpr int haltRepeatMs = 200;
+// Commands the script started get SIGTERM first, and SIGKILL once they have had this long.
+constexpr auto commandGrace = std::chrono::seconds(1);
 
 int stopSignal()
 {
@@ -95,10 +104,12 @@ void GRexxThread::prepareProcess()
         }
 
         // Installed once and never removed: a stop that arrives just after a run ended must find a
-        // handler, not the default action (which ends the process).
+        // handler, not the default action (which ends the process). Without SA_RESTART, so that a
+        // script blocked in a read, an open or a wait for its command gets EINTR and reaches its
+        // next clause, where the halt ends it; the signal goes to the script thread alone.
         struct sigaction action {};
         action.sa_handler = onStopSignal;
-        action.sa_flags = SA_RESTART;
+        action.sa_flags = 0;
         sigemptyset(&action.sa_mask);
         sigaction(stopSignal(), &action, nullptr);
     });
@@ -167,9 +178,28 @@ void GRexxThread::stop()
     std::scoped_lock guard(lock);
     if (!running)
         return;
-    haltAsked = true;
-    if (scriptThreadLive)
-        pthread_kill(scriptHandle, stopSignal());
+    if (!haltAsked.exchange(true))
+        stopAskedAt = std::chrono::steady_clock::now();
+    haltScript();
+}
+
+void GRexxThread::haltScript()
+{
+    if (!scriptThreadLive)
+        return;
+    pthread_kill(scriptHandle, stopSignal());
+    // A command the script waits for would hold it up until it ends by itself.
+    if (scriptThreadId > 0) {
+        const bool graceOver = std::chrono::steady_clock::now() - stopAskedAt >= commandGrace;
+        signalDescendantsOfThread(scriptThreadId, graceOver ? SIGKILL : SIGTERM);
+    }
+}
+
+void GRexxThread::repeatHalt()
+{
+    std::scoped_lock guard(lock);
+    if (running && haltAsked)
+        haltScript();
 }
 
 bool GRexxThread::isRunning() const
@@ -188,6 +218,10 @@ void GRexxThread::wait()
 
 void GRexxThread::runScript(std::filesystem::path script, std::string argument, Hooks hooks)
 {
+    {
+        std::scoped_lock guard(lock);
+        scriptThreadId = gettid();
+    }
     const SavedSignalHandlers signalHandlers;
     std::size_t registered = 0;
     bool ready = true;
@@ -236,6 +270,7 @@ void GRexxThread::runScript(std::filesystem::path script, std::string argument, 
         std::scoped_lock guard(lock);
         result = outcome;
         scriptThreadLive = false;
+        scriptThreadId = 0;
     }
     scriptActive = false;
     const std::uint64_t one = 1;
@@ -248,14 +283,23 @@ void GRexxThread::readOutput(int pipeReadEnd, int event, Callbacks callbacks)
     std::array<char, 4096> buffer;
     bool scriptEnded = false;
     std::size_t drained = 0;
+    auto haltRepeated = std::chrono::steady_clock::now();
     for (;;) {
         if (!scriptEnded) {
             pollfd watched[2] = {{pipeReadEnd, POLLIN, 0}, {event, POLLIN, 0}};
-            if (poll(watched, 2, -1) < 0) {
+            const int ready = poll(watched, 2, haltRepeatMs);
+            if (const auto now = std::chrono::steady_clock::now();
+                haltAsked && now - haltRepeated >= std::chrono::milliseconds(haltRepeatMs)) {
+                repeatHalt();
+                haltRepeated = now;
+            }
+            if (ready < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
             }
+            if (ready == 0)
+                continue;
             if (watched[1].revents & POLLIN) {
                 // The script has ended: take what it left in the pipe, then stop, even if a program
                 // it started in the background still holds the pipe open.

@@ -2,6 +2,7 @@
 
 #include "scripting/engine/rexx.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -39,6 +40,11 @@ struct GRexxRunResult {
 //   the whole process; the program's handlers are put back at once and again after the run.
 // - RexxSetHalt halts only the calling thread: stop() sends the script thread a signal whose handler
 //   calls it there. A halt asked for before the script starts takes effect at its first clause.
+//   The signal interrupts a blocking call (a read from a pipe nobody writes, a wait for a command),
+//   and is sent again until the script has ended, in case it came just before such a call.
+// - A command the script runs (ADDRESS SYSTEM) is a child process in the program's own process
+//   group: Stop ends the processes the script thread started, and theirs, by parentage, with
+//   SIGTERM and after a second with SIGKILL.
 // - Regina writes SAY, CHAROUT, LINEOUT, traces and error messages straight to file descriptors 1
 //   and 2 (its I/O exits see only SAY and traces), so for the run both are pointed at the pipe and
 //   standard input at /dev/null (so that PULL cannot hang the program). This is process-wide:
@@ -74,7 +80,8 @@ public:
     // redirected.
     bool start(const std::filesystem::path& script, const std::string& argument, Hooks hooks,
                Callbacks callbacks);
-    // Asks the running script to halt; it ends at its next clause (REXX condition HALT).
+    // Asks the running script to halt; it ends at its next clause (REXX condition HALT), also when it
+    // was blocked reading or waiting for a command it started, which is ended.
     void stop();
     // True from start() until the output has ended; false by the time `ended` is called.
     bool isRunning() const;
@@ -91,11 +98,17 @@ private:
 
     void runScript(std::filesystem::path script, std::string argument, Hooks hooks);
     void readOutput(int pipeReadEnd, int endedEvent, Callbacks callbacks);
+    // Under lock: signals the script thread and ends the commands it waits for.
+    void haltScript();
+    // On the reader thread while a halted script has not ended yet.
+    void repeatHalt();
 
     mutable std::mutex lock;
     bool running = false;
     bool scriptThreadLive = false;
     pthread_t scriptHandle{};
+    pid_t scriptThreadId = 0;                       // while the script thread runs
+    std::chrono::steady_clock::time_point stopAskedAt;
     GRexxRunResult result;
     int endedEvent = -1;
     int savedDescriptors[3] = {-1, -1, -1};

@@ -61,10 +61,14 @@ void GScriptManager::loadSettings(const IProfile& profile)
 {
     for (const auto& key : profile.keys(listApplication)) {
         const auto file = profile.elementWithKey(key, listApplication);
-        if (!isRunnableScript(scriptFolderPath, file))
-            continue;   // a name that could reach a file outside the script folder, or a gone file
+        if (!isPlainScriptName(file))
+            continue;   // a name that could reach a file outside the script folder
+        // A script that is not there now (a folder not mounted, a file being renamed) keeps its
+        // place with an empty title; only a regular file is opened, so that a pipe cannot hold up
+        // the start.
         ScriptHeader header;
-        readScriptHeader(scriptFolderPath, file, header);
+        if (isRunnableScript(scriptFolderPath, file))
+            readScriptHeader(scriptFolderPath, file, header);
         add(file, header.title);
     }
 

@@ -50,7 +50,8 @@ public:
     const std::string& currentTitle() const { return chosenTitle; }
 
     // The settings loader: every "REXXSCRIPTS" key in the profile's order names a script; names that
-    // are not plain script names of regular files in the folder are skipped. Then "REXX": the
+    // are not plain script names are skipped, and a script that cannot be read gets an empty title
+    // (it stays on the list, and running it reports the missing file). Then "REXX": the
     // rectangle once all four corners are read, then the font once both keys are read. A missing key
     // throws IException (the caller ignores it), ending the loader there.
     void loadSettings(const IProfile& profile);

@@ -2,6 +2,9 @@
 
 #include "platform/dosservices.h"
 
+#include <algorithm>
+#include <cctype>
+
 std::filesystem::path scriptFolder()
 {
     return programFolder() / "ORXs";
@@ -10,8 +13,13 @@ std::filesystem::path scriptFolder()
 bool isPlainScriptName(std::string_view name)
 {
     constexpr std::string_view extension = ".orx";
-    return name.size() > extension.size() && name.ends_with(extension) &&
-           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    if (name.size() <= extension.size())
+        return false;
+    const auto ending = name.substr(name.size() - extension.size());
+    const bool isScript = std::equal(ending.begin(), ending.end(), extension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    return isScript && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 bool isRunnableScript(const std::filesystem::path& folder, std::string_view name)

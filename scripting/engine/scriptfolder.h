@@ -8,7 +8,7 @@
 std::filesystem::path scriptFolder();
 
 // A name a script may be stored and run under: a plain file name (no folder part, not "." or "..")
-// ending in ".orx". Names from the profile are checked with it, so that no stored name reaches a
+// ending in ".orx" in any mix of case, as scripts named on a system that ignores case are. Names from the profile are checked with it, so that no stored name reaches a
 // file outside the script folder.
 bool isPlainScriptName(std::string_view name);
 

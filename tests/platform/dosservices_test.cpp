@@ -28,7 +28,9 @@ TEST(DosServices, FindsRegularFilesByPatternAndCopiesOverTargets)
     writeWholeFile(folder / "b.ORX", "say 2");
     writeWholeFile(folder / "c.txt", "");
     std::filesystem::create_directory(folder / "d.orx");
-    EXPECT_EQ(DosFindFiles(folder.path(), "*.orx"), std::vector<std::string>{"a.orx"});
+    auto found = DosFindFiles(folder.path(), "*.orx");
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"a.orx", "b.ORX"}));
     EXPECT_TRUE(DosFindFiles(folder / "missing", "*").empty());
 
     writeWholeFile(folder / "old.BAK", "stale");

@@ -23,3 +23,14 @@ TEST(HelpLibrary, IsHtmlAndDescribesEveryScriptFunction)
         EXPECT_NE(help.find(std::string("<tr><td>") + function + "("), std::string::npos);
     }
 }
+
+// What waits while a script runs, as the busy state has it: the settings and search windows do not.
+TEST(HelpLibrary, SaysWhichWindowsStayUsableWhileAScriptRuns)
+{
+    const auto help = readWholeFile(sourceFolder() / "resources" / "help" / "ORVAN.HLP");
+    const auto scripts = help.substr(help.find("id=\"scripts\""));
+    const auto whileRunning = scripts.substr(0, scripts.find("</p>", scripts.find("While a script runs")));
+    EXPECT_EQ(whileRunning.find("other\nwindows are locked"), std::string::npos);
+    for (const char* usable : {"settings window stays usable", "open search window"})
+        EXPECT_NE(whileRunning.find(usable), std::string::npos) << usable;
+}

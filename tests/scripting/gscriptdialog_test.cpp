@@ -48,15 +48,16 @@ TEST_F(ScriptDialogTest, ShowsTheHeaderOfTheChosenScript)
     EXPECT_EQ(dialog.descriptionField()->toPlainText(), "");
 }
 
-TEST_F(ScriptDialogTest, ListsOnlyPlainScriptNamesSortedByName)
+TEST_F(ScriptDialogTest, ListsScriptFilesWhateverTheCaseOfTheirExtensionSortedByName)
 {
     writeScript("b.orx", "");
     writeScript("a.orx", "");
     writeScript("upper.ORX", "");
+    writeScript("mixed.Orx", "");
     writeScript("notes.txt", "");
     std::filesystem::create_directory(scripts / "folder.orx");
     GScriptDialog dialog(nullptr);
-    EXPECT_EQ(listed(dialog), (QStringList{"a.orx", "b.orx"}));
+    EXPECT_EQ(listed(dialog), (QStringList{"a.orx", "b.orx", "mixed.Orx", "upper.ORX"}));
 }
 
 TEST_F(ScriptDialogTest, AnEmptyFolderOffersNothingToRunAndEscCancels)

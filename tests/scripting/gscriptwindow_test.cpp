@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -170,6 +171,31 @@ TEST_F(ScriptWindowTest, AnEmptyOutputSavesAnEmptyFileAndCopiesNothing)
     }
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(readWholeFile(saved), "");
+    EXPECT_TRUE(closeWindow(window));
+}
+
+TEST_F(ScriptWindowTest, SaveWritesTheFileUnderTheNameTheUserTyped)
+{
+    auto window = open("say 'kept'");
+    waitForTheEnd(*window);
+    window->show();
+    for (const char* typed : {"report", "report.txt", "report.out"}) {
+        SCOPED_TRACE(typed);
+        {
+            DialogAnswer<QFileDialog> save([&](QFileDialog& dialog) {
+                auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(field, nullptr);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                field->setFocus();
+                QTest::keyClicks(field, QString::fromStdString((scripts / typed).string()));
+                QTest::keyClick(field, Qt::Key_Return);
+            });
+            QTest::mouseClick(window->button(GScriptWindow::saveButton), Qt::LeftButton);
+            ASSERT_TRUE(save.wasAnswered());
+        }
+        EXPECT_EQ(readWholeFile(scripts / typed), "kept\r\n");
+        EXPECT_FALSE(std::filesystem::exists(scripts / (std::string(typed) + ".out")));
+    }
     EXPECT_TRUE(closeWindow(window));
 }
 

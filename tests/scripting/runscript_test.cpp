@@ -3,11 +3,13 @@
 #include "scripting/gscriptdialog.h"
 #include "tests/scripting/scriptwindowtestsupport.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,22 @@ TEST_F(RunScriptTest, RunsAnEntryOfTheScriptsMenuList)
     finish(window);
 }
 
+TEST_F(RunScriptTest, AnEntryWhoseFileIsGoneSaysThatItCannotBeRun)
+{
+    manager.add("gone.orx", "");
+    QString message;
+    {
+        DialogAnswer<QMessageBox> cannotRun([&](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        EXPECT_FALSE(runScript(manager, &owner, 1, links));
+    }
+    EXPECT_EQ(message, "This script file cannot be read.\ngone.orx");
+    EXPECT_TRUE(openedWindow().isNull());
+    EXPECT_EQ(manager.count(), 1u);
+}
+
 TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)
 {
     writeScript("chosen.orx", "/* <><><English:Chosen one:English> */ exit 0");
@@ -82,6 +100,29 @@ TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)
     const auto window = openedWindow();
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->windowTitle().contains("Chosen one (chosen.orx)"));
+    finish(window);
+}
+
+TEST_F(RunScriptTest, RunsAScriptNamedInCapitalsChosenInTheDialog)
+{
+    writeScript("a.orx", "say 'first'");
+    writeScript("report.ORX", "/* <><><English:Old report:English> */ say 'from the old system'");
+    {
+        DialogAnswer<GScriptDialog> run([](GScriptDialog& dialog) {
+            dialog.scriptList()->setFocus();
+            QTest::keyClick(dialog.scriptList(), Qt::Key_Down);
+            QTest::mouseClick(dialog.button(GScriptDialog::runButton), Qt::LeftButton);
+        });
+        ASSERT_TRUE(runScript(manager, &owner, 0, links));
+    }
+    EXPECT_EQ(manager.currentFile(), "report.ORX");
+    const auto window = openedWindow();
+    ASSERT_FALSE(window.isNull());
+    QSignalSpy finished(window.data(), &GScriptWindow::outputFinished);
+    ASSERT_TRUE(window->isOutputRunning() ? finished.wait(20000) : true);
+    ASSERT_EQ(window->outputList()->count(), 1);
+    EXPECT_EQ(window->outputList()->item(0)->text(), "from the old system");
+    EXPECT_TRUE(window->windowTitle().contains("Old report (report.ORX)"));
     finish(window);
 }
 

@@ -23,7 +23,13 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -100,6 +106,30 @@ TEST_F(OptionsWindowHooksTest, TheSettingsPagesReachTheShellAndTheBusyStateLocks
     EXPECT_TRUE(control(GOptionsNotebook::datePage)->isEnabled());
     qobject_cast<QRadioButton*>(control(66))->click();
     EXPECT_EQ(dateSeparator, '/');
+}
+
+TEST_F(OptionsWindowHooksTest, TheImportSwitchIsClickedWhileARunningScriptReadsIt)
+{
+    sendCommand(window.get(), command::settingsButton);
+    ASSERT_NE(optionsWindow, nullptr);
+    optionsWindow->show();
+    window->setBusy();   // a script runs: the settings window stays usable
+    auto* keepLeftovers = qobject_cast<QCheckBox*>(control(54));
+    ASSERT_TRUE(keepLeftovers && keepLeftovers->isEnabled());
+    ASSERT_FALSE(keepLeftovers->isChecked());
+
+    // The script thread asks the way an import does, over and over, until it sees the change.
+    std::atomic<bool> seen = false;
+    std::thread script([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!seen && std::chrono::steady_clock::now() < until)
+            seen = getImpPresOption() != 0;
+    });
+    QTest::mouseClick(keepLeftovers, Qt::LeftButton, {}, QPoint(4, keepLeftovers->height() / 2));
+    script.join();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(keepLeftovers->isChecked());
+    window->clearBusy();
 }
 
 TEST_F(OptionsWindowHooksTest, TheSearchCommandOpensOneSearchWindowThatGoesWithTheMainWindow)

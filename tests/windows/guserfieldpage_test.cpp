@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <sstream>
+#include <thread>
+
 namespace {
 
 class UserFieldPageTest : public ::testing::Test {
@@ -144,6 +148,46 @@ TEST_F(UserFieldPageTest, DeletingAsksNamingTheFieldAndClampsTheSelection)
     EXPECT_EQ(selected(), 0);
     EXPECT_FALSE(page.editButton()->isEnabled());
     EXPECT_FALSE(page.deleteButton()->isEnabled());
+}
+
+TEST_F(UserFieldPageTest, TheListPaintsWhileALoadReplacesTheDefinitions)
+{
+    database->addUserField("Old", 2);
+    std::string file;
+    {
+        auto other = makeDatabase({TestPerson("Eve")});
+        for (int i = 1; i <= 100; ++i)
+            other->addUserField("Field " + std::to_string(i), 1 + i % 4);
+        std::ostringstream out;
+        out << GMankind::magic;
+        ASSERT_TRUE(other->writeFile(out));
+        file = out.str();
+    }
+    page.resize(300, 200);
+    page.show();
+    processEvents();
+    page.setBusy();   // as the shell does around a load
+    std::atomic<bool> done = false;
+    bool loaded = true;
+    std::thread worker([&] {
+        for (int time = 0; time < 5; ++time) {
+            std::istringstream in(file);
+            loaded = loaded && GMankind::checkMagic(in) && database->readFile(in);
+        }
+        done = true;
+    });
+    while (!done) {
+        QApplication::processEvents();
+        page.list()->rowArea()->grab();   // paints the definitions while the load replaces them
+    }
+    worker.join();
+    processEvents();
+    page.clearBusy();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(page.list()->definitionCount(), 100);
+    clickRow(2);
+    EXPECT_EQ(selected(), 2);
+    EXPECT_TRUE(page.editButton()->isEnabled());
 }
 
 TEST(GUserFieldDialog, OkIsOfferedOnlyWithANameAndTakesTheCheckedType)

@@ -7,7 +7,11 @@
 
 #include <array>
 #include <csignal>
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +88,27 @@ Finished runText(const std::string& text, const std::string& argument = "")
     return finished;
 }
 
+// Polls until the condition holds; false when it did not within the limit.
+template <class Condition>
+bool holdsWithin(std::chrono::seconds limit, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The process is gone, or a zombie that no one has reaped yet (its parent was ended).
+bool hasEnded(pid_t pid)
+{
+    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto state = stat.find(") ");
+    return stat.empty() || (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0);
+}
+
 }  // namespace
 
 TEST(RexxThread, CapturesEverythingTheScriptWritesAndItsReturnCodes)
@@ -149,6 +174,46 @@ TEST(RexxThread, StopEndsALoopingScript)
     EXPECT_EQ(run.result().interpreterCode, -4);
     EXPECT_FALSE(thread.isRunning());
     EXPECT_NE(output.find("Program interrupted"), std::string::npos);
+}
+
+TEST(RexxThread, StopEndsAScriptBlockedInAReadOrInACommandItWaitsFor)
+{
+    TemporaryFolder folder;
+    const auto fifo = folder / "nobody-writes";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto pidFile = folder / "command.pid";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a read", "say 'reading'\nx = linein('" + fifo.string() + "')\nsay 'read' x\n"},
+        {"a command", "say 'waiting'\naddress system 'echo $$ >" + pidFile.string() + "; exec sleep 60'\nsay 'after'\n"},
+        {"a command's own child", "say 'waiting'\naddress system 'sh -c \"echo \\$$ >" + pidFile.string()
+                                     + "; exec sleep 60\"; echo late'\nsay 'after'\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(pidFile);
+        GRexxThread thread;
+        CollectedRun run;
+        ASSERT_TRUE(thread.start(writeScript(folder.path(), "blocked.orx", text), "", testHooks(), run.callbacks()));
+        run.waitForOutput("\n");
+        if (text.find("address") != std::string::npos) {
+            ASSERT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return !readWholeFile(pidFile).empty(); }));
+        }
+        const pid_t command = pid_t(std::atol(readWholeFile(pidFile).c_str()));
+        thread.stop();
+        const auto output = run.wait();   // bounded by the test's time limit, not by a clock here
+        thread.wait();
+        EXPECT_EQ(run.result().interpreterCode, -4) << output;
+        EXPECT_EQ(output.find("read "), std::string::npos) << output;
+        EXPECT_EQ(output.find("after"), std::string::npos) << output;
+        EXPECT_EQ(output.find("\nlate\n"), std::string::npos) << output;   // the traced clause names it
+        if (command > 0) {
+            EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return hasEnded(command); })) << "the command runs on";
+        }
+    }
 }
 
 TEST(RexxThread, TheProgramsSignalHandlersSurviveARun)

@@ -56,7 +56,7 @@ TEST_F(ScriptManagerTest, KeepsTheSixteenLastAddedScripts)
     EXPECT_FALSE(manager.contains("S5.orx"));
 }
 
-TEST_F(ScriptManagerTest, LoadsOnlyPlainNamesOfScriptsInTheFolder)
+TEST_F(ScriptManagerTest, LoadsPlainScriptNamesAndKeepsThoseWhoseFileIsGone)
 {
     writeScriptFile("a.orx", "/* <info><English:desc:English><English:Alpha:English> */");
     writeScriptFile("b.orx", "say 'no header'");
@@ -72,12 +72,29 @@ TEST_F(ScriptManagerTest, LoadsOnlyPlainNamesOfScriptsInTheFolder)
         profile.addOrReplaceElementWithKey(key, value, "REXXSCRIPTS");
     GScriptManager manager(scripts());
     load(manager, profile);
-    ASSERT_EQ(manager.count(), 3u);
-    EXPECT_EQ(manager.entry(1, true), "a.orx");
-    EXPECT_EQ(manager.entry(1, false), "Alpha");
-    EXPECT_EQ(manager.entry(2, true), "b.orx");
-    EXPECT_EQ(manager.entry(2, false), "b.orx");
-    EXPECT_EQ(manager.entry(3, true), "a.orx");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.orx", "Alpha"}, {"b.orx", "b.orx"}, {"missing.orx", ""}, {"dir.orx", ""}, {"a.orx", "Alpha"},
+    };
+    ASSERT_EQ(manager.count(), expected.size());
+    for (std::size_t i = 1; i <= expected.size(); ++i) {
+        EXPECT_EQ(manager.entry(i, true), expected[i - 1].first) << i;
+        EXPECT_EQ(manager.entry(i, false), expected[i - 1].second) << i;
+    }
+
+    // Saved again as they were, so that a script back in its place is offered again.
+    manager.saveSettings(profile);
+    EXPECT_EQ(profile.elementWithKey("3", "REXXSCRIPTS"), "missing.orx");
+}
+
+TEST_F(ScriptManagerTest, KeepsTheListWhenTheWholeScriptFolderIsGone)
+{
+    IProfile profile((folder / "test.ini").string());
+    profile.addOrReplaceElementWithKey("1", std::string("report.orx"), "REXXSCRIPTS");
+    GScriptManager manager(folder / "unmounted" / "ORXs");
+    load(manager, profile);
+    ASSERT_EQ(manager.count(), 1u);
+    EXPECT_EQ(manager.entry(1, true), "report.orx");
+    EXPECT_EQ(manager.entry(1, false), "");
 }
 
 TEST_F(ScriptManagerTest, TakesTheWindowRectangleAndFontOnlyWhenComplete)
@@ -169,9 +186,9 @@ TEST_F(ScriptManagerTest, ReadsTheHeaderInTheUserInterfaceLanguage)
 
 TEST(ScriptFolder, AcceptsOnlyPlainScriptNames)
 {
-    for (const char* name : {"a.orx", "family report.orx", "x.y.orx"})
+    for (const char* name : {"a.orx", "family report.orx", "x.y.orx", "OLD.ORX", "b.Orx"})
         EXPECT_TRUE(isPlainScriptName(name)) << name;
-    for (const char* name : {"", ".orx", "a.ORX", "a.txt", "../a.orx", "/etc/a.orx", "sub/a.orx", "..\\a.orx", "a.orx/"})
+    for (const char* name : {"", ".orx", ".ORX", "a.txt", "a.orxx", "a.or", "../a.orx", "/etc/a.orx", "sub/a.orx", "..\\a.orx", "a.orx/"})
         EXPECT_FALSE(isPlainScriptName(name)) << name;
     EXPECT_EQ(scriptFolder().filename(), "ORXs");
 }
