@@ -5,12 +5,12 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/screenplacement.h"
+#include "windows/escapecloses.h"
 #include "windows/frameplacement.h"
 #include "windows/gsearchcanvas.h"
 #include "windows/toolwindowsettings.h"
 
 #include <QIcon>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 GSearchWindow* searchWindow = nullptr;
@@ -40,7 +40,7 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    closeOnEscape(*this);
     HelpRequests::associate(this, QStringLiteral("search"));
 
     adjustSize();

@@ -1,4 +1,5 @@
-// Keys as a user presses them on a real X display: in a list's cell editor.
+// Keys as a user presses them on a real X display: in a list's cell editor, and Escape on drop-down
+// lists that are open over a window which itself closes on Escape.
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
@@ -17,8 +18,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr unsigned long settingsButton = 107;
+constexpr unsigned long optionsMenu = 1005;
+constexpr unsigned long searchItem = 108;
 constexpr unsigned long editPersonItem = 1074;
 constexpr unsigned long valueGrid = 50;
+constexpr unsigned long colourList = 19;
+constexpr unsigned long textFieldList = 9015;
+constexpr unsigned long textValue = 9016;
 
 class KeysOnTheScreen : public ::testing::Test {
 protected:
@@ -48,6 +54,32 @@ protected:
             return window && condition(*window);
         });
         return shown ? std::optional<ShownWindow>(*shown->window(className)) : std::nullopt;
+    }
+
+    void pressToolButton(unsigned long id)
+    {
+        const Screen shown = session.screen();
+        const ShownControl* button = shown.mainWindow() ? shown.mainWindow()->button(id) : nullptr;
+        ASSERT_NE(button, nullptr) << "no tool button " << id;
+        session.click(button->place);
+    }
+
+    void choose(unsigned long menuId, unsigned long itemId)
+    {
+        const Screen shown = session.screen();
+        const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(menuId) : nullptr;
+        ASSERT_NE(entry, nullptr) << "no drop-down " << menuId;
+        session.click(entry->place);
+        const auto menu = session.waitFor([&](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(itemId); });
+        ASSERT_TRUE(menu) << "menu " << menuId << " shows no item " << itemId;
+        session.click(menu->openMenu()->menuItem(itemId)->place);
+    }
+
+    // Opens a drop-down list with a click; false when its list did not show.
+    bool openList(const ShownField& list)
+    {
+        session.click(list.place);
+        return session.waitFor([](const Screen& now) { return now.shows("QComboBoxPrivateContainer"); }).has_value();
     }
 
     ProgramSession session;
@@ -128,4 +160,42 @@ TEST_F(KeysOnTheScreen, CapitalsTypedIntoAUserFieldCellReachTheSavedFile)
     session.keys("ctrl+q");
     ASSERT_EQ(session.waitForExit(), 0);
     EXPECT_EQ(nicknameIn(file), "McLeod AB");
+}
+
+TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
+{
+    ASSERT_NE(start().mainWindow(), nullptr);
+
+    // The settings window: its colour list on the tree page.
+    pressToolButton(settingsButton);
+    auto settings = waitForWindow("GOptionsWindow", [](const ShownWindow& window) { return window.field(colourList); });
+    ASSERT_TRUE(settings);
+    const std::string colour = settings->field(colourList)->text;
+    ASSERT_TRUE(openList(*settings->field(colourList)));
+    session.keys("Down Escape");
+    settings = waitForWindow("GOptionsWindow", [](const ShownWindow&) { return true; });
+    ASSERT_TRUE(settings) << "Escape on the colour list closed the settings window";
+    EXPECT_FALSE(session.screen().shows("QComboBoxPrivateContainer"));
+    EXPECT_EQ(settings->field(colourList)->text, colour) << "Escape chose an entry";
+
+    // Nothing open: Escape is the window's.
+    session.focus(*settings);
+    session.keys("Escape");
+    EXPECT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GOptionsWindow"); }));
+
+    // The search window: criteria typed, a field list opened and left with Escape.
+    choose(optionsMenu, searchItem);
+    auto search = waitForWindow("GSearchWindow", [](const ShownWindow& window) { return window.field(textValue); });
+    ASSERT_TRUE(search);
+    session.click(search->field(textValue)->place);
+    session.type("Miller");
+    ASSERT_TRUE(waitForWindow("GSearchWindow", [](const ShownWindow& window) { return window.field(textValue)->text == "Miller"; }));
+    ASSERT_TRUE(openList(*search->field(textFieldList)));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("QComboBoxPrivateContainer"); }));
+    search = waitForWindow("GSearchWindow", [](const ShownWindow&) { return true; });
+    ASSERT_TRUE(search) << "Escape on the field list closed the search window";
+    EXPECT_EQ(search->field(textValue)->text, "Miller");
+    session.keys("Escape");
+    EXPECT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GSearchWindow"); }));
 }
