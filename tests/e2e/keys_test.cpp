@@ -1,5 +1,5 @@
-// Keys as a user presses them on a real X display: in a list's cell editor, and Escape on drop-down
-// lists that are open over a window which itself closes on Escape.
+// Keys as a user presses them on a real X display: in a list's cell editor, Escape on drop-down lists
+// that are open over a window which itself closes on Escape, and OK in the tree font dialog.
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <tuple>
 #include <sstream>
 
 namespace {
@@ -23,6 +25,7 @@ constexpr unsigned long searchItem = 108;
 constexpr unsigned long editPersonItem = 1074;
 constexpr unsigned long valueGrid = 50;
 constexpr unsigned long colourList = 19;
+constexpr unsigned long fontButton = 23;
 constexpr unsigned long textFieldList = 9015;
 constexpr unsigned long textValue = 9016;
 
@@ -198,4 +201,38 @@ TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
     EXPECT_EQ(search->field(textValue)->text, "Miller");
     session.keys("Escape");
     EXPECT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GSearchWindow"); }));
+}
+
+TEST_F(KeysOnTheScreen, OkInTheTreeFontDialogWithoutAChangeLeavesTheTreeAsItIs)
+{
+    const Screen shown = start();
+    ASSERT_NE(shown.mainWindow(), nullptr);
+    ASSERT_FALSE(shown.mainWindow()->persons.empty());
+    const ScreenRect box = shown.mainWindow()->persons.front().place;
+
+    pressToolButton(settingsButton);
+    const auto settings = waitForWindow("GOptionsWindow", [](const ShownWindow& window) { return window.button(fontButton); });
+    ASSERT_TRUE(settings);
+    const std::string fontText = settings->button(fontButton)->text;
+    session.click(settings->button(fontButton)->place);
+    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFontDialog"); });
+    ASSERT_TRUE(dialog);
+    session.focus(*dialog->window("QFontDialog"));
+    session.keys("Return");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("QFontDialog"); }));
+
+    const auto after = waitForWindow("GOptionsWindow", [](const ShownWindow& window) { return window.button(fontButton); });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->button(fontButton)->text, fontText);
+    const Screen now = session.screen();
+    ASSERT_TRUE(now.mainWindow() && !now.mainWindow()->persons.empty());
+    const ScreenRect same = now.mainWindow()->persons.front().place;
+    // The view may scroll when the font is set again; the box keeps its size.
+    EXPECT_EQ(std::tie(same.width, same.height), std::tie(box.width, box.height)) << "the person's box changed its size";
+    session.focus(*now.mainWindow());
+    session.keys("ctrl+q");
+    ASSERT_EQ(session.waitForExit(), 0);
+    std::ifstream profile(session.configFolder() / "ORVAN.INI");
+    const std::string written{std::istreambuf_iterator<char>(profile), std::istreambuf_iterator<char>()};
+    EXPECT_NE(written.find("FONTNAME=Times New Roman\n"), std::string::npos) << written;
 }
