@@ -88,7 +88,10 @@ void GScriptWindow::buildLayout()
     lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lines->setUniformItemSizes(true);   // long outputs stay fast to lay out
     lines->setFont(listFont.qFont());
-    canvas->addToCell(lines, 1, 1, 5, 1);
+    // The buttons keep their natural width in columns 1 to 5; the empty column 6 takes the spare
+    // width, under the list that spans all six.
+    constexpr int spareColumn = 6;
+    canvas->addToCell(lines, 1, 1, spareColumn, 1);
 
     struct ButtonEntry {
         unsigned long id;
@@ -115,7 +118,7 @@ void GScriptWindow::buildLayout()
         buttons.push_back(pushButton);
     }
     button(closeButton)->setDefault(true);
-    canvas->setColumnWidth(1, 0, true);
+    canvas->setColumnWidth(spareColumn, 0, true);
     canvas->setRowHeight(1, 0, true);
 
     auto* frameLayout = new QVBoxLayout(this);

@@ -34,6 +34,8 @@
 #include "tree/gprinter.h"
 #include "tree/gprintjob.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenu>
@@ -52,7 +54,7 @@ constexpr unsigned long frameIcon = 3002;
 constexpr unsigned long buttonBarId = 1;
 constexpr unsigned long sliderId = 113;
 constexpr unsigned long statusId = 114;
-constexpr int statusPointSize = 6;
+constexpr int smallestStatusPoints = 8;
 
 // The tool bar from left to right: button, bitmap, down bitmap (0: a push button), group start.
 struct ButtonEntry {
@@ -101,6 +103,19 @@ public:
 bool isOpen(const GToolWindowHooks& hooks)
 {
     return hooks.isOpen && hooks.isOpen();
+}
+
+// The status line in the desktop's face at its small size: the desktop's smallest readable size,
+// or its general size when that is smaller (a desktop that names no small font gives the font
+// system's default there), and never below 8 points.
+QFont statusFont()
+{
+    QFont font = QApplication::font();
+    const int smallest = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSize();
+    const int general = font.pointSize();
+    const int points = smallest > 0 && general > 0 ? std::min(smallest, general) : std::max(smallest, general);
+    font.setPointSize(std::max(points, smallestStatusPoints));
+    return font;
 }
 
 } // namespace
@@ -225,10 +240,11 @@ void GMainWindow::buildToolBar()
 
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));
-    // The small fixed-pitch face, as large as lets 60 characters fit beside the buttons in the
-    // default 640-pixel window: the face's smallest sizes are too small to read on a Linux screen.
-    status->setFont(IFont(QStringLiteral("System VIO"), statusPointSize).qFont());
-    status->setWidthInChars(60);
+    status->setFont(statusFont());
+    // Room for the longest line within the status texts' 60 characters, measured in the face's own
+    // glyphs (digits are wider than the average character).
+    const QString longest = QString::fromStdString(statusText({9999, 9999, 99, 99, 0xFFFF, 99}));
+    status->setMinimumSize(IFont(status->font()).textWidth(longest) + 6, status->minimumSizeHint().height());
     status->setForegroundColor(QColor(0, 0, 0));
     status->setToolTip(text(statusId));
     bar->addWindow(status, true);

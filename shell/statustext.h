@@ -15,6 +15,6 @@ struct StatusCounts {
 };
 
 // The status line: each count followed by its text (2484 persons, 2486 families, 2480 generations
-// of ancestors and 2482 of descendants); a set limit stands before the generations with a '/' after it.
-// The texts carry their own blanks.
+// of ancestors and 2482 of descendants; the next text, 2485 and so on, for a count of 1); a set limit
+// stands before the generations with a '/' after it. The texts carry their own blanks.
 std::string statusText(const StatusCounts& counts);

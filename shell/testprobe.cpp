@@ -1,6 +1,7 @@
 #include "shell/testprobe.h"
 
 #include "controls/gbartextpanel.h"
+#include "controls/glistcontrol.h"
 #include "controls/gtoolbutton.h"
 #include "database/gmankind.h"
 #include "database/gperson.h"
@@ -13,8 +14,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +66,24 @@ void describeMenu(const QMenu& menu, QStringList& out)
     }
 }
 
+// Entry fields, drop-down lists and multi-column lists, which a test clicks into and types in.
+void describeField(const QWidget& child, const QString& place, QStringList& out)
+{
+    if (auto* entry = qobject_cast<const QLineEdit*>(&child)) {
+        if (!qobject_cast<const QComboBox*>(entry->parentWidget()))
+            out << QStringList{"field", QString::number(windowId(entry)), "entry", place, field(entry->text())}.join(u'\t');
+    } else if (auto* list = qobject_cast<const QComboBox*>(&child)) {
+        out << QStringList{"field", QString::number(windowId(list)), "dropdown", place, field(list->currentText())}.join(u'\t');
+    } else if (auto* rows = qobject_cast<const GListControl*>(&child)) {
+        QStringList widths;
+        for (int column = 1; column <= rows->columnCount(); ++column)
+            widths << QString::number(rows->columnWidth(column));
+        out << QStringList{"list", QString::number(windowId(rows)), screenRectangle(rows->rowArea(), rows->rowArea()->rect()),
+                           QString::number(rows->rowRectangle(1).height() + 1), widths.join(u' ')}
+                   .join(u'\t');
+    }
+}
+
 void describeChildren(const QWidget& window, QStringList& out)
 {
     for (QWidget* child : window.findChildren<QWidget*>()) {
@@ -90,8 +111,12 @@ void describeChildren(const QWidget& window, QStringList& out)
             out << QStringList{"status", field(status->text())}.join(u'\t');
         } else if (auto* slider = qobject_cast<QSlider*>(child)) {
             out << QStringList{"slider", QString::number(slider->value()), flag(slider->isEnabled())}.join(u'\t');
+        } else {
+            describeField(*child, place, out);
         }
     }
+    if (QWidget* focus = window.focusWidget())
+        out << QStringList{"focus", focus->metaObject()->className(), screenRectangle(focus, focus->rect())}.join(u'\t');
 }
 
 // The boxes of the first persons on the tree, so that a test can click one. Only while the program is

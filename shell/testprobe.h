@@ -15,6 +15,9 @@
 //   line    listId  text                                 (lines of a list box)
 //   status  text
 //   slider  value  enabled
+//   field   id  entry|dropdown  rectangle  text             (entry fields and drop-down lists)
+//   list    id  row-area rectangle  row height  column widths (space-separated)
+//   focus   class  rectangle                             (the window's focus widget)
 //   message text                                          (the text of a message box)
 //   tree    rectangle                                     (the tree's canvas, while idle)
 //   person  PID  surname  current  root  rectangle        (boxes on the tree, while idle)

@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -250,7 +251,13 @@ bool GOptionsNotebook::handleCommand(unsigned long id)
 void GOptionsNotebook::chooseTreeFont()
 {
     const GTreeFont current = GManTree::getTreeFont();
-    QFontDialog dialog(qFontOf(current), this);
+    // A stored face that is not installed is drawn with the face the font system matched for it:
+    // the dialog shows that one, so that OK without a change keeps the tree as it looks.
+    QFont shown = qFontOf(current);
+    const bool installed = QFontDatabase::hasFamily(shown.family());
+    if (!installed)
+        shown.setFamily(QFontInfo(shown).family());
+    QFontDialog dialog(shown, this);
     dialog.setWindowTitle(text(2764));
     dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     // The sample follows the date format now in force.
@@ -260,7 +267,8 @@ void GOptionsNotebook::chooseTreeFont()
         return;
     const QFont chosen = dialog.selectedFont();
     GTreeFont changed = current;
-    changed.faceName = chosen.family().toStdString();
+    if (installed || chosen.family() != shown.family())
+        changed.faceName = chosen.family().toStdString();   // else the stored name stays, for a machine that has it
     changed.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : current.pointSize;
     changed.bold = chosen.bold();
     changed.italic = chosen.italic();

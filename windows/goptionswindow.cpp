@@ -6,12 +6,12 @@
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
+#include "windows/escapecloses.h"
 #include "windows/frameplacement.h"
 #include "windows/goptionsnotebook.h"
 #include "windows/toolwindowsettings.h"
 
 #include <QIcon>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <string>
@@ -42,7 +42,7 @@ GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    closeOnEscape(*this);
     HelpRequests::associate(this, QStringLiteral("settings"));
 
     const QSize size = sizeHint().expandedTo(minimumSizeHint());

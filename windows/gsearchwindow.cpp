@@ -5,13 +5,13 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/screenplacement.h"
+#include "windows/escapecloses.h"
 #include "windows/frameplacement.h"
 #include "windows/gsearchcanvas.h"
 #include "windows/toolwindowsettings.h"
 
 #include <QCoreApplication>
 #include <QIcon>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 GSearchWindow* searchWindow = nullptr;
@@ -41,7 +41,7 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
+    closeOnEscape(*this);
     HelpRequests::associate(this, QStringLiteral("search"));
 
     // The canvases size their empty cells from the shared default cell when they are polished,

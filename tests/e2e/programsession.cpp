@@ -95,7 +95,18 @@ Screen parseScreen(const std::string& text)
             window.status = fields[1];
         else if (kind == "message" && fields.size() >= 2)
             window.message = fields[1];
-        else if (kind == "slider" && fields.size() >= 3) {
+        else if (kind == "field" && fields.size() >= 5)
+            window.fields.push_back({number(fields[1]), fields[2] == "dropdown", rectangleFrom(fields[3]), fields[4]});
+        else if (kind == "list" && fields.size() >= 5) {
+            ShownList list{number(fields[1]), rectangleFrom(fields[2]), std::atoi(fields[3].c_str()), {}};
+            std::istringstream widths(fields[4]);
+            for (int width = 0; widths >> width;)
+                list.columnWidths.push_back(width);
+            window.lists.push_back(std::move(list));
+        } else if (kind == "focus" && fields.size() >= 3) {
+            window.focusClass = fields[1];
+            window.focusPlace = rectangleFrom(fields[2]);
+        } else if (kind == "slider" && fields.size() >= 3) {
             window.sliderValue = int(number(fields[1]));
             window.sliderEnabled = fields[2] == "1";
         }
@@ -196,6 +207,31 @@ const ShownPerson* ShownWindow::person(unsigned long pid) const
         if (shown.pid == pid)
             return &shown;
     return nullptr;
+}
+
+const ShownField* ShownWindow::field(unsigned long id) const
+{
+    for (const ShownField& shown : fields)
+        if (shown.id == id)
+            return &shown;
+    return nullptr;
+}
+
+const ShownList* ShownWindow::list(unsigned long id) const
+{
+    for (const ShownList& shown : lists)
+        if (shown.id == id)
+            return &shown;
+    return nullptr;
+}
+
+ScreenRect ShownList::cell(int position, int column) const
+{
+    int x = rowArea.x;
+    for (int k = 1; k < column && k <= int(columnWidths.size()); ++k)
+        x += columnWidths[std::size_t(k - 1)];
+    const int width = column <= int(columnWidths.size()) ? columnWidths[std::size_t(column - 1)] : 0;
+    return {x, rowArea.y + rowHeight * (position - 1), width, rowHeight};
 }
 
 int ShownWindow::personCount() const

@@ -39,6 +39,24 @@ struct ShownPerson {
     ScreenRect place;
 };
 
+// An entry field or a drop-down list.
+struct ShownField {
+    unsigned long id = 0;
+    bool dropDown = false;
+    ScreenRect place;
+    std::string text;   // a drop-down list's chosen entry
+};
+
+// A multi-column list: where its rows are.
+struct ShownList {
+    unsigned long id = 0;
+    ScreenRect rowArea;
+    int rowHeight = 0;
+    std::vector<int> columnWidths;
+    // The middle of a cell of a shown row, counted from the top row (both from 1).
+    ScreenRect cell(int position, int column) const;
+};
+
 // One top-level window the program shows, with what the tests read from it.
 struct ShownWindow {
     std::string className;
@@ -56,11 +74,17 @@ struct ShownWindow {
     std::optional<ScreenRect> tree;
     std::optional<int> sliderValue;
     bool sliderEnabled = false;
+    std::vector<ShownField> fields;
+    std::vector<ShownList> lists;
+    std::string focusClass;                // the class of the window's focus widget
+    ScreenRect focusPlace;
 
     const ShownControl* button(unsigned long id) const;
     const ShownControl* menuItem(unsigned long id) const;
     const ShownControl* barEntry(unsigned long id) const;
     const ShownPerson* person(unsigned long pid) const;
+    const ShownField* field(unsigned long id) const;
+    const ShownList* list(unsigned long id) const;
     // The number the status line begins with: the persons of the database.
     int personCount() const;
 };

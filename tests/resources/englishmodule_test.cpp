@@ -46,7 +46,8 @@ std::vector<unsigned long> requiredTexts()
     add(range(2400, 2426, 2));
     add(range(2450, 2454));
     add(range(2460, 2467));
-    add({2480, 2482, 2484, 2486, 2488, 2490, 2492});
+    add(range(2480, 2487));
+    add({2488, 2490, 2492});
     add(range(2494, 2499));
     add(range(2550, 2562));
     add({2571, 2572});
@@ -141,12 +142,12 @@ TEST(EnglishModule, TextsJoinedWithValuesCarryTheirBlanks)
         SCOPED_TRACE(prefix);
         EXPECT_EQ(english().loadText(prefix).back(), ' ');
     }
-    for (const unsigned long suffix : {2220ul, 2232ul, 2234ul, 2480ul, 2482ul, 2484ul, 2486ul}) {
+    for (const unsigned long suffix : {2220ul, 2232ul, 2234ul, 2480ul, 2481ul, 2482ul, 2483ul, 2484ul, 2485ul, 2486ul, 2487ul}) {
         SCOPED_TRACE(suffix);
         EXPECT_EQ(english().loadText(suffix).front(), ' ');
     }
     // The status line's parts are followed by the next number.
-    for (const unsigned long separator : {2480ul, 2484ul, 2486ul}) {
+    for (const unsigned long separator : {2480ul, 2481ul, 2484ul, 2485ul, 2486ul, 2487ul}) {
         SCOPED_TRACE(separator);
         EXPECT_EQ(english().loadText(separator).back(), ' ');
     }

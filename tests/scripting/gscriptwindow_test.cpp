@@ -99,6 +99,23 @@ TEST_F(ScriptWindowTest, ShowsTheOutputAndTheReturnCodesAndEnablesItsButtonsAtTh
     EXPECT_TRUE(closeWindow(window));
 }
 
+TEST_F(ScriptWindowTest, WhenTheWindowGrowsTheListTakesTheSpaceAndTheButtonsKeepTheirWidth)
+{
+    auto window = open("say 'one'\n");
+    waitForTheEnd(*window);
+    window->resize(900, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    for (const auto id : {GScriptWindow::closeButton, GScriptWindow::stopButton, GScriptWindow::saveButton,
+                          GScriptWindow::idleButton, GScriptWindow::copyButton}) {
+        const QPushButton* pushButton = window->button(id);
+        EXPECT_EQ(pushButton->width(), pushButton->sizeHint().width()) << id;
+    }
+    EXPECT_GT(window->outputList()->width(), 800);
+    EXPECT_GT(window->outputList()->height(), 350);
+    EXPECT_TRUE(closeWindow(window));
+}
+
 TEST_F(ScriptWindowTest, RefusesToCloseWithABeepUntilTheStoppedScriptHasEnded)
 {
     auto window = open("say 'looping'\n"

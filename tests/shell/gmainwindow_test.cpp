@@ -21,6 +21,7 @@
 #include "tree/gmantree.h"
 #include "tree/gprinter.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -103,7 +104,8 @@ TEST_F(MainWindowTest, FirstStartPlacesA640By400FrameAndReopensWhatWasOpen)
 {
     personListWasOpen = 1;
     build();
-    EXPECT_EQ(window->width(), 640);
+    // Wider only when the tool bar needs it (the status line in a large desktop font).
+    EXPECT_EQ(window->width(), std::max(640, window->minimumSizeHint().width()));
     EXPECT_EQ(window->height(), 400);
     EXPECT_EQ(personList.opened, 1);
     EXPECT_TRUE(messenger.shown.empty());  // the help library is there
@@ -122,30 +124,47 @@ TEST_F(MainWindowTest, TheStatusLineCountsPersonsFamiliesAndGenerations)
     ASSERT_TRUE(database.addPartner());
     ASSERT_TRUE(database.addParents("M", "F"));
     build();
-    const std::string expected = "4" + loadText(2484) + "2" + loadText(2486) + "1" + loadText(2480) + "0" + loadText(2482);
+    const std::string expected = "4" + loadText(2484) + "2" + loadText(2486) + "1" + loadText(2481) + "0" + loadText(2482);
     EXPECT_EQ(window->statusField()->text().toStdString(), expected);
     window->handleCommand(command::siblings);  // unset (on) becomes off
     EXPECT_EQ(std::int16_t(GManTree::getGenerationLimit(2)), 0);
     EXPECT_FALSE(window->toolButton(command::siblingsButton)->isDown());
     GManTree::setGenerationLimit(0, 1);
     window->refreshStatus();
-    EXPECT_NE(window->statusField()->text().toStdString().find("1/1" + loadText(2480)), std::string::npos);
+    EXPECT_NE(window->statusField()->text().toStdString().find("1/1" + loadText(2481)), std::string::npos);
+}
+
+TEST(StatusText, EachCountAgreesWithItsNumber)
+{
+    useProgramResources();
+    struct Case {
+        StatusCounts counts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{1, 0, 0xFFFF, 1, 0xFFFF, 0}, "1 person  0 families  1 ancestor  0 descendants"},
+        {{2, 1, 0xFFFF, 0, 0xFFFF, 1}, "2 persons  1 family  0 ancestors  1 descendant"},
+        {{12, 11, 3, 2, 1, 1}, "12 persons  11 families  3/2 ancestors  1/1 descendant"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusText(c.counts), c.text);
 }
 
 TEST_F(MainWindowTest, EveryCountOfTheStatusLineIsReadableInTheDefaultWindow)
 {
     build();
-    EXPECT_EQ(window->width(), 640);
     GBarTextPanel* status = window->statusField();
     const IFont font(status->font());
-    EXPECT_EQ(font.name(), "System VIO");
-    EXPECT_GE(font.maxCharHeight(), 8) << "large enough to read";
+    EXPECT_EQ(font.name(), QApplication::font().family()) << "the desktop's face";
+    EXPECT_GE(font.pointSize(), 8) << "large enough to read";
+    EXPECT_LE(font.pointSize(), std::max(8, QApplication::font().pointSize()));
     const int room = status->width() - 6;   // the sunken frame and the text's indent
-    EXPECT_GE(room, 60 * font.averageCharWidth());
-    // A database of a few hundred persons, both generation limits set.
-    const std::string full = statusText({999, 999, 99, 99, 99, 99});
-    EXPECT_LE(full.size(), 61u);
-    EXPECT_LE(font.textWidth(QString::fromStdString(full)), room) << full;
+    // Thousands of persons and families, limits set: up to 60 characters.
+    for (const StatusCounts& counts : {StatusCounts{9999, 9999, 99, 99, 0xFFFF, 99}, StatusCounts{8888, 8888, 9, 12, 0xFFFF, 12}}) {
+        const std::string full = statusText(counts);
+        EXPECT_LE(full.size(), 60u);
+        EXPECT_LE(font.textWidth(QString::fromStdString(full)), room) << full;
+    }
 }
 
 TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatabase)

@@ -16,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +151,19 @@ TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheT
             ASSERT_NE(sample, nullptr);
             EXPECT_EQ(sample->text().toStdString(), "OrvanKin  1996-03-01");
             dialog.reject();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont(), GTreeFont{});
+    // The stored face is not installed: the dialog offers the face the tree is drawn with, and OK
+    // without a change leaves the tree font as it was.
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Times New Roman")));
+    const QString drawn = QFontInfo(QFont(QStringLiteral("Times New Roman"))).family();
+    {
+        DialogAnswer<QFontDialog> unchanged([&](QFontDialog& dialog) {
+            EXPECT_EQ(dialog.currentFont().family().toStdString(), drawn.toStdString());
+            EXPECT_EQ(dialog.currentFont().pointSize(), 10);
+            dialog.accept();
         });
         click(GOptionsNotebook::fontButton);
     }

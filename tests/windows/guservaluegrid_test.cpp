@@ -205,6 +205,47 @@ TEST_F(UserValueGridFixture, TheCellEditorLiesOverTheValueCellOfItsRow)
     EXPECT_TRUE(number->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
+TEST_F(UserValueGridFixture, KeysInTheCellEditorStayThereAndCapitalsAreTyped)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    const auto pressAndRelease = [](Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyPress(target, key);
+        QTest::keyRelease(target, key);
+    };
+    // Keys without text; a box moves on with its arrows as any box does, so it gets the others only.
+    const std::vector<Qt::Key> modifiers{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_CapsLock};
+    const std::vector<Qt::Key> moves{Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,    Qt::Key_Right,
+                                     Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown};
+    for (const int row : {yesNoRow, textRow, numberRow, dateRow}) {
+        SCOPED_TRACE(row);
+        editRow<QWidget>(row);
+        QWidget* editor = grid->cellEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->hasFocus());
+        std::vector<Qt::Key> keys = modifiers;
+        if (row != yesNoRow)
+            keys.insert(keys.end(), moves.begin(), moves.end());
+        for (const Qt::Key key : keys) {
+            pressAndRelease(key);
+            EXPECT_TRUE(editor->hasFocus()) << "key " << std::hex << key;
+        }
+        EXPECT_EQ(grid->topRow(), 1);
+    }
+
+    auto* text = editRow<GEditField>(textRow);
+    replaceText(text, "");
+    QTest::keyPress(text, Qt::Key_Shift);
+    QTest::keyClick(text, 'M', Qt::ShiftModifier);
+    QTest::keyRelease(text, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClicks(text, "ac ");
+    QTest::keyClick(text, Qt::Key_CapsLock);
+    QTest::keyClicks(text, "DONALD");
+    editRow<GNumberField>(numberRow);
+    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Mac DONALD");
+}
+
 TEST_F(UserValueGridFixture, ARightClickStartsAnEditAndShowsNoMenu)
 {
     EXPECT_FALSE(rightClickRow(*grid, textRow));
