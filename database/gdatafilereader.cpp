@@ -108,7 +108,7 @@ bool GDataFileReader::fail(std::string why)
 
 GPerson* GDataFileReader::personAt(int position) const
 {
-    return position >= 1 && position <= int(table.size()) ? table[std::size_t(position - 1)] : nullptr;
+    return position >= 1 && position <= int(database.persons.size()) ? database.persons[std::size_t(position - 1)] : nullptr;
 }
 
 void GDataFileReader::reportProgress(const std::string& label, int j, int count) const
@@ -128,6 +128,7 @@ bool GDataFileReader::read(std::istream& stream)
     database.store->releaseIfEmpty();
     if (!readAll(in))
         return false;
+    database.store->loaded();
     database.currentPerson = personAt(currentPosition);
     database.rootPerson = personAt(rootPosition);
     database.currentEvent = database.events.empty() ? nullptr : database.events.front();
@@ -173,7 +174,7 @@ bool GDataFileReader::readAll(ByteReader& in)
         return false;
     if (!personAt(currentPosition) || !personAt(rootPosition))
         return fail("current person " + std::to_string(currentPosition) + " or root "
-                    + std::to_string(rootPosition) + " outside 1.." + std::to_string(table.size()));
+                    + std::to_string(rootPosition) + " outside 1.." + std::to_string(database.persons.size()));
     return true;
 }
 
@@ -199,18 +200,14 @@ bool GDataFileReader::readPersons(ByteReader& in)
     if (count < 0 || in.failed())
         return fail("person chunk: count " + std::to_string(count));
     const std::string label = loadText(readingPersonsText);
-    table.reserve(std::size_t(count));
     database.persons.reserve(std::size_t(count));
-    database.store->reservePersons(count);
-    // Texts take up most of a file; more of them than this go to further blocks.
-    database.store->texts().reserve(in.remaining() / 4 * 3);
+    database.store->reserveForFile(count, in.remaining());
     ProgressSteps progress(count);
     for (int j = 0; j < count; ++j) {
         if (progress.isDue(j))
             reportProgress(label, j, count);
         auto* person = database.store->newPerson();
         database.persons.push_back(person);
-        table.push_back(person);
         person->setMark(j + 1);
         if (!readPerson(in, *person)) {
             failure = "person " + std::to_string(j + 1) + ": " + failure;
@@ -346,7 +343,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
             return fail(where(i) + "truncated");
         if (!partner1 || !partner2)
             return fail(where(i) + "partner position " + std::to_string(partner1 ? position2 : position1)
-                        + " outside 1.." + std::to_string(table.size()));
+                        + " outside 1.." + std::to_string(database.persons.size()));
         if (partner1 == partner2)
             return fail(where(i) + "person " + std::to_string(position1) + " in both partner slots");
         if (partner1->partnershipCount() >= GPtrArray<GFamily>::maximumCount
@@ -366,7 +363,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
                 return fail(where(i) + "truncated");
             if (!child)
                 return fail(where(i) + "child position " + std::to_string(position) + " outside 1.."
-                            + std::to_string(table.size()));
+                            + std::to_string(database.persons.size()));
             if (child == partner1 || child == partner2)
                 return fail(where(i) + "person " + std::to_string(position) + " is partner and child");
             if (child->hasParentFamily())
@@ -404,13 +401,13 @@ bool GDataFileReader::checkAncestry()
 {
     // Depth-first over parent links, with the person's position (its mark) indexing the colours.
     enum : std::uint8_t { unvisited, onPath, done };
-    std::vector<std::uint8_t> colour(table.size(), unvisited);
+    std::vector<std::uint8_t> colour(database.persons.size(), unvisited);
     struct Frame {
         GPerson* person;
         int nextSlot;
     };
     std::vector<Frame> stack;
-    for (GPerson* start : table) {
+    for (GPerson* start : database.persons) {
         if (colour[std::size_t(start->getMark() - 1)] != unvisited)
             continue;
         colour[std::size_t(start->getMark() - 1)] = onPath;
@@ -487,7 +484,7 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
                     return fail("truncated");
                 if (!person)
                     return fail("participant position " + std::to_string(position) + " outside 1.."
-                                + std::to_string(table.size()));
+                                + std::to_string(database.persons.size()));
                 if (!event.addParticipant(person, role))
                     return fail("person " + std::to_string(position) + " takes part in too many events");
             }

@@ -91,12 +91,11 @@ void GTextPool::giveBack(const char* text)
 char* GTextPool::take(std::size_t size)
 {
     if (left < size) {
-        const std::size_t bytes = std::max(blockSize, wanted);
+        blocks.emplace_back(std::max({blockSize, wanted, size}));
         wanted = 0;
-        blocks.emplace_back(bytes);
-        blockBytes += bytes;
+        left = blocks.back().capacity();
+        blockBytes += left;
         cursor = blocks.back().data();
-        left = bytes;
         poison(cursor, left);
     }
     char* place = cursor;
@@ -104,6 +103,20 @@ char* GTextPool::take(std::size_t size)
     cursor += size;
     left -= size;
     return place;
+}
+
+void GTextPool::trim()
+{
+    if (blocks.empty())
+        return;
+    LargeBlock& block = blocks.back();
+    const auto used = std::size_t(cursor - block.data());
+    const std::size_t before = block.capacity();
+    unpoison(cursor, left);  // pages given back may come back mapped for someone else
+    block.shrink(used);
+    blockBytes -= before - block.capacity();
+    left = block.capacity() - used;
+    poison(cursor, left);
 }
 
 void GTextPool::clear()

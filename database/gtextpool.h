@@ -12,6 +12,8 @@
 // The texts of one database's records, kept in large blocks that are given back to the system in
 // one step when the database is replaced. A record holds one pointer per text; before the text's
 // bytes lie its length (4 bytes), after them a 0 byte, so that a view costs no search for the end.
+// The record slabs take their blocks from the same large blocks, so that a loaded file's persons,
+// families, events and texts share a few large pages instead of each kind wasting part of its own.
 //
 // A text that is replaced goes back to a free list of its size, so that a script setting the same
 // field a million times does not grow the pool. Long texts (memos) have a block of their own.
@@ -48,6 +50,12 @@ public:
     void keepReleases() { discarding = false; }
     // The next block holds at least that many bytes (a file says how much may be coming).
     void reserve(std::size_t bytes) { wanted = bytes; }
+    // Gives the untouched end of the newest block back to the system (after a load, whose first
+    // block was sized for the worst case).
+    void trim();
+    // Room for a slab's records, 8-byte aligned; it goes back only with clear(). Not for the
+    // standalone pool.
+    char* takeBlock(std::size_t bytes) { return take((bytes + grain - 1) & ~(grain - 1)); }
     // Gives every block back. Only when no record holds a text of this pool any more.
     void clear();
 
