@@ -298,21 +298,21 @@ bool GDataFileReader::readUserValues(ByteReader& in, GPerson& person)
         if (field < 1 || field > database.userFieldCount())
             return fail("value of field " + std::to_string(field) + ", but "
                         + std::to_string(database.userFieldCount()) + " fields are defined");
-        GUserValue* value = nullptr;
+        std::optional<GUserValue> value;
         switch (database.userFieldType(field)) {
         case GUserField::yesNoType: {
             const std::uint8_t answer = in.readByte();
-            value = new GUserYesNoValue(answer == 'Y' ? 1 : answer == 'N' ? 2 : 0);
+            value = GUserValue::yesNo(answer == 'Y' ? 1 : answer == 'N' ? 2 : 0);
             break;
         }
         case GUserField::textType:
-            value = new GUserTextValue(readText(in));
+            value = GUserValue::text(readText(in));
             break;
         case GUserField::numberType:
-            value = new GUserNumberValue(std::int32_t(in.readLong()));
+            value = GUserValue::number(std::int32_t(in.readLong()));
             break;
         default:
-            value = new GUserDateValue(in.readDate());
+            value = GUserValue::date(in.readDate());
             break;
         }
         person.setUserValue(value, field);

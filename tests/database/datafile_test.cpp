@@ -100,9 +100,9 @@ TEST(DataFile, WritesEveryTagInItsOrderAndSkipsEmptyFileNames)
     me->addFile("b.txt");
     me->setBirthDate(GDate(5, 3, 1890));
     me->setDeathDate(GDate(0, 0, 1950, 2));
-    me->setUserValue(new GUserYesNoValue(2), 1);
-    me->setUserValue(new GUserNumberValue(-2), 3);
-    me->setUserValue(new GUserDateValue(GDate(1, 2, 1900)), 4);
+    me->setUserValue(GUserValue::yesNo(2), 1);
+    me->setUserValue(GUserValue::number(-2), 3);
+    me->setUserValue(GUserValue::date(GDate(1, 2, 1900)), 4);
     ASSERT_TRUE(db.addPartner());
     GFamily* family = me->getPartnership(1);
     family->setMarriageDate(GDate(0, 6, 1915));
@@ -137,7 +137,7 @@ TEST(DataFile, ReadsBackWhatItWroteAndWritesTheSameBytes)
     GMankind db;
     db.addUserField("Note", GUserField::textType);
     GPerson* me = db.getCurrentPerson();
-    me->setUserValue(new GUserTextValue("caf\u00e9"), 1);
+    me->setUserValue(GUserValue::text("caf\u00e9"), 1);
     ASSERT_TRUE(db.addParents("Mother", "Father"));
     ASSERT_TRUE(db.addPartner());
     ASSERT_TRUE(db.addChild(1));
@@ -222,8 +222,8 @@ TEST(DataFile, ReadsOlderAndForeignFormsOfEveryTag)
     EXPECT_EQ(persons[0]->getPicture(), "pics/a.bmp");
     EXPECT_EQ(persons[0]->getFile(1), "docs/x.txt");
     EXPECT_EQ(persons[0]->fileCount(), 2);
-    EXPECT_EQ(dynamic_cast<GUserYesNoValue*>(persons[0]->getUserValue(2))->getAnswer(), 1);
-    EXPECT_EQ(dynamic_cast<GUserTextValue*>(persons[0]->getUserValue(1))->getText(), "n\u00f6te");
+    EXPECT_EQ(persons[0]->getUserValue(2)->getAnswer(), 1);
+    EXPECT_EQ(persons[0]->getUserValue(1)->getText(), "n\u00f6te");
     EXPECT_EQ(persons[1]->getSex(), GPerson::female);
     EXPECT_EQ(persons[2]->getSex(), GPerson::male);
     EXPECT_EQ(persons[2]->getParentFamily(), db.getFamilies()[0]);
