@@ -10,55 +10,17 @@
 #include "database/guserfield.h"
 #include "database/guservalue.h"
 #include "platform/iresourcelibrary.h"
-#include "platform/largeblock.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
 #include <istream>
-#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int readingPersonsText = 2490;
 constexpr int readingFamiliesText = 2492;
 constexpr int checkingText = 2497;
-
-// The rest of the stream in one block, read without first filling the block with zeros; a stream
-// that cannot tell its size is read in pieces.
-class StreamBytes {
-public:
-    explicit StreamBytes(std::istream& in)
-    {
-        const auto start = in.tellg();
-        if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
-            const auto end = in.tellg();
-            in.seekg(start);
-            if (end != std::streampos(-1) && end > start) {
-                block = std::make_unique<LargeBlock>(std::size_t(end - start));
-                in.read(block->data(), std::streamsize(end - start));
-                size = std::size_t(in.gcount());
-            }
-        }
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        char buffer[65536];
-        while (in.good()) {
-            in.read(buffer, sizeof buffer);
-            rest.append(buffer, std::size_t(in.gcount()));
-        }
-        if (!rest.empty() && size > 0) {
-            rest.insert(0, block->data(), size);
-            block.reset();
-            size = 0;
-        }
-    }
-
-    std::string_view bytes() const { return block ? std::string_view(block->data(), size) : std::string_view(rest); }
-
-private:
-    std::unique_ptr<LargeBlock> block;
-    std::size_t size = 0;
-    std::string rest;
-};
 
 // Older files name attached files with '\' between folders.
 std::string fileName(std::string_view stored)
@@ -119,8 +81,7 @@ void GDataFileReader::reportProgress(const std::string& label, int j, int count)
 
 bool GDataFileReader::read(std::istream& stream)
 {
-    const StreamBytes data(stream);
-    ByteReader in(data.bytes());
+    ByteReader in(stream);
     database.store->beginDeletingAll();
     database.clearEvents();
     database.clearPersons();
