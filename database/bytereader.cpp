@@ -28,10 +28,11 @@ bool ByteReader::refill(std::size_t count)
     if (kept + count > capacity) {
         const std::size_t wider = std::max(2 * capacity, kept + count);
         auto widened = std::make_unique_for_overwrite<char[]>(wider);
-        std::memcpy(widened.get(), bytes.data() + pos, kept);
+        if (kept > 0)
+            std::memcpy(widened.get(), bytes.data() + pos, kept);
         buffer = std::move(widened);
         capacity = wider;
-    } else {
+    } else if (kept > 0) {
         std::memmove(buffer.get(), bytes.data() + pos, kept);
     }
     source->read(buffer.get() + kept, std::streamsize(capacity - kept));
