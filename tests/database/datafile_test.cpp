@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using Calls = std::vector<std::string>;
@@ -381,6 +385,33 @@ TEST(DataFile, AFileWithoutOptionalChunksOpensWithTheFirstPersonCurrent)
     EXPECT_EQ(db.getCurrentPerson(), db.getPersons()[0]);
     EXPECT_EQ(db.getRootPerson(), db.getPersons()[0]);
     EXPECT_EQ(db.getCurrentEvent(), nullptr);
+}
+
+TEST(DataFile, AFileTruncatedWhileItIsReadIsRefused)
+{
+    // The file is read a window at a time: what another program cuts off after the open is missing
+    // from a later window, and the load fails as for any truncated file.
+    GMankind db;
+    for (int k = 0; k < 3000; ++k) {
+        ASSERT_TRUE(db.addPartner());
+        db.getPersons().back()->setMemo(std::string(200, char('a' + k % 26)));
+    }
+    const std::string bytes = std::string(GMankind::magic) + save(db);
+    ASSERT_GT(bytes.size(), std::size_t(4 * 64 * 1024));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("truncated-" + std::to_string(getpid()) + ".orf");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    for (const std::size_t kept : {bytes.size(), bytes.size() / 2, std::size_t(4)}) {
+        SCOPED_TRACE(kept);
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(GMankind::checkMagic(in));
+        std::filesystem::resize_file(path, kept);
+        GMankind other;
+        EXPECT_EQ(other.readFile(in), kept == bytes.size()) << other.fileError();
+        EXPECT_EQ(other.personCount(), kept == bytes.size() ? 3001 : 1);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(DataFile, RefusesWhatTheFormatCannotHoldAndReportsStreamFailures)
