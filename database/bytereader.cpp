@@ -1,7 +1,47 @@
 #include "database/bytereader.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <istream>
+
+ByteReader::ByteReader(std::istream& in, std::size_t window)
+    : source(&in), buffer(std::make_unique_for_overwrite<char[]>(window)), capacity(window)
+{
+    const auto start = in.tellg();
+    if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
+        const auto end = in.tellg();
+        if (end != std::streampos(-1) && end > start)
+            streamLeft = std::size_t(end - start);
+    }
+    in.clear();
+    in.seekg(start);
+}
+
+ByteReader::~ByteReader() = default;
+
+bool ByteReader::refill(std::size_t count)
+{
+    if (!source)
+        return false;
+    const std::size_t kept = bytes.size() - pos;
+    if (kept + count > capacity) {
+        const std::size_t wider = std::max(2 * capacity, kept + count);
+        auto widened = std::make_unique_for_overwrite<char[]>(wider);
+        if (kept > 0)
+            std::memcpy(widened.get(), bytes.data() + pos, kept);
+        buffer = std::move(widened);
+        capacity = wider;
+    } else if (kept > 0) {
+        std::memmove(buffer.get(), bytes.data() + pos, kept);
+    }
+    source->read(buffer.get() + kept, std::streamsize(capacity - kept));
+    const auto got = std::size_t(source->gcount());
+    streamLeft -= std::min(streamLeft, got);
+    bytes = std::string_view(buffer.get(), kept + got);
+    pos = 0;
+    return got > 0 && bytes.size() >= count;
+}
 
 std::string_view ByteReader::readString()
 {
@@ -12,27 +52,34 @@ std::string_view ByteReader::readString()
     constexpr std::uint64_t highBits = 0x8080808080808080u;
     std::uint64_t seen = 0;
     std::size_t end = pos;
-    bool found = false;
-    while (bytes.size() - end >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + end, 8);
-        if (const std::uint64_t zeros = (word - ones) & ~word & highBits) {
-            // The lowest marked byte is the first 0 byte (marks above it may be false).
-            const int before = std::countr_zero(zeros) / 8;
-            seen |= before == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * before));
-            end += std::size_t(before);
-            found = true;
-            break;
+    for (;;) {
+        bool found = false;
+        while (bytes.size() - end >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + end, 8);
+            if (const std::uint64_t zeros = (word - ones) & ~word & highBits) {
+                // The lowest marked byte is the first 0 byte (marks above it may be false).
+                const int before = std::countr_zero(zeros) / 8;
+                seen |= before == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * before));
+                end += std::size_t(before);
+                found = true;
+                break;
+            }
+            seen |= word;
+            end += 8;
         }
-        seen |= word;
-        end += 8;
-    }
-    if (!found)
-        while (end < bytes.size() && bytes[end] != '\0')
-            seen |= std::uint8_t(bytes[end++]);
-    if (end == bytes.size()) {
-        hasFailed = true;
-        return {};
+        if (!found)
+            while (end < bytes.size() && bytes[end] != '\0')
+                seen |= std::uint8_t(bytes[end++]);
+        if (end < bytes.size())
+            break;
+        // No 0 byte in the window: read on, and search on from where the search stopped.
+        const std::size_t searched = end - pos;
+        if (!refill(searched + 1)) {
+            hasFailed = true;
+            return {};
+        }
+        end = pos + searched;
     }
     lastAscii = (seen & highBits) == 0;
     const auto text = bytes.substr(pos, end - pos);
@@ -57,7 +104,7 @@ void ByteReader::skip(std::size_t count)
 
 bool ByteReader::expectChunkTag(std::string_view tag)
 {
-    if (hasFailed || remaining() < tag.size() || bytes.substr(pos, tag.size()) != tag)
+    if (hasFailed || !have(tag.size()) || bytes.substr(pos, tag.size()) != tag)
         return false;
     pos += tag.size();
     return true;

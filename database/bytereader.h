@@ -3,18 +3,36 @@
 #include "database/gdate.h"
 
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string_view>
 
-// Reads the data file's encodings from bytes in memory: little-endian numbers, 0-terminated strings,
-// 4-byte dates and chunk tags. Reading past the end sets a failure that stays; every read after it
-// answers 0 or empty, so a caller checks failed() once per record instead of after every value.
+// Reads the data file's encodings: little-endian numbers, 0-terminated strings, 4-byte dates and
+// chunk tags. Reading past the end sets a failure that stays; every read after it answers 0 or
+// empty, so a caller checks failed() once per record instead of after every value.
+//
+// The bytes are in memory already, or read from a stream a window at a time: a whole file's copy
+// would cost a fresh page for every 4 KB of it, and the file is read only once, front to back. A
+// string read views the window and lasts until the next read.
 class ByteReader {
 public:
+#ifdef ORVAN_SMALL_READ_WINDOW
+    static constexpr std::size_t defaultWindow = 16;  // the fuzz build: every file crosses many windows
+#else
+    static constexpr std::size_t defaultWindow = 64 * 1024;
+#endif
+
     explicit ByteReader(std::string_view bytes) : bytes(bytes) {}
+    // From the stream's position on; a string longer than the window widens it.
+    explicit ByteReader(std::istream& in, std::size_t window = defaultWindow);
+    ~ByteReader();
+    ByteReader(const ByteReader&) = delete;
+    ByteReader& operator=(const ByteReader&) = delete;
 
     bool failed() const { return hasFailed; }
     void fail() { hasFailed = true; }
-    std::size_t remaining() const { return bytes.size() - pos; }
+    // The bytes left as far as the stream told its size at the start: only a bound for reserving.
+    std::size_t remaining() const { return bytes.size() - pos + streamLeft; }
 
     std::uint8_t readByte()
     {
@@ -57,15 +75,22 @@ public:
 private:
     bool take(std::size_t count)
     {
-        if (hasFailed || remaining() < count) {
+        if (hasFailed || !have(count)) {
             hasFailed = true;  // a truncated file: nothing is read past the end
             return false;
         }
         return true;
     }
+    // Whether that many bytes are in the window, after reading more when they are not.
+    bool have(std::size_t count) { return bytes.size() - pos >= count || refill(count); }
+    bool refill(std::size_t count);
 
-    std::string_view bytes;
+    std::string_view bytes;  // the window
     std::size_t pos = 0;
+    std::istream* source = nullptr;
+    std::unique_ptr<char[]> buffer;
+    std::size_t capacity = 0;
+    std::size_t streamLeft = 0;
     bool hasFailed = false;
     bool lastAscii = true;
 };

@@ -13,10 +13,11 @@
 // chunk tags. They are gathered in one buffer that goes to the stream in one write whenever it is
 // full, so that a file stream hands the disk a few large writes instead of many small ones. The
 // buffer is not as large as the whole file: every page of fresh memory costs a fault, and a whole
-// file's worth of them costs more than the few extra writes save.
+// file's worth of them costs more than the few extra writes save; 64 KB costs 48 faults fewer
+// than 256 KB on a 4 MB file, and the 50 further writes less than those faults.
 class ByteWriter {
 public:
-    static constexpr std::size_t capacity = 256 * 1024;
+    static constexpr std::size_t capacity = 64 * 1024;
 
     explicit ByteWriter(std::ostream& out);
     ~ByteWriter() { flush(); }

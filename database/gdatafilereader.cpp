@@ -10,55 +10,17 @@
 #include "database/guserfield.h"
 #include "database/guservalue.h"
 #include "platform/iresourcelibrary.h"
-#include "platform/largeblock.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
 #include <istream>
-#include <memory>
+#include <optional>
 
 namespace {
 
 constexpr int readingPersonsText = 2490;
 constexpr int readingFamiliesText = 2492;
 constexpr int checkingText = 2497;
-
-// The rest of the stream in one block, read without first filling the block with zeros; a stream
-// that cannot tell its size is read in pieces.
-class StreamBytes {
-public:
-    explicit StreamBytes(std::istream& in)
-    {
-        const auto start = in.tellg();
-        if (start != std::streampos(-1) && in.seekg(0, std::ios::end)) {
-            const auto end = in.tellg();
-            in.seekg(start);
-            if (end != std::streampos(-1) && end > start) {
-                block = std::make_unique<LargeBlock>(std::size_t(end - start));
-                in.read(block->data(), std::streamsize(end - start));
-                size = std::size_t(in.gcount());
-            }
-        }
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        char buffer[65536];
-        while (in.good()) {
-            in.read(buffer, sizeof buffer);
-            rest.append(buffer, std::size_t(in.gcount()));
-        }
-        if (!rest.empty() && size > 0) {
-            rest.insert(0, block->data(), size);
-            block.reset();
-            size = 0;
-        }
-    }
-
-    std::string_view bytes() const { return block ? std::string_view(block->data(), size) : std::string_view(rest); }
-
-private:
-    std::unique_ptr<LargeBlock> block;
-    std::size_t size = 0;
-    std::string rest;
-};
 
 // Older files name attached files with '\' between folders.
 std::string fileName(std::string_view stored)
@@ -108,7 +70,7 @@ bool GDataFileReader::fail(std::string why)
 
 GPerson* GDataFileReader::personAt(int position) const
 {
-    return position >= 1 && position <= int(table.size()) ? table[std::size_t(position - 1)] : nullptr;
+    return position >= 1 && position <= int(database.persons.size()) ? database.persons[std::size_t(position - 1)] : nullptr;
 }
 
 void GDataFileReader::reportProgress(const std::string& label, int j, int count) const
@@ -119,8 +81,7 @@ void GDataFileReader::reportProgress(const std::string& label, int j, int count)
 
 bool GDataFileReader::read(std::istream& stream)
 {
-    const StreamBytes data(stream);
-    ByteReader in(data.bytes());
+    ByteReader in(stream);
     database.store->beginDeletingAll();
     database.clearEvents();
     database.clearPersons();
@@ -128,6 +89,7 @@ bool GDataFileReader::read(std::istream& stream)
     database.store->releaseIfEmpty();
     if (!readAll(in))
         return false;
+    database.store->loaded();
     database.currentPerson = personAt(currentPosition);
     database.rootPerson = personAt(rootPosition);
     database.currentEvent = database.events.empty() ? nullptr : database.events.front();
@@ -173,7 +135,7 @@ bool GDataFileReader::readAll(ByteReader& in)
         return false;
     if (!personAt(currentPosition) || !personAt(rootPosition))
         return fail("current person " + std::to_string(currentPosition) + " or root "
-                    + std::to_string(rootPosition) + " outside 1.." + std::to_string(table.size()));
+                    + std::to_string(rootPosition) + " outside 1.." + std::to_string(database.persons.size()));
     return true;
 }
 
@@ -199,18 +161,14 @@ bool GDataFileReader::readPersons(ByteReader& in)
     if (count < 0 || in.failed())
         return fail("person chunk: count " + std::to_string(count));
     const std::string label = loadText(readingPersonsText);
-    table.reserve(std::size_t(count));
     database.persons.reserve(std::size_t(count));
-    database.store->reservePersons(count);
-    // Texts take up most of a file; more of them than this go to further blocks.
-    database.store->texts().reserve(in.remaining() / 4 * 3);
+    database.store->reserveForFile(count, in.remaining());
     ProgressSteps progress(count);
     for (int j = 0; j < count; ++j) {
         if (progress.isDue(j))
             reportProgress(label, j, count);
         auto* person = database.store->newPerson();
         database.persons.push_back(person);
-        table.push_back(person);
         person->setMark(j + 1);
         if (!readPerson(in, *person)) {
             failure = "person " + std::to_string(j + 1) + ": " + failure;
@@ -301,21 +259,21 @@ bool GDataFileReader::readUserValues(ByteReader& in, GPerson& person)
         if (field < 1 || field > database.userFieldCount())
             return fail("value of field " + std::to_string(field) + ", but "
                         + std::to_string(database.userFieldCount()) + " fields are defined");
-        GUserValue* value = nullptr;
+        std::optional<GUserValue> value;
         switch (database.userFieldType(field)) {
         case GUserField::yesNoType: {
             const std::uint8_t answer = in.readByte();
-            value = new GUserYesNoValue(answer == 'Y' ? 1 : answer == 'N' ? 2 : 0);
+            value = GUserValue::yesNo(answer == 'Y' ? 1 : answer == 'N' ? 2 : 0);
             break;
         }
         case GUserField::textType:
-            value = new GUserTextValue(readText(in));
+            value = GUserValue::text(readText(in));
             break;
         case GUserField::numberType:
-            value = new GUserNumberValue(std::int32_t(in.readLong()));
+            value = GUserValue::number(std::int32_t(in.readLong()));
             break;
         default:
-            value = new GUserDateValue(in.readDate());
+            value = GUserValue::date(in.readDate());
             break;
         }
         person.setUserValue(value, field);
@@ -346,7 +304,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
             return fail(where(i) + "truncated");
         if (!partner1 || !partner2)
             return fail(where(i) + "partner position " + std::to_string(partner1 ? position2 : position1)
-                        + " outside 1.." + std::to_string(table.size()));
+                        + " outside 1.." + std::to_string(database.persons.size()));
         if (partner1 == partner2)
             return fail(where(i) + "person " + std::to_string(position1) + " in both partner slots");
         if (partner1->partnershipCount() >= GPtrArray<GFamily>::maximumCount
@@ -366,7 +324,7 @@ bool GDataFileReader::readFamilies(ByteReader& in, bool withTags)
                 return fail(where(i) + "truncated");
             if (!child)
                 return fail(where(i) + "child position " + std::to_string(position) + " outside 1.."
-                            + std::to_string(table.size()));
+                            + std::to_string(database.persons.size()));
             if (child == partner1 || child == partner2)
                 return fail(where(i) + "person " + std::to_string(position) + " is partner and child");
             if (child->hasParentFamily())
@@ -404,13 +362,13 @@ bool GDataFileReader::checkAncestry()
 {
     // Depth-first over parent links, with the person's position (its mark) indexing the colours.
     enum : std::uint8_t { unvisited, onPath, done };
-    std::vector<std::uint8_t> colour(table.size(), unvisited);
+    std::vector<std::uint8_t> colour(database.persons.size(), unvisited);
     struct Frame {
         GPerson* person;
         int nextSlot;
     };
     std::vector<Frame> stack;
-    for (GPerson* start : table) {
+    for (GPerson* start : database.persons) {
         if (colour[std::size_t(start->getMark() - 1)] != unvisited)
             continue;
         colour[std::size_t(start->getMark() - 1)] = onPath;
@@ -487,7 +445,7 @@ bool GDataFileReader::readEvent(ByteReader& in, GEvent& event)
                     return fail("truncated");
                 if (!person)
                     return fail("participant position " + std::to_string(position) + " outside 1.."
-                                + std::to_string(table.size()));
+                                + std::to_string(database.persons.size()));
                 if (!event.addParticipant(person, role))
                     return fail("person " + std::to_string(position) + " takes part in too many events");
             }

@@ -4,7 +4,6 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class ByteReader;
 class GEvent;
@@ -73,7 +72,6 @@ private:
     void reportProgress(const std::string& text, int j, int count) const;
 
     GMankind& database;
-    std::vector<GPerson*> table;  // by position - 1
     int currentPosition = 1;
     int rootPosition = 1;
     std::string viewState;

@@ -198,7 +198,7 @@ void GDataFileWriter::writePerson(ByteWriter& out, const GPerson& person) const
     const int fields = std::min(person.userValueCount(), database.userFieldCount());
     int present = 0;
     for (int i = 1; i <= fields; ++i)
-        present += person.getUserValue(i) != nullptr;
+        present += person.getUserValue(i).has_value();
     if (present == 0) {
         out.writeByte(0);
         return;
@@ -206,32 +206,25 @@ void GDataFileWriter::writePerson(ByteWriter& out, const GPerson& person) const
     out.writeByte('N');
     out.writeShort(std::int16_t(present));
     for (int i = 1; i <= fields; ++i) {
-        const GUserValue* value = person.getUserValue(i);
+        const std::optional<GUserValue> value = person.getUserValue(i);
         if (!value)
             continue;
         out.writeShort(std::int16_t(i));
         switch (database.userFieldType(i)) {
         case GUserField::yesNoType: {
-            const auto* answer = dynamic_cast<const GUserYesNoValue*>(value);
-            const int code = answer ? answer->getAnswer() : 0;
+            const int code = value->getAnswer();
             out.writeByte(code == 1 ? 'Y' : code == 2 ? 'N' : 'U');
             break;
         }
-        case GUserField::textType: {
-            const auto* text = dynamic_cast<const GUserTextValue*>(value);
-            out.writeString(text ? text->getText() : std::string_view());
+        case GUserField::textType:
+            out.writeString(value->getText());
             break;
-        }
-        case GUserField::numberType: {
-            const auto* number = dynamic_cast<const GUserNumberValue*>(value);
-            out.writeLong(std::uint32_t(number ? number->getNumber() : 0));
+        case GUserField::numberType:
+            out.writeLong(std::uint32_t(value->getNumber()));
             break;
-        }
-        default: {
-            const auto* date = dynamic_cast<const GUserDateValue*>(value);
-            out.writeDate(date ? date->getDate() : GDate());
+        default:
+            out.writeDate(value->getDate());
             break;
-        }
         }
     }
     out.writeByte(0);

@@ -14,7 +14,11 @@ std::atomic<std::uint64_t> lastSerial{0};   // events are made on the GUI, worke
 
 }  // namespace
 
-GEvent::GEvent(GTextPool& texts) : texts(&texts), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
+GEvent::GEvent(GTextPool& texts)
+    : texts(&texts), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
+      participants(GPoolAllocator<GEventParticipant>(texts))
+{
+}
 
 GEvent::~GEvent()
 {

@@ -2,6 +2,7 @@
 
 #include "database/gdate.h"
 #include "database/geventparticipant.h"
+#include "database/gpoolallocator.h"
 #include "database/gptrarray.h"
 #include "database/gtextpool.h"
 
@@ -69,6 +70,7 @@ private:
     GDate secondDate;
     int stamp = 0;
     std::uint64_t serial;
-    // By value: one block for the whole list. At most 32767 entries, as the data file counts them.
-    std::vector<GEventParticipant> participants;
+    // By value: one block for the whole list, in the pool. At most 32767 entries, as the data file
+    // counts them.
+    std::vector<GEventParticipant, GPoolAllocator<GEventParticipant>> participants;
 };

@@ -19,6 +19,7 @@ GFamily::GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* p
 GFamily::~GFamily()
 {
     texts->release(marriagePlace);
+    children.removeAll(*texts);
 }
 
 GPerson* GFamily::getPartner(int slot) const
@@ -71,7 +72,7 @@ bool GFamily::addChild(GPerson* person)
 
 bool GFamily::addChildUnsorted(GPerson* person)
 {
-    if (!children.append(person))
+    if (!children.append(person, *texts))
         return false;
     person->setParentFamily(this);
     return true;
@@ -91,7 +92,7 @@ void GFamily::clearChildren()
     for (GPerson* child : children)
         if (child)
             child->clearParentFamily();
-    children.removeAll();
+    children.removeAll(*texts);
 }
 
 void GFamily::setChildAt(int i, GPerson* person, bool clearOld, bool setNew)
@@ -111,13 +112,13 @@ void GFamily::takeChildren(GFamily* other)
         return;
     int taken = 0;
     for (GPerson* child : other->children) {
-        if (!children.append(child))
+        if (!children.append(child, *texts))
             break;  // a family holds at most 32767 children; the rest stay with the other family
         child->setParentFamily(this);
         ++taken;
     }
     if (taken == other->childCount()) {
-        other->children.removeAll();
+        other->children.removeAll(*other->texts);
         return;
     }
     while (taken-- > 0)

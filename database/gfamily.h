@@ -58,7 +58,7 @@ public:
     bool addChild(GPerson* person);
     // As addChild without sorting, for loading many children at once and sorting them afterwards.
     bool addChildUnsorted(GPerson* person);
-    void reserveChildren(int count) { children.reserve(count); }
+    void reserveChildren(int count) { children.reserve(count, *texts); }
     // When the person is a child: its parent family is cleared and it leaves the list.
     void removeChild(GPerson* person);
     // Every child's parent family cleared, the list emptied.

@@ -106,7 +106,7 @@ GMankind::~GMankind()
     deleteStaged();
     for (GUserField* field : userFields)
         delete field;
-    userFields.removeAll();
+    userFields.removeAll(GTextPool::standalone());
     if (mankind == this)
         mankind = nullptr;
 }

@@ -231,7 +231,7 @@ private:
     GPersonSequence stagedPersons;
     GFamilySequence stagedFamilies;
     GEventSequence events;
-    GPtrArray<GUserField> userFields;
+    GPtrArray<GUserField> userFields;  // its block on the heap: it outlives every record
     GEvent* currentEvent = nullptr;
     GPerson* currentPerson = nullptr;
     GPerson* rootPerson = nullptr;

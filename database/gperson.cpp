@@ -3,8 +3,10 @@
 #include "database/gevent.h"
 #include "database/gfamily.h"
 #include "database/gmankind.h"
-#include "database/guservalue.h"
+#include "database/guserfield.h"
 #include "database/sortedlist.h"
+
+#include <new>
 
 GPerson::GPerson(GTextPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
 {
@@ -16,8 +18,12 @@ GPerson::~GPerson()
         texts->release(text);
     for (const char* file : files)
         texts->release(file);
+    files.removeAll(*texts);
     for (GUserValue* value : userValues)
-        delete value;
+        dropValue(value);
+    userValues.removeAll(*texts);
+    partnerships.removeAll(*texts);
+    events.removeAll(*texts);
 }
 
 void GPerson::touch()
@@ -130,7 +136,7 @@ void GPerson::addFile(std::string_view fileName)
     touch();
     if (files.count() >= GPtrArray<const char>::maximumCount)
         return;
-    files.append(texts->store(fileName));
+    files.append(texts->store(fileName), *texts);
 }
 
 std::string_view GPerson::getFile(int i) const
@@ -144,12 +150,12 @@ void GPerson::clearFiles()
     touch();
     for (const char* file : files)
         texts->release(file);
-    files.removeAll();
+    files.removeAll(*texts);
 }
 
 bool GPerson::addPartnership(GFamily* family)
 {
-    return partnerships.append(family);
+    return partnerships.append(family, *texts);
 }
 
 void GPerson::removePartnership(GFamily* family)
@@ -249,7 +255,7 @@ bool GPerson::addEvent(GEvent* event)
     if (events.count() >= GPtrArray<GEvent>::maximumCount)
         return false;
     touch();
-    return events.append(event);
+    return events.append(event, *texts);
 }
 
 void GPerson::removeEvent(GEvent* event)
@@ -261,25 +267,45 @@ void GPerson::removeEvent(GEvent* event)
     events.removeAt(position);
 }
 
-void GPerson::setUserValue(GUserValue* value, int i)
+std::optional<GUserValue> GPerson::getUserValue(int i) const
 {
-    if (i < 1 || i > GPtrArray<GUserValue>::maximumCount) {
-        delete value;
+    if (const GUserValue* value = userValues.at(i))
+        return *value;
+    return std::nullopt;
+}
+
+void GPerson::setUserValue(std::optional<GUserValue> value, int i)
+{
+    if (i < 1 || i > GPtrArray<GUserValue>::maximumCount)
         return;
+    GUserValue* stored = nullptr;
+    if (value) {
+        // Stored before the old value goes: the text may be the old value's own.
+        if (value->getType() == GUserField::textType)
+            value = GUserValue::text(GTextPool::view(texts->store(value->getText())));
+        stored = new (texts->allocate(sizeof(GUserValue))) GUserValue(*value);
     }
-    userValues.reserve(i);
+    userValues.reserve(i, *texts);
     while (userValues.count() < i)
-        userValues.append(nullptr);
-    delete userValues.at(i);
-    userValues.setAt(i, value);
+        userValues.append(nullptr, *texts);
+    dropValue(userValues.at(i));
+    userValues.setAt(i, stored);
     touch();
+}
+
+void GPerson::dropValue(GUserValue* value)
+{
+    if (!value)
+        return;
+    texts->release(value->getText().data());
+    texts->deallocate(value, sizeof(GUserValue));
 }
 
 void GPerson::removeUserValue(int i)
 {
     if (i < 1 || i > userValues.count())
         return;
-    delete userValues.at(i);
+    dropValue(userValues.at(i));
     userValues.removeAt(i);
     touch();
 }
@@ -287,8 +313,8 @@ void GPerson::removeUserValue(int i)
 void GPerson::clearUserValues()
 {
     for (GUserValue* value : userValues)
-        delete value;
-    userValues.removeAll();
+        dropValue(value);
+    userValues.removeAll(*texts);
     touch();
 }
 

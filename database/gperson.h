@@ -3,14 +3,15 @@
 #include "database/gdate.h"
 #include "database/gptrarray.h"
 #include "database/gtextpool.h"
+#include "database/guservalue.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 class GEvent;
 class GFamily;
-class GUserValue;
 
 // One person: names, sex, birth and death, occupation, address, memo, picture, attached files, the
 // values of the user-defined fields, and the links into the family graph (the families in which it
@@ -32,8 +33,8 @@ public:
     GPerson() : GPerson(GTextPool::standalone()) {}
     explicit GPerson(std::string_view surname) : GPerson(GTextPool::standalone(), surname) {}
     explicit GPerson(GTextPool& texts, std::string_view surname = {});
-    // Gives back the texts and deletes the user-field values; unlinks nothing (the database
-    // unlinks a person before deleting it).
+    // Gives back the texts, lists and user-field values; unlinks nothing (the database unlinks a
+    // person before deleting it).
     ~GPerson();
     GPerson(const GPerson&) = delete;
     GPerson& operator=(const GPerson&) = delete;
@@ -126,11 +127,12 @@ public:
     int eventCount() const { return events.count(); }
     GEvent* getEvent(int i) const { return events.at(i); }
 
-    // User-field values; i is the field number. The person owns its values.
-    GUserValue* getUserValue(int i) const { return userValues.at(i); }
-    // Stores value at i (missing positions before it are added empty), deleting the old value; touch.
-    // An i outside 1..32767 deletes the value and changes nothing.
-    void setUserValue(GUserValue* value, int i);
+    // User-field values; i is the field number. Value i, none when it is not set; a text value views
+    // the person's copy until value i changes.
+    std::optional<GUserValue> getUserValue(int i) const;
+    // Stores a copy of the value at i, or no value (missing positions before i are added empty);
+    // touch. An i outside 1..32767 changes nothing.
+    void setUserValue(std::optional<GUserValue> value, int i);
     // Deletes value i and moves the later ones down (a field definition was deleted); touch.
     void removeUserValue(int i);
     void clearUserValues();
@@ -168,6 +170,9 @@ private:
     const char* address = GTextPool::empty();
     const char* memo = GTextPool::empty();
     const char* picture = GTextPool::empty();
+    void dropValue(GUserValue* value);
+
     GPtrArray<const char> files;  // texts of the pool
-    GPtrArray<GUserValue> userValues;  // owned; null = no value
+    // Owned, each in a block of the pool, its text a text of the pool; null = no value.
+    GPtrArray<GUserValue> userValues;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "database/gtextpool.h"
+
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -12,14 +15,16 @@
 // appends beyond 32767 elements are refused.
 //
 // Most lists of a record hold one element (a partnership, an event, a child), so one element lives
-// inside the list itself and only longer lists take a block of their own.
+// inside the list itself and only longer lists take a block: from the pool that the functions
+// changing the block are given, the owning record's, so that a database's lists lie in its blocks.
+// The owner gives the block back with removeAll(pool) before the list goes.
 template <class T>
 class GPtrArray {
 public:
     static constexpr int maximumCount = 32767;
 
     GPtrArray() = default;
-    ~GPtrArray() { release(); }
+    ~GPtrArray() { assert(capacity == 1 && "a list's block goes back through removeAll(pool)"); }
     GPtrArray(const GPtrArray&) = delete;
     GPtrArray& operator=(const GPtrArray&) = delete;
 
@@ -35,12 +40,12 @@ public:
     }
 
     // False, and nothing added, when the list is full.
-    bool append(T* element)
+    bool append(T* element, GTextPool& pool)
     {
         if (size >= maximumCount)
             return false;
         if (size == capacity)
-            reserve(capacity * 2);
+            reserve(capacity * 2, pool);
         data()[size++] = element;
         return true;
     }
@@ -61,22 +66,22 @@ public:
     }
 
     // Room for that many elements without further allocation.
-    void reserve(int wanted)
+    void reserve(int wanted, GTextPool& pool)
     {
         wanted = std::min(wanted, maximumCount);
         if (wanted <= capacity)
             return;
-        T** block = new T*[std::size_t(wanted)];
+        auto** block = static_cast<T**>(pool.allocate(sizeof(T*) * std::size_t(wanted)));
         std::copy(data(), data() + size, block);
-        release();
+        release(pool);
         this->block = block;
         capacity = std::int16_t(wanted);
     }
 
     // Empties the list and gives its memory back; the elements are not deleted.
-    void removeAll()
+    void removeAll(GTextPool& pool)
     {
-        release();
+        release(pool);
         single = nullptr;
         capacity = 1;
         size = 0;
@@ -101,10 +106,10 @@ private:
     // counts with four lists in every person.
     T** data() { return capacity == 1 ? &single : block; }
     T* const* data() const { return capacity == 1 ? &single : block; }
-    void release()
+    void release(GTextPool& pool)
     {
         if (capacity != 1)
-            delete[] block;
+            pool.deallocate(block, sizeof(T*) * std::size_t(capacity));
     }
 
     union {

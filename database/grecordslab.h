@@ -1,22 +1,22 @@
 #pragma once
 
 #include "database/poisoning.h"
-#include "platform/largeblock.h"
+#include "database/gtextpool.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <new>
 #include <utility>
-#include <vector>
 
 // Records of one kind in large blocks: a record keeps its address for as long as it exists (views,
 // drags and scripts hold plain pointers), a deleted record's place goes to a free list for the next
-// one, and the blocks go back to the system in one step once no record is left.
+// one. The blocks are carved from the database's pool, which gives them back in one step once no
+// record is left.
 template <class Record>
 class GRecordSlab {
 public:
-    GRecordSlab() = default;
+    explicit GRecordSlab(GTextPool& blocks) : blocks(blocks) {}
     ~GRecordSlab() { assert(live == 0 && "records left in a slab that is going away"); }
     GRecordSlab(const GRecordSlab&) = delete;
     GRecordSlab& operator=(const GRecordSlab&) = delete;
@@ -46,14 +46,14 @@ public:
 
     // The next block holds at least that many records (a file says how many are coming).
     void reserve(std::size_t count) { wanted = std::max(wanted, count); }
+    static constexpr std::size_t bytesFor(std::size_t count) { return count * sizeof(Slot); }
     std::size_t liveCount() const { return live; }
     std::size_t allocatedBytes() const { return slotCount * sizeof(Slot); }
 
-    // Gives every block back; only when no record is left.
+    // Forgets every block, which the pool then gives back; only when no record is left.
     void clear()
     {
         assert(live == 0 && "records left in a slab that is cleared");
-        blocks.clear();
         freeList = nullptr;
         cursor = nullptr;
         left = 0;
@@ -65,6 +65,7 @@ private:
         Slot* next;
         alignas(Record) unsigned char bytes[sizeof(Record)];
     };
+    static_assert(alignof(Slot) <= 8, "the pool's blocks are 8-byte aligned");
     static constexpr std::size_t smallestBlock = 256;
 
     Slot* takeSlot()
@@ -78,8 +79,7 @@ private:
         if (left == 0) {
             const std::size_t count = std::max({wanted, smallestBlock, slotCount / 4});
             wanted = 0;
-            blocks.emplace_back(count * sizeof(Slot));
-            cursor = reinterpret_cast<Slot*>(blocks.back().data());
+            cursor = reinterpret_cast<Slot*>(blocks.takeBlock(count * sizeof(Slot)));
             left = count;
             slotCount += count;
             poison(cursor, count * sizeof(Slot));
@@ -96,7 +96,7 @@ private:
         poison(slot, sizeof(Slot));
     }
 
-    std::vector<LargeBlock> blocks;
+    GTextPool& blocks;
     Slot* freeList = nullptr;
     Slot* cursor = nullptr;
     std::size_t left = 0;

@@ -32,8 +32,17 @@ public:
     void destroy(GFamily* family) { families.destroy(family); }
     void destroy(GEvent* event) { events.destroy(event); }
 
+    // A file of that many bytes is loaded, starting with that many persons: its first block takes
+    // them, and as a rule all that follows. Texts take about 1.1 times their bytes in the file (length,
+    // 0 byte, whole grains); families, events and the records' lists less than half as much again.
+    // What a load leaves untouched goes back with loaded().
+    void reserveForFile(int personCount, std::size_t fileBytes)
+    {
+        persons.reserve(std::size_t(personCount));
+        pool.reserve(GRecordSlab<GPerson>::bytesFor(std::size_t(personCount)) + fileBytes * 2);
+    }
+    void loaded() { pool.trim(); }
     // Sizes the next blocks from the counts a file announces.
-    void reservePersons(int count) { persons.reserve(std::size_t(count)); }
     void reserveFamilies(int count) { families.reserve(std::size_t(count)); }
     void reserveEvents(int count) { events.reserve(std::size_t(count)); }
 
@@ -53,8 +62,8 @@ public:
     }
 
 private:
-    GTextPool pool;
-    GRecordSlab<GPerson> persons;
-    GRecordSlab<GFamily> families;
-    GRecordSlab<GEvent> events;
+    GTextPool pool;  // before the slabs, which take their blocks from it
+    GRecordSlab<GPerson> persons{pool};
+    GRecordSlab<GFamily> families{pool};
+    GRecordSlab<GEvent> events{pool};
 };

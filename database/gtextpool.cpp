@@ -44,21 +44,7 @@ const char* GTextPool::store(std::string_view text)
     text = text.substr(0, std::min(firstZero(text), std::size_t(std::numeric_limits<std::uint32_t>::max())));
     if (text.empty())
         return empty();
-    const std::size_t size = blockSizeFor(text.size());
-    char* block = nullptr;
-    if (usesHeap) {
-        block = new char[size];
-    } else if (size >= longText) {
-        block = new char[size];
-        longTexts.insert(block);
-        longBytes += size;
-    } else if (char*& head = freeLists[size / grain]; head) {
-        block = head;
-        unpoison(block, size);
-        std::memcpy(&head, block, sizeof head);
-    } else {
-        block = take(size);
-    }
+    char* block = takeBytes(blockSizeFor(text.size()));
     const auto length = std::uint32_t(text.size());
     std::memcpy(block, &length, lengthBytes);
     std::memcpy(block + lengthBytes, text.data(), text.size());
@@ -70,14 +56,36 @@ void GTextPool::giveBack(const char* text)
 {
     if (!text || text == empty())
         return;
-    const std::size_t size = blockSizeFor(lengthOf(text));
-    char* block = const_cast<char*>(text) - lengthBytes;
+    giveBytes(const_cast<char*>(text) - lengthBytes, blockSizeFor(lengthOf(text)));
+}
+
+char* GTextPool::takeBytes(std::size_t size)
+{
+    if (usesHeap)
+        return new char[size];
+    if (size >= longText) {
+        char* block = new char[size];
+        longBlocks.insert(block);
+        longBytes += size;
+        return block;
+    }
+    if (char*& head = freeLists[size / grain]; head) {
+        char* block = head;
+        unpoison(block, size);
+        std::memcpy(&head, block, sizeof head);
+        return block;
+    }
+    return take(size);
+}
+
+void GTextPool::giveBytes(char* block, std::size_t size)
+{
     if (usesHeap) {
         delete[] block;
         return;
     }
     if (size >= longText) {
-        longTexts.erase(block);
+        longBlocks.erase(block);
         longBytes -= size;
         delete[] block;
         return;
@@ -91,12 +99,11 @@ void GTextPool::giveBack(const char* text)
 char* GTextPool::take(std::size_t size)
 {
     if (left < size) {
-        const std::size_t bytes = std::max(blockSize, wanted);
+        blocks.emplace_back(std::max({blockSize, wanted, size}));
         wanted = 0;
-        blocks.emplace_back(bytes);
-        blockBytes += bytes;
+        left = blocks.back().capacity();
+        blockBytes += left;
         cursor = blocks.back().data();
-        left = bytes;
         poison(cursor, left);
     }
     char* place = cursor;
@@ -104,6 +111,20 @@ char* GTextPool::take(std::size_t size)
     cursor += size;
     left -= size;
     return place;
+}
+
+void GTextPool::trim()
+{
+    if (blocks.empty())
+        return;
+    LargeBlock& block = blocks.back();
+    const auto used = std::size_t(cursor - block.data());
+    const std::size_t before = block.capacity();
+    unpoison(cursor, left);  // pages given back may come back mapped for someone else
+    block.shrink(used);
+    blockBytes -= before - block.capacity();
+    left = block.capacity() - used;
+    poison(cursor, left);
 }
 
 void GTextPool::clear()
@@ -116,9 +137,9 @@ void GTextPool::clear()
     cursor = nullptr;
     left = 0;
     blockBytes = 0;
-    for (char* text : longTexts)
+    for (char* text : longBlocks)
         delete[] text;
-    longTexts.clear();
+    longBlocks.clear();
     longBytes = 0;
     std::fill(freeLists.begin(), freeLists.end(), nullptr);
 }

@@ -12,6 +12,9 @@
 // The texts of one database's records, kept in large blocks that are given back to the system in
 // one step when the database is replaced. A record holds one pointer per text; before the text's
 // bytes lie its length (4 bytes), after them a 0 byte, so that a view costs no search for the end.
+// The record slabs take their blocks from the same large blocks, and so do the records' small
+// lists and user-field values, so that a loaded file's records share a few large pages instead of
+// each kind wasting part of its own and the rest being thousands of heap blocks.
 //
 // A text that is replaced goes back to a free list of its size, so that a script setting the same
 // field a million times does not grow the pool. Long texts (memos) have a block of their own.
@@ -43,11 +46,24 @@ public:
         if (!discarding)
             giveBack(text);
     }
+    // Room for a record's small list or value, 8-byte aligned; given back with the same size.
+    void* allocate(std::size_t bytes) { return takeBytes(wholeGrains(bytes)); }
+    void deallocate(void* block, std::size_t bytes)
+    {
+        if (!discarding)
+            giveBytes(static_cast<char*>(block), wholeGrains(bytes));
+    }
     // Until the next clear(), releases do nothing: the whole pool is about to go at once.
     void discardReleases() { discarding = !usesHeap; }
     void keepReleases() { discarding = false; }
     // The next block holds at least that many bytes (a file says how much may be coming).
     void reserve(std::size_t bytes) { wanted = bytes; }
+    // Gives the untouched end of the newest block back to the system (after a load, whose first
+    // block was sized for the worst case).
+    void trim();
+    // Room for a slab's records, 8-byte aligned; it goes back only with clear(). Not for the
+    // standalone pool.
+    char* takeBlock(std::size_t bytes) { return take(wholeGrains(bytes)); }
     // Gives every block back. Only when no record holds a text of this pool any more.
     void clear();
 
@@ -77,7 +93,12 @@ private:
     }
     // Length, text and 0 byte, in whole grains.
     static std::size_t blockSizeFor(std::size_t length) { return (lengthBytes + length + grain) & ~(grain - 1); }
+    static std::size_t wholeGrains(std::size_t bytes) { return (bytes + grain - 1) & ~(grain - 1); }
     char* take(std::size_t size);
+    // A block of that size (whole grains): from the heap when standalone or long, else a free one of
+    // the size or a new one.
+    char* takeBytes(std::size_t size);
+    void giveBytes(char* block, std::size_t size);
     void giveBack(const char* text);
 
     bool usesHeap = false;
@@ -89,6 +110,7 @@ private:
     std::size_t blockBytes = 0;
     std::size_t longBytes = 0;
     // Heads of the free lists by size / grain; a free block's first bytes hold the next one.
+    // Texts, lists and values of one size share a list.
     std::vector<char*> freeLists = std::vector<char*>(longText / grain, nullptr);
-    std::unordered_set<char*> longTexts;
+    std::unordered_set<char*> longBlocks;
 };

@@ -7,10 +7,11 @@
 // One user-defined person field: its name and its type, which never changes once the field exists.
 class GUserField {
 public:
-    static constexpr int yesNoType = 1;   // GUserYesNoValue
-    static constexpr int textType = 2;    // GUserTextValue
-    static constexpr int numberType = 3;  // GUserNumberValue
-    static constexpr int dateType = 4;    // GUserDateValue
+    // The kinds of GUserValue.
+    static constexpr int yesNoType = 1;
+    static constexpr int textType = 2;
+    static constexpr int numberType = 3;
+    static constexpr int dateType = 4;
 
     GUserField(std::string_view name, int type);
 

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -41,6 +42,17 @@ LargeBlock::LargeBlock(std::size_t bytes) : length(bytes)
     mapped = rounded;
     mappedInAll.fetch_add(mapped, std::memory_order_relaxed);
     madvise(this->bytes, mapped, MADV_HUGEPAGE);  // only advice: without large pages it still works
+}
+
+void LargeBlock::shrink(std::size_t bytes)
+{
+    const std::size_t kept = std::max(smallPage, (bytes + smallPage - 1) / smallPage * smallPage);
+    if (!mapped || kept >= mapped)
+        return;
+    munmap(this->bytes + kept, mapped - kept);
+    mappedInAll.fetch_sub(mapped - kept, std::memory_order_relaxed);
+    mapped = kept;
+    length = std::min(length, kept);
 }
 
 LargeBlock::~LargeBlock()

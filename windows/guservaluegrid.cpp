@@ -136,7 +136,8 @@ void GUserValueGrid::commitEdit()
     }
     if (!target || row == 0)
         return;
-    auto edited = takeEditedValue();
+    std::string text;                // what a text value views
+    const auto edited = takeEditedValue(text);
     if (!edited)
         return;                      // no batch: an empty one inside another view's would end it
     if (beforeCommit)
@@ -145,7 +146,7 @@ void GUserValueGrid::commitEdit()
     {
         std::scoped_lock lock(database.lock(), viewLock());
         if (person == target)
-            target->setUserValue(edited->release(), row);
+            target->setUserValue(*edited, row);
     }
     database.endChange(this);
 }
@@ -189,12 +190,11 @@ void GUserValueGrid::loadCellEditor()
     if (!cell)
         return;
     std::scoped_lock lock(database.lock(), viewLock());
-    const GUserValue* value = person && editing ? person->getUserValue(editing) : nullptr;
+    const std::optional<GUserValue> value = person && editing ? person->getUserValue(editing) : std::nullopt;
     switch (cellType) {
     case GUserField::yesNoType: {
         auto* box = static_cast<GTriStateBox*>(cell);
-        const auto* answer = dynamic_cast<const GUserYesNoValue*>(value);
-        const int state = answer ? answer->getAnswer() : 0;
+        const int state = value ? value->getAnswer() : 0;
         box->setState(state == 1 || state == 2 ? state : 0);
         box->takeModified();
         break;
@@ -206,11 +206,9 @@ void GUserValueGrid::loadCellEditor()
         field->setModified(false);
         break;
     }
-    case GUserField::dateType: {
-        const auto* date = dynamic_cast<const GUserDateValue*>(value);
-        static_cast<GDateField*>(cell)->setDate(date ? date->getDate() : GDate());
+    case GUserField::dateType:
+        static_cast<GDateField*>(cell)->setDate(value ? value->getDate() : GDate());
         break;
-    }
     }
 }
 
@@ -241,7 +239,7 @@ void GUserValueGrid::removeCellEditor()
     old->deleteLater();              // it may be in one of its own handlers
 }
 
-std::optional<std::unique_ptr<GUserValue>> GUserValueGrid::takeEditedValue()
+std::optional<std::optional<GUserValue>> GUserValueGrid::takeEditedValue(std::string& text)
 {
     switch (cellType) {
     case GUserField::yesNoType: {
@@ -249,8 +247,8 @@ std::optional<std::unique_ptr<GUserValue>> GUserValueGrid::takeEditedValue()
         if (!box->takeModified())
             return std::nullopt;
         if (box->state() == 0)
-            return std::unique_ptr<GUserValue>();
-        return std::make_unique<GUserYesNoValue>(std::uint8_t(box->state()));
+            return std::optional<GUserValue>();
+        return GUserValue::yesNo(std::uint8_t(box->state()));
     }
     case GUserField::textType:
     case GUserField::numberType: {
@@ -258,20 +256,20 @@ std::optional<std::unique_ptr<GUserValue>> GUserValueGrid::takeEditedValue()
         if (!field->isModified())
             return std::nullopt;
         field->setModified(false);
-        const std::string text = field->text().toStdString();
+        text = field->text().toStdString();
         if (text.empty())
-            return std::unique_ptr<GUserValue>();
+            return std::optional<GUserValue>();
         if (cellType == GUserField::textType)
-            return std::make_unique<GUserTextValue>(text);
-        return std::make_unique<GUserNumberValue>(numberFromText(text));
+            return GUserValue::text(text);
+        return GUserValue::number(numberFromText(text));
     }
     case GUserField::dateType: {
         auto* field = static_cast<GDateField*>(cell);
         if (!field->takeModified())
             return std::nullopt;
         if (!field->date().isSet())
-            return std::unique_ptr<GUserValue>();
-        return std::make_unique<GUserDateValue>(field->date());
+            return std::optional<GUserValue>();
+        return GUserValue::date(field->date());
     }
     }
     return std::nullopt;
@@ -294,21 +292,18 @@ void GUserValueGrid::dropEdit(bool dropPerson)
 
 // ---- values as text -----------------------------------------------------------------------------
 
-std::string GUserValueGrid::valueText(int fieldType, const GUserValue* value)
+std::string GUserValueGrid::valueText(int fieldType, const std::optional<GUserValue>& value)
 {
     switch (fieldType) {
     case GUserField::yesNoType: {
-        const auto* answer = dynamic_cast<const GUserYesNoValue*>(value);
-        const int state = answer ? answer->getAnswer() : 0;
+        const int state = value ? value->getAnswer() : 0;
         return loadText(state == 1 ? yesText : state == 2 ? noText : unsetText);
     }
     case GUserField::textType:
-        if (const auto* text = dynamic_cast<const GUserTextValue*>(value))
-            return std::string(text->getText());
-        return {};
+        return value ? std::string(value->getText()) : std::string();
     case GUserField::numberType:
-        if (const auto* number = dynamic_cast<const GUserNumberValue*>(value))
-            return std::to_string(number->getNumber());
+        if (value && value->getType() == GUserField::numberType)
+            return std::to_string(value->getNumber());
         return {};
     default:
         return {};
@@ -362,18 +357,17 @@ void GUserValueGrid::drawCell(IGraphicContext& context, const IRectangle& cellRe
     }
     context.setPenColor(IStandardColors::black);
     const int type = database.userFieldType(row);
-    const GUserValue* value = person->getUserValue(row);
+    const std::optional<GUserValue> value = person->getUserValue(row);
     if (type != GUserField::dateType) {
         ListCellText::draw(context, cellRectangle, font, valueText(type, value));
         return;
     }
-    const auto* date = dynamic_cast<const GUserDateValue*>(value);
     QPainter& painter = context.painter();
     painter.save();
     painter.setClipRect(QRect(context.devicePoint({cellRectangle.minX, cellRectangle.maxY}),
                               context.devicePoint({cellRectangle.maxX, cellRectangle.minY})),
                         Qt::IntersectClip);
-    GDate::draw(date ? date->getDate() : GDate(), context,
+    GDate::draw(value ? value->getDate() : GDate(), context,
                 IPoint{cellRectangle.minX + ListCellText::indent, cellRectangle.minY + font.maxDescender()}, font,
                 true);
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include "controls/glistcontrol.h"
 #include "database/gmankindobserver.h"
+#include "database/guservalue.h"
 #include "platform/gui/icommandhandler.h"
 #include "windows/listpaintlocks.h"
 
@@ -14,7 +15,6 @@
 
 class GMankind;
 class GPerson;
-class GUserValue;
 
 // Page 2 of the person editor: one row per user-defined person field, its name on the left and the
 // shown person's value on the right. A click (or a right click) on a row opens an editor of the
@@ -66,7 +66,7 @@ public:
 
     // The value column's text for a value of a field type; empty for dates (they are drawn), for no
     // value of a text or number field, and for a value of another kind than the field's.
-    static std::string valueText(int fieldType, const GUserValue* value);
+    static std::string valueText(int fieldType, const std::optional<GUserValue>& value);
     // The number in a number field's text: its leading digits, kept within 32 bits.
     static std::int32_t numberFromText(const std::string& digits);
 
@@ -95,8 +95,9 @@ private:
     void loadCellEditor();
     void placeCellEditor();
     void removeCellEditor();
-    // The edited value when the editor reports a change: null to remove the value.
-    std::optional<std::unique_ptr<GUserValue>> takeEditedValue();
+    // The edited value: none without a change, else the new value or none to remove it; a text
+    // value views `text`.
+    std::optional<std::optional<GUserValue>> takeEditedValue(std::string& text);
     // Forgets the open edit (and the person, when asked) without a commit; any thread.
     void dropEdit(bool dropPerson);
 

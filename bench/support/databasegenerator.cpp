@@ -182,13 +182,13 @@ private:
         if (chance(random, 0.05))
             person->addFile("documents/letter-" + std::to_string(pid) + ".pdf");
         if (chance(random, 0.3)) {
-            person->setUserValue(new GUserYesNoValue(std::uint8_t(between(random, 0, 2))), 1);
-            person->setUserValue(new GUserTextValue(chance(random, 0.8) ? "reformed" : "catholic"), 2);
+            person->setUserValue(GUserValue::yesNo(std::uint8_t(between(random, 0, 2))), 1);
+            person->setUserValue(GUserValue::text(chance(random, 0.8) ? "reformed" : "catholic"), 2);
         }
         if (chance(random, 0.1))
-            person->setUserValue(new GUserNumberValue(between(random, 150, 195)), 3);
+            person->setUserValue(GUserValue::number(between(random, 150, 195)), 3);
         if (chance(random, 0.1))
-            person->setUserValue(new GUserDateValue(GDate(1, 4, std::uint16_t(born + 15))), 4);
+            person->setUserValue(GUserValue::date(GDate(1, 4, std::uint16_t(born + 15))), 4);
         return {pid, sex, surname, born};
     }
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using Calls = std::vector<std::string>;
@@ -100,9 +104,9 @@ TEST(DataFile, WritesEveryTagInItsOrderAndSkipsEmptyFileNames)
     me->addFile("b.txt");
     me->setBirthDate(GDate(5, 3, 1890));
     me->setDeathDate(GDate(0, 0, 1950, 2));
-    me->setUserValue(new GUserYesNoValue(2), 1);
-    me->setUserValue(new GUserNumberValue(-2), 3);
-    me->setUserValue(new GUserDateValue(GDate(1, 2, 1900)), 4);
+    me->setUserValue(GUserValue::yesNo(2), 1);
+    me->setUserValue(GUserValue::number(-2), 3);
+    me->setUserValue(GUserValue::date(GDate(1, 2, 1900)), 4);
     ASSERT_TRUE(db.addPartner());
     GFamily* family = me->getPartnership(1);
     family->setMarriageDate(GDate(0, 6, 1915));
@@ -137,7 +141,7 @@ TEST(DataFile, ReadsBackWhatItWroteAndWritesTheSameBytes)
     GMankind db;
     db.addUserField("Note", GUserField::textType);
     GPerson* me = db.getCurrentPerson();
-    me->setUserValue(new GUserTextValue("caf\u00e9"), 1);
+    me->setUserValue(GUserValue::text("caf\u00e9"), 1);
     ASSERT_TRUE(db.addParents("Mother", "Father"));
     ASSERT_TRUE(db.addPartner());
     ASSERT_TRUE(db.addChild(1));
@@ -222,8 +226,8 @@ TEST(DataFile, ReadsOlderAndForeignFormsOfEveryTag)
     EXPECT_EQ(persons[0]->getPicture(), "pics/a.bmp");
     EXPECT_EQ(persons[0]->getFile(1), "docs/x.txt");
     EXPECT_EQ(persons[0]->fileCount(), 2);
-    EXPECT_EQ(dynamic_cast<GUserYesNoValue*>(persons[0]->getUserValue(2))->getAnswer(), 1);
-    EXPECT_EQ(dynamic_cast<GUserTextValue*>(persons[0]->getUserValue(1))->getText(), "n\u00f6te");
+    EXPECT_EQ(persons[0]->getUserValue(2)->getAnswer(), 1);
+    EXPECT_EQ(persons[0]->getUserValue(1)->getText(), "n\u00f6te");
     EXPECT_EQ(persons[1]->getSex(), GPerson::female);
     EXPECT_EQ(persons[2]->getSex(), GPerson::male);
     EXPECT_EQ(persons[2]->getParentFamily(), db.getFamilies()[0]);
@@ -381,6 +385,33 @@ TEST(DataFile, AFileWithoutOptionalChunksOpensWithTheFirstPersonCurrent)
     EXPECT_EQ(db.getCurrentPerson(), db.getPersons()[0]);
     EXPECT_EQ(db.getRootPerson(), db.getPersons()[0]);
     EXPECT_EQ(db.getCurrentEvent(), nullptr);
+}
+
+TEST(DataFile, AFileTruncatedWhileItIsReadIsRefused)
+{
+    // The file is read a window at a time: what another program cuts off after the open is missing
+    // from a later window, and the load fails as for any truncated file.
+    GMankind db;
+    for (int k = 0; k < 3000; ++k) {
+        ASSERT_TRUE(db.addPartner());
+        db.getPersons().back()->setMemo(std::string(200, char('a' + k % 26)));
+    }
+    const std::string bytes = std::string(GMankind::magic) + save(db);
+    ASSERT_GT(bytes.size(), std::size_t(4 * 64 * 1024));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("truncated-" + std::to_string(getpid()) + ".orf");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    for (const std::size_t kept : {bytes.size(), bytes.size() / 2, std::size_t(4)}) {
+        SCOPED_TRACE(kept);
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(GMankind::checkMagic(in));
+        std::filesystem::resize_file(path, kept);
+        GMankind other;
+        EXPECT_EQ(other.readFile(in), kept == bytes.size()) << other.fileError();
+        EXPECT_EQ(other.personCount(), kept == bytes.size() ? 3001 : 1);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(DataFile, RefusesWhatTheFormatCannotHoldAndReportsStreamFailures)

@@ -172,8 +172,8 @@ TEST(GMankind, UserFieldChangesKeepValuesInStepAndMarkTheDatabaseModified)
     db.addUserField("Note", 2);
     db.addUserField("Baptised", 1);
     GPerson* person = db.getCurrentPerson();
-    person->setUserValue(new GUserTextValue("x"), 1);
-    person->setUserValue(new GUserYesNoValue(1), 2);
+    person->setUserValue(GUserValue::text("x"), 1);
+    person->setUserValue(GUserValue::yesNo(1), 2);
     view.calls.clear();
     databaseModified = 0;
     db.deleteUserField(1);
@@ -181,7 +181,8 @@ TEST(GMankind, UserFieldChangesKeepValuesInStepAndMarkTheDatabaseModified)
     EXPECT_TRUE(databaseModified);
     EXPECT_EQ(db.userFieldCount(), 1);
     EXPECT_EQ(db.userFieldName(1), "Baptised");
-    EXPECT_NE(dynamic_cast<GUserYesNoValue*>(person->getUserValue(1)), nullptr);
+    ASSERT_TRUE(person->getUserValue(1));
+    EXPECT_EQ(person->getUserValue(1)->getAnswer(), 1);
 
     view.calls.clear();
     db.deleteUserField(3);
@@ -196,7 +197,7 @@ TEST(GMankind, UserFieldChangesKeepValuesInStepAndMarkTheDatabaseModified)
     view.calls.clear();
     db.clearUserFields();
     EXPECT_EQ(view.calls, (Calls{"commitEdits", "userFieldsChanged"}));
-    EXPECT_EQ(person->getUserValue(1), nullptr);
+    EXPECT_FALSE(person->getUserValue(1));
     db.removeObserver(&view);
 }
 

@@ -11,12 +11,13 @@
 TEST(GPtrArray, PositionsAreOneBasedAndOutOfRangeIsSilent)
 {
     int a = 1, b = 2, c = 3;
+    GTextPool pool;
     GPtrArray<int> array;
     EXPECT_EQ(array.at(1), nullptr);
     array.removeAt(1);
-    array.append(&a);
-    array.append(&b);
-    array.append(&c);
+    array.append(&a, pool);
+    array.append(&b, pool);
+    array.append(&c, pool);
     EXPECT_EQ(array.at(0), nullptr);
     EXPECT_EQ(array.at(-1), nullptr);
     EXPECT_EQ(array.at(4), nullptr);
@@ -25,20 +26,23 @@ TEST(GPtrArray, PositionsAreOneBasedAndOutOfRangeIsSilent)
     array.removeAt(2);
     EXPECT_EQ(array.count(), 2);
     EXPECT_EQ(array.at(2), &c);
-    array.append(nullptr);
+    array.append(nullptr, pool);
     EXPECT_EQ(array.count(), 3);
     EXPECT_EQ(array.at(3), nullptr);
     array.setAt(5, &a);
     EXPECT_EQ(array.count(), 3);
+    array.removeAll(pool);
 }
 
 TEST(GPtrArray, RefusesAppendsBeyondTheSigned16BitCount)
 {
+    GTextPool pool;
     GPtrArray<int> array;
     for (int k = 0; k < 32767; ++k)
-        ASSERT_TRUE(array.append(nullptr));
-    EXPECT_FALSE(array.append(nullptr));
+        ASSERT_TRUE(array.append(nullptr, pool));
+    EXPECT_FALSE(array.append(nullptr, pool));
     EXPECT_EQ(array.count(), 32767);
+    array.removeAll(pool);
 }
 
 TEST(GPerson, BuildsCallDisplayAndPartnerNames)
@@ -91,18 +95,34 @@ TEST(GPerson, SettersStampAndCutTextsAtANulByte)
 
 TEST(GPerson, KeepsUserValuesAtTheirFieldNumbers)
 {
-    GPerson person;
-    person.setUserValue(new GUserNumberValue(3), 3);
-    EXPECT_EQ(person.getUserValue(1), nullptr);
-    EXPECT_EQ(person.getUserValue(2), nullptr);
-    ASSERT_NE(person.getUserValue(3), nullptr);
-    person.setUserValue(new GUserTextValue("two"), 2);
-    person.removeUserValue(2);
-    ASSERT_NE(dynamic_cast<GUserNumberValue*>(person.getUserValue(2)), nullptr);
-    EXPECT_EQ(dynamic_cast<GUserNumberValue*>(person.getUserValue(2))->getNumber(), 3);
-    person.setUserValue(new GUserNumberValue(1), 0);  // refused, and not leaked
-    person.setUserValue(new GUserNumberValue(1), -4);
-    EXPECT_EQ(person.userValueCount(), 2);
+    GTextPool pool;  // values and their texts in a database's blocks
+    for (GTextPool* texts : {&GTextPool::standalone(), &pool}) {
+        GPerson person(*texts);
+        person.setUserValue(GUserValue::number(3), 3);
+        EXPECT_FALSE(person.getUserValue(1));
+        EXPECT_FALSE(person.getUserValue(2));
+        ASSERT_TRUE(person.getUserValue(3));
+        person.setUserValue(GUserValue::text("two"), 2);
+        person.removeUserValue(2);
+        ASSERT_TRUE(person.getUserValue(2));
+        EXPECT_EQ(person.getUserValue(2)->getNumber(), 3);
+        EXPECT_EQ(person.getUserValue(2)->getText(), "");  // another kind's getter answers empty
+        person.setUserValue(GUserValue::number(1), 0);  // refused
+        person.setUserValue(GUserValue::number(1), -4);
+        EXPECT_EQ(person.userValueCount(), 2);
+
+        std::string note(40, 'n');
+        person.setUserValue(GUserValue::text(std::string("cut\0here", 8)), 1);
+        EXPECT_EQ(person.getUserValue(1)->getText(), "cut");
+        person.setUserValue(GUserValue::text(note), 1);
+        note.assign(40, 'x');  // the person keeps its own copy
+        person.setUserValue(person.getUserValue(1), 1);  // a value set to itself survives
+        EXPECT_EQ(person.getUserValue(1)->getText(), std::string(40, 'n'));
+        person.setUserValue(std::nullopt, 1);
+        EXPECT_FALSE(person.getUserValue(1));
+        EXPECT_EQ(person.userValueCount(), 2);
+    }
+    pool.clear();
 }
 
 TEST(GPerson, SortsPartnershipsStablyByMarriageDate)

@@ -57,6 +57,22 @@ TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
     EXPECT_EQ(pool.allocatedBytes(), 0u);
 }
 
+TEST(GTextPool, ABlockSizedForTheWorstCaseKeepsOnlyWhatWasUsedAfterTrimming)
+{
+    GTextPool pool;
+    pool.reserve(8 * 1024 * 1024);
+    const char* first = pool.store("Hildebrandt");
+    EXPECT_GE(pool.allocatedBytes(), 8u * 1024 * 1024);
+    pool.trim();
+    EXPECT_LE(pool.allocatedBytes(), 256u * 1024);
+    std::vector<const char*> stored;
+    for (int k = 0; k < 2000; ++k)  // past the trimmed block
+        stored.push_back(pool.store("Name " + std::to_string(k)));
+    EXPECT_EQ(GTextPool::view(first), "Hildebrandt");
+    for (int k = 0; k < 2000; ++k)
+        ASSERT_EQ(GTextPool::view(stored[std::size_t(k)]), "Name " + std::to_string(k));
+}
+
 TEST(GTextPool, TheStandalonePoolTakesEachTextFromTheHeap)
 {
     GTextPool& pool = GTextPool::standalone();
@@ -83,7 +99,8 @@ struct Counted {
 
 TEST(GRecordSlab, RecordsKeepTheirAddressAndFreedPlacesAreReused)
 {
-    GRecordSlab<Counted> slab;
+    GTextPool pool;
+    GRecordSlab<Counted> slab(pool);
     slab.reserve(1000);
     std::vector<Counted*> records;
     for (int k = 0; k < 3000; ++k)  // past the reserved block: more blocks, earlier records stay put
@@ -123,7 +140,7 @@ TEST(GRecordStoreSanitizer, StaleTextsAndRecordsAreReported)
     pool.release(text);
     EXPECT_DEATH(static_cast<void>(*static_cast<const volatile char*>(stale.data())), "use-after-poison");
 
-    GRecordSlab<Counted> slab;
+    GRecordSlab<Counted> slab(pool);
     Counted* record = slab.create(1);
     slab.destroy(record);
     EXPECT_DEATH(static_cast<void>(*static_cast<volatile int*>(&record->value)), "use-after-poison");

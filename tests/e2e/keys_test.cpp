@@ -106,7 +106,7 @@ std::string nicknameIn(const fs::path& file)
     GMankind database;
     if (!GMankind::checkMagic(in) || !database.readFile(in) || database.getPersons().empty())
         return "(unreadable)";
-    const auto* value = dynamic_cast<const GUserTextValue*>(database.getPersons().front()->getUserValue(1));
+    const auto value = database.getPersons().front()->getUserValue(1);
     return value ? std::string(value->getText()) : "(no value)";
 }
 

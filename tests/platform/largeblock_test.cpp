@@ -25,6 +25,14 @@ TEST(LargeBlock, LargeBlocksAreMappedOnLargePageBoundariesAndGivenBack)
         EXPECT_EQ(moved.data()[moved.size() - 1], 'z');
         EXPECT_EQ(large.data(), nullptr);
         EXPECT_EQ(LargeBlock::mappedBytes(), before + 6 * 1024 * 1024);
+
+        moved.shrink(5000);  // whole small pages are kept, the bytes in them untouched
+        EXPECT_EQ(moved.capacity(), 2 * LargeBlock::smallPage);
+        EXPECT_EQ(moved.data()[0], 'a');
+        moved.data()[moved.capacity() - 1] = 'y';
+        EXPECT_EQ(LargeBlock::mappedBytes(), before + 2 * LargeBlock::smallPage);
+        small.shrink(10);
+        EXPECT_EQ(small.capacity(), 1000u);  // heap memory stays as it is
     }
     EXPECT_EQ(LargeBlock::mappedBytes(), before);
 }

@@ -217,7 +217,7 @@ TEST_F(PersonEditorFixture, AUserFieldCommitKeepsTheNameTypedBeforeIt)
     ASSERT_NE(nickname, nullptr);
     type(nickname, "Annie");
     grid->commitEdit();
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(anna->getUserValue(1))->getText(), "Annie");
+    EXPECT_EQ(anna->getUserValue(1)->getText(), "Annie");
     EXPECT_EQ(anna->getName(), "Mueller");
     EXPECT_EQ(editor->nameField()->text(), "Mueller");
     EXPECT_EQ(recorder.sources, (std::vector<GMankindObserver*>{editor.get(), grid}));
@@ -325,7 +325,7 @@ TEST_F(PersonEditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentPersonThroughT
     {
         auto other = makeDatabase({{"Weiss", "Erna"}, {"Schulz", "Otto"}});
         other->addUserField("Nickname", GUserField::textType);
-        other->getCurrentPerson()->setUserValue(new GUserTextValue("Erni"), 1);
+        other->getCurrentPerson()->setUserValue(GUserValue::text("Erni"), 1);
         other->addEvent("Census", GDate(0, 0, 1880), GDate(), "Kiel", "")->addParticipant(other->getCurrentPerson(), "counted");
         file << GMankind::magic;
         ASSERT_TRUE(other->writeFile(file));

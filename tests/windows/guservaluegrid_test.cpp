@@ -33,10 +33,10 @@ struct UserValueGridFixture : testing::Test {
         database->addUserField("Emigrated", GUserField::dateType);
         anna = database->getPersons()[0];
         tom = database->getPersons()[1];
-        anna->setUserValue(new GUserYesNoValue(1), yesNoRow);
-        anna->setUserValue(new GUserTextValue("Annie"), textRow);
-        anna->setUserValue(new GUserNumberValue(172), numberRow);
-        anna->setUserValue(new GUserDateValue(GDate(3, 4, 1890)), dateRow);
+        anna->setUserValue(GUserValue::yesNo(1), yesNoRow);
+        anna->setUserValue(GUserValue::text("Annie"), textRow);
+        anna->setUserValue(GUserValue::number(172), numberRow);
+        anna->setUserValue(GUserValue::date(GDate(3, 4, 1890)), dateRow);
         databaseModified = 0;
         grid = std::make_unique<GUserValueGrid>(50, nullptr, *database, 0);
         grid->setFont(IFont("DejaVu Sans", 10).qFont());
@@ -64,7 +64,7 @@ struct UserValueGridFixture : testing::Test {
         QTest::keyClicks(field, text);
     }
 
-    const GUserValue* value(GPerson* person, int row) const { return person->getUserValue(row); }
+    std::optional<GUserValue> value(GPerson* person, int row) const { return person->getUserValue(row); }
 
     std::unique_ptr<GMankind> database;
     GPerson* anna = nullptr;
@@ -76,17 +76,18 @@ struct UserValueGridFixture : testing::Test {
 TEST(UserValueText, ShowsEachKindOfValueAndNothingForAMismatch)
 {
     useProgramResources();
-    const GUserYesNoValue yes(1), no(2), neither(0);
-    const GUserTextValue text("Annie");
-    const GUserNumberValue number(-42);
+    const GUserValue yes = GUserValue::yesNo(1), no = GUserValue::yesNo(2), neither = GUserValue::yesNo(0);
+    const GUserValue text = GUserValue::text("Annie");
+    const GUserValue number = GUserValue::number(-42);
     struct Case {
         int type;
-        const GUserValue* value;
+        std::optional<GUserValue> value;
         std::string shown;
     };
-    for (const Case& c : {Case{1, &yes, loadText(2855)}, Case{1, &no, loadText(2856)}, Case{1, &neither, loadText(2857)},
-                          Case{1, nullptr, loadText(2857)}, Case{2, &text, "Annie"}, Case{2, nullptr, ""},
-                          Case{3, &number, "-42"}, Case{3, nullptr, ""}, Case{3, &text, ""}, Case{4, &number, ""}}) {
+    for (const Case& c : {Case{1, yes, loadText(2855)}, Case{1, no, loadText(2856)}, Case{1, neither, loadText(2857)},
+                          Case{1, std::nullopt, loadText(2857)}, Case{2, text, "Annie"}, Case{2, std::nullopt, ""},
+                          Case{3, number, "-42"}, Case{3, std::nullopt, ""}, Case{3, text, ""}, Case{4, number, ""},
+                          Case{1, number, loadText(2857)}, Case{2, number, ""}}) {
         SCOPED_TRACE(c.shown);
         EXPECT_EQ(GUserValueGrid::valueText(c.type, c.value), c.shown);
     }
@@ -115,8 +116,8 @@ TEST_F(UserValueGridFixture, AYesNoValueCyclesAndAnOpenBoxRemovesTheValue)
     box->click();
     EXPECT_EQ(box->state(), 0);
     grid->commitEdit();
-    EXPECT_EQ(value(anna, yesNoRow), nullptr);
-    EXPECT_NE(value(anna, textRow), nullptr);            // the places after it keep their values
+    EXPECT_FALSE(value(anna, yesNoRow));
+    EXPECT_TRUE(value(anna, textRow));            // the places after it keep their values
     EXPECT_EQ(GUserValueGrid::valueText(GUserField::yesNoType, value(anna, yesNoRow)), loadText(2857));
     EXPECT_EQ(recorder.sources, std::vector<GMankindObserver*>{grid.get()});
     EXPECT_EQ(databaseModified, 1);
@@ -132,13 +133,13 @@ TEST_F(UserValueGridFixture, ClickingAnotherRowCommitsTheOpenCell)
     EXPECT_EQ(number->text(), "172");
     replaceText(number, "");
     auto* text = editRow<GEditField>(textRow);
-    EXPECT_EQ(value(anna, numberRow), nullptr);           // an emptied number is removed
+    EXPECT_FALSE(value(anna, numberRow));           // an emptied number is removed
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), "Annie");
     replaceText(text, "Nan");
     // The same row again commits and opens a fresh editor with the stored value.
     auto* again = editRow<GEditField>(textRow);
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Nan");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text(), "Nan");
     EXPECT_FALSE(again->isModified());
@@ -149,7 +150,7 @@ TEST_F(UserValueGridFixture, ANumberIsStoredAsTypedAndSaturatesBeyond32Bits)
     auto* number = editRow<GNumberField>(numberRow);
     replaceText(number, "99999999999");
     grid->commitEdit();
-    EXPECT_EQ(dynamic_cast<const GUserNumberValue*>(value(anna, numberRow))->getNumber(), 2147483647);
+    EXPECT_EQ(value(anna, numberRow)->getNumber(), 2147483647);
 }
 
 TEST_F(UserValueGridFixture, ADateWithOnlyAYearIsStoredAndAnUnsetDateRemovesTheValue)
@@ -159,13 +160,13 @@ TEST_F(UserValueGridFixture, ADateWithOnlyAYearIsStoredAndAnUnsetDateRemovesTheV
     EXPECT_EQ(date->date(), GDate(3, 4, 1890));
     QTest::keyClick(date, Qt::Key_Escape);                // every part cleared
     grid->commitEdit();
-    EXPECT_EQ(value(anna, dateRow), nullptr);
+    EXPECT_FALSE(value(anna, dateRow));
     QTest::keyClick(date, Qt::Key_Right);
     QTest::keyClick(date, Qt::Key_Right);
     QTest::keyClicks(date, "1901");
     grid->commitEdit();
-    ASSERT_NE(value(anna, dateRow), nullptr);
-    EXPECT_EQ(dynamic_cast<const GUserDateValue*>(value(anna, dateRow))->getDate(), GDate(0, 0, 1901));
+    ASSERT_TRUE(value(anna, dateRow));
+    EXPECT_EQ(value(anna, dateRow)->getDate(), GDate(0, 0, 1901));
 }
 
 TEST_F(UserValueGridFixture, NothingIsWrittenWithoutAChange)
@@ -181,9 +182,9 @@ TEST_F(UserValueGridFixture, ShowingAnotherPersonCommitsAndKeepsTheEditorOnItsRo
 {
     auto* text = editRow<GEditField>(textRow);
     replaceText(text, "Nan");
-    tom->setUserValue(new GUserTextValue("Tommy"), textRow);
+    tom->setUserValue(GUserValue::text("Tommy"), textRow);
     grid->showPerson(tom);
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Nan");
     EXPECT_EQ(grid->editRow(), textRow);
     ASSERT_EQ(grid->cellEditor(), text);
     EXPECT_EQ(text->text(), "Tommy");
@@ -243,7 +244,7 @@ TEST_F(UserValueGridFixture, KeysInTheCellEditorStayThereAndCapitalsAreTyped)
     QTest::keyClick(text, Qt::Key_CapsLock);
     QTest::keyClicks(text, "DONALD");
     editRow<GNumberField>(numberRow);
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Mac DONALD");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Mac DONALD");
 }
 
 TEST_F(UserValueGridFixture, ARightClickStartsAnEditAndShowsNoMenu)
@@ -270,7 +271,7 @@ TEST_F(UserValueGridFixture, LockingCommitsAndClosesTheCell)
     replaceText(text, "Nan");
     grid->disable();
     processEvents();
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Nan");
     EXPECT_EQ(grid->editRow(), 0);
     EXPECT_EQ(grid->cellEditor(), nullptr);
     EXPECT_FALSE(grid->editorCanvas()->isVisible());
@@ -282,7 +283,7 @@ TEST_F(UserValueGridFixture, CommitEditsWritesTheOpenCell)
     auto* text = editRow<GEditField>(textRow);
     replaceText(text, "Nan");
     database->commitAndQueryModified();
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Nan");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Nan");
     EXPECT_EQ(grid->cellEditor(), text);                  // the edit goes on
 }
 
@@ -295,7 +296,7 @@ TEST_F(UserValueGridFixture, ChangedDefinitionsDropTheCellWithoutACommitAndKeepT
     EXPECT_EQ(grid->cellEditor(), nullptr);
     EXPECT_EQ(grid->editRow(), 0);
     EXPECT_EQ(grid->shownPerson(), anna);
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Annie");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Annie");
 }
 
 TEST_F(UserValueGridFixture, PersonsClearedOnAWorkerThreadDropsTheCellOnTheGuiThread)
@@ -309,7 +310,7 @@ TEST_F(UserValueGridFixture, PersonsClearedOnAWorkerThreadDropsTheCellOnTheGuiTh
     grid->commitEdit();                                    // nothing to commit any more
     processEvents();
     EXPECT_EQ(grid->cellEditor(), nullptr);
-    EXPECT_EQ(dynamic_cast<const GUserTextValue*>(value(anna, textRow))->getText(), "Annie");
+    EXPECT_EQ(value(anna, textRow)->getText(), "Annie");
     EXPECT_TRUE(recorder.sources.empty());
 }
 
