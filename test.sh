@@ -8,16 +8,19 @@ source scripts/setup.sh
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
+# A failing build or suite does not stop the script: the other build still runs, so that one run
+# shows every failure of both; the script then exits with the first failure's status.
+status=0
 run_suite() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return
+    cmake --build "$dir" || return
     (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 }
 
 echo "== normal build"
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVAN_BENCH=ON
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVAN_BENCH=ON || status=$?
 echo "== sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -25,4 +28,8 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # The end-to-end suite drives the program of the normal build only: under the sanitizers every start
 # of the program takes several times as long, and the widget and engine tests of this build already
 # run the same code with them.
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_E2E=OFF
+run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_E2E=OFF || { code=$?; ((status)) || status=$code; }
+if ((status)); then
+    echo "== failed (status $status): see the failures above" >&2
+fi
+exit "$status"

@@ -10,10 +10,11 @@
 #include "shell/personlabels.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
+
+#include <utility>
 
 namespace {
 
@@ -21,18 +22,18 @@ constexpr const char* defaultItemProperty = "orvanDefaultItem";
 constexpr const char* defaultClicksProperty = "orvanDefaultItemClicks";
 
 // Chooses the default item of a submenu whose entry was clicked: Qt would only open the submenu.
+// A click is a press and its release on this menu. The press that opened the menu came to another
+// window, so its release chooses nothing, however long the machine took to show the menu.
 class DefaultItemClicks : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            shownAt.start();
-        if (event->type() != QEvent::MouseButtonRelease)
-            return false;
-        // The release of the click that opened the menu is no choice.
-        if (shownAt.isValid() && shownAt.elapsed() < 300)
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::MouseButtonPress)
+            pressed = type == QEvent::MouseButtonPress;
+        if (type != QEvent::MouseButtonRelease || !std::exchange(pressed, false))
             return false;
         auto* menu = qobject_cast<QMenu*>(watched);
         if (!menu)
@@ -60,7 +61,7 @@ public:
     }
 
 private:
-    QElapsedTimer shownAt;
+    bool pressed = false;
 };
 
 // A submenu with its own id in `parent`, built like the resource module's drop-downs.

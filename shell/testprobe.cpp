@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -149,7 +150,12 @@ QString describeScreen()
 {
     QStringList out;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        // From the window system's view, not the widget's: a window counts once the X server has
+        // mapped it, and until the server has unmapped it. A click sent in between Qt's show() and
+        // the mapping would go to whatever lies below; one sent before the unmapping of a closed
+        // menu would go to that menu's pointer grab.
+        const QWindow* handle = window->windowHandle();
+        if (!handle || !handle->isExposed())
             continue;
         out << QStringList{"window", window->metaObject()->className(), field(window->windowTitle()),
                            rectangle(window->geometry()), flag(window->isActiveWindow()),

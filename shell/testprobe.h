@@ -2,9 +2,10 @@
 
 // For the end-to-end tests, which drive the program with real keys and mouse clicks on a virtual
 // display: when the environment names a folder in ORVAN_TEST_PROBE, the program describes what it
-// shows (its visible windows with their titles and places, the items of an open menu, buttons,
-// list lines, the status line) each time a file "request" appears in that folder, into the file
-// "answer" there (written whole, then renamed). Without the variable nothing is installed.
+// shows (the windows that the X server has mapped, with their titles and places, the items of an
+// open menu, buttons, list lines, the status line) each time a file "request" appears in that
+// folder, into the file "answer" there (written whole, then renamed). Without the variable nothing
+// is installed.
 //
 // The description has one record per line, fields separated by tabs, rectangles in screen pixels
 // as "x y width height":

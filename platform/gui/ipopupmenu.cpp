@@ -2,6 +2,8 @@
 
 #include "platform/gui/imenuitems.h"
 
+#include <QMouseEvent>
+
 IPopupMenu::IPopupMenu(unsigned long menuId, QWidget* owner)
     : IPopupMenu(loadMenuDescription(menuId), owner)
 {
@@ -28,4 +30,26 @@ void IPopupMenu::showAt(const QPoint& globalPosition)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     popup(globalPosition);
+}
+
+void IPopupMenu::showEvent(QShowEvent* event)
+{
+    pressedSinceShown = false;
+    QMenu::showEvent(event);
+}
+
+void IPopupMenu::mousePressEvent(QMouseEvent* event)
+{
+    pressedSinceShown = true;
+    QMenu::mousePressEvent(event);
+}
+
+// Qt follows the second press of a double click with a double-click event. When that press came to
+// the owner and opened this menu (a quick second right click), the event arrives here at the menu's
+// corner, and Qt would take it for a press outside and close the menu at once: it is ignored.
+void IPopupMenu::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!pressedSinceShown)
+        return;
+    QMenu::mouseDoubleClickEvent(event);
 }

@@ -28,10 +28,16 @@ public:
     // Shows the menu at a point on the screen and lets it delete itself when it closes.
     void showAt(const QPoint& globalPosition);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 signals:
     // A drop-down of the menu is about to open: the moment to fill or adjust its items.
     void submenuAboutToShow(unsigned long submenuId, QMenu* submenu);
 
 private:
     unsigned long id = 0;
+    bool pressedSinceShown = false;
 };

@@ -468,6 +468,11 @@ void ProgramSession::clickAt(int x, int y, int button)
     runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
+void ProgramSession::pointAt(const ScreenRect& place)
+{
+    runTool({"xdotool", "mousemove", std::to_string(place.centreX()), std::to_string(place.centreY())});
+}
+
 void ProgramSession::focus(const ShownWindow& window)
 {
     runTool({"xdotool", "windowfocus", std::to_string(window.xid)});
@@ -478,8 +483,7 @@ void ProgramSession::focus(const ShownWindow& window)
                 if (candidate.xid == xid)
                     return candidate.active;
             return true;   // gone meanwhile
-        },
-        5s);
+        });
 }
 
 void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)

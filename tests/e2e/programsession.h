@@ -141,6 +141,9 @@ public:
     void type(const std::string& text);
     void click(const ScreenRect& place, int button = 1);
     void clickAt(int x, int y, int button = 1);
+    // Moves the pointer to the middle of the place without a click, as a user points at a submenu's
+    // entry to open it.
+    void pointAt(const ScreenRect& place);
     // What a window manager does on a click into a window: it gets the keyboard focus.
     void focus(const ShownWindow& window);
     // What dragging a window by its title bar does.

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -143,26 +142,14 @@ TEST_F(PersonMenuTest, ClickingASubmenuEntryChoosesItsDefaultItem)
 {
     ASSERT_TRUE(database.addPartner());
     IPopupMenu* menu = filledMenu();
-    QElapsedTimer beforeShowing;
-    beforeShowing.start();
     menu->showAt(QPoint(10, 10));
-    QElapsedTimer afterShowing;
-    afterShowing.start();
-    QAction* children = findSubmenu(menu, command::childrenMenu)->menuAction();
-    // The release of the click that opened the menu chooses nothing. Whether this click still
-    // counts as that one depends on the load on the machine: it is checked only when it came soon
-    // enough after the menu showed.
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
-    const bool soonAfterShowing = beforeShowing.elapsed() < 250;
+    const QPoint children = menu->actionGeometry(findSubmenu(menu, command::childrenMenu)->menuAction()).center();
+    // The release of the press that opened the menu, however late it comes, chooses nothing.
+    QTest::mouseRelease(menu, Qt::RightButton, {}, children);
     QCoreApplication::processEvents();
-    if (soonAfterShowing) {
-        EXPECT_TRUE(owner.received.empty());
-    }
-    if (owner.received.empty()) {
-        // A later click is a choice, once the menu has been open long enough.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return afterShowing.elapsed() > 350; }, 5000));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(children).center());
-    }
+    EXPECT_TRUE(owner.received.empty());
+    // A click on the entry does, at once.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, children);
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.received, (std::vector<unsigned long>{1233}));  // through 1183 to its new child
 }

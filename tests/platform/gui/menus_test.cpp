@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -88,6 +89,20 @@ TEST(Menus, PopupItemsCarryTheirIdsAndPostToTheOwner)
     QObject::connect(menu, &IPopupMenu::submenuAboutToShow, [&](unsigned long id, QMenu*) { opened = id; });
     emit menu->submenu(1002)->aboutToShow();
     EXPECT_EQ(opened, 1002u);
+}
+
+TEST(Menus, APopupStaysOpenWhenThePressThatOpenedItEndsADoubleClick)
+{
+    CommandWindow owner;
+    auto* menu = new IPopupMenu(fileMenu(), &owner);
+    menu->showAt(QPoint(40, 40));
+    ASSERT_TRUE(menu->isVisible());
+    // The double-click event of the owner's second press, at the pointer: the menu's corner.
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(0, 0), QPointF(40, 40), Qt::RightButton,
+                            Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &doubleClick);
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }
 
 TEST(Menus, AMenuThatTheModuleLacksThrows)
