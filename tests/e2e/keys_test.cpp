@@ -5,12 +5,11 @@
 #include "database/gperson.h"
 #include "database/guserfield.h"
 #include "database/guservalue.h"
-#include "tests/e2e/programsession.h"
+#include "tests/e2e/runningprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <tuple>
 #include <sstream>
 
@@ -19,9 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr unsigned long settingsButton = 107;
-constexpr unsigned long optionsMenu = 1005;
-constexpr unsigned long searchItem = 108;
 constexpr unsigned long editPersonItem = 1074;
 constexpr unsigned long valueGrid = 50;
 constexpr unsigned long colourList = 19;
@@ -29,25 +25,8 @@ constexpr unsigned long fontButton = 23;
 constexpr unsigned long textFieldList = 9015;
 constexpr unsigned long textValue = 9016;
 
-class KeysOnTheScreen : public ::testing::Test {
+class KeysOnTheScreen : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        if (!session.displayProblem().empty())
-            GTEST_SKIP() << "no virtual X display: " << session.displayProblem();
-    }
-
-    Screen start(const std::vector<std::string>& arguments = {})
-    {
-        session.start(arguments);
-        auto shown = session.waitFor([](const Screen& now) {
-            const ShownWindow* main = now.mainWindow();
-            return main && main->button(settingsButton) && main->button(settingsButton)->enabled;
-        });
-        EXPECT_TRUE(shown) << "the program did not become idle; it says: " << session.output();
-        return shown.value_or(Screen{});
-    }
-
     // A window of the class, once it shows what the condition asks of it.
     std::optional<ShownWindow> waitForWindow(const std::string& className,
                                              const std::function<bool(const ShownWindow&)>& condition)
@@ -59,33 +38,12 @@ protected:
         return shown ? std::optional<ShownWindow>(*shown->window(className)) : std::nullopt;
     }
 
-    void pressToolButton(unsigned long id)
-    {
-        const Screen shown = session.screen();
-        const ShownControl* button = shown.mainWindow() ? shown.mainWindow()->button(id) : nullptr;
-        ASSERT_NE(button, nullptr) << "no tool button " << id;
-        session.click(button->place);
-    }
-
-    void choose(unsigned long menuId, unsigned long itemId)
-    {
-        const Screen shown = session.screen();
-        const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(menuId) : nullptr;
-        ASSERT_NE(entry, nullptr) << "no drop-down " << menuId;
-        session.click(entry->place);
-        const auto menu = session.waitFor([&](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(itemId); });
-        ASSERT_TRUE(menu) << "menu " << menuId << " shows no item " << itemId;
-        session.click(menu->openMenu()->menuItem(itemId)->place);
-    }
-
     // Opens a drop-down list with a click; false when its list did not show.
     bool openList(const ShownField& list)
     {
         session.click(list.place);
         return session.waitFor([](const Screen& now) { return now.shows("QComboBoxPrivateContainer"); }).has_value();
     }
-
-    ProgramSession session;
 };
 
 // One person with a text user field, written as the program writes its files.
@@ -115,11 +73,8 @@ std::string nicknameIn(const fs::path& file)
 TEST_F(KeysOnTheScreen, CapitalsTypedIntoAUserFieldCellReachTheSavedFile)
 {
     const fs::path file = session.dataFolder() / "fields.orf";
-    {
-        std::ofstream out(file, std::ios::binary);
-        out << fileWithATextField();
-    }
-    const Screen shown = start({file.string()});
+    writeBytes(file, fileWithATextField());
+    const Screen shown = startProgram({file.string()});
     ASSERT_NE(shown.mainWindow(), nullptr);
     ASSERT_FALSE(shown.mainWindow()->persons.empty());
 
@@ -167,10 +122,10 @@ TEST_F(KeysOnTheScreen, CapitalsTypedIntoAUserFieldCellReachTheSavedFile)
 
 TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
 {
-    ASSERT_NE(start().mainWindow(), nullptr);
+    ASSERT_NE(startProgram().mainWindow(), nullptr);
 
     // The settings window: its colour list on the tree page.
-    pressToolButton(settingsButton);
+    press(settingsButton);
     auto settings = waitForWindow("GOptionsWindow", [](const ShownWindow& window) { return window.field(colourList); });
     ASSERT_TRUE(settings);
     const std::string colour = settings->field(colourList)->text;
@@ -187,7 +142,7 @@ TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
     EXPECT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GOptionsWindow"); }));
 
     // The search window: criteria typed, a field list opened and left with Escape.
-    choose(optionsMenu, searchItem);
+    choose(settingsMenu, searchItem);
     auto search = waitForWindow("GSearchWindow", [](const ShownWindow& window) { return window.field(textValue); });
     ASSERT_TRUE(search);
     session.click(search->field(textValue)->place);
@@ -205,12 +160,12 @@ TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
 
 TEST_F(KeysOnTheScreen, OkInTheTreeFontDialogWithoutAChangeLeavesTheTreeAsItIs)
 {
-    const Screen shown = start();
+    const Screen shown = startProgram();
     ASSERT_NE(shown.mainWindow(), nullptr);
     ASSERT_FALSE(shown.mainWindow()->persons.empty());
     const ScreenRect box = shown.mainWindow()->persons.front().place;
 
-    pressToolButton(settingsButton);
+    press(settingsButton);
     const auto settings = waitForWindow("GOptionsWindow", [](const ShownWindow& window) { return window.button(fontButton); });
     ASSERT_TRUE(settings);
     const std::string fontText = settings->button(fontButton)->text;
@@ -232,7 +187,6 @@ TEST_F(KeysOnTheScreen, OkInTheTreeFontDialogWithoutAChangeLeavesTheTreeAsItIs)
     session.focus(*now.mainWindow());
     session.keys("ctrl+q");
     ASSERT_EQ(session.waitForExit(), 0);
-    std::ifstream profile(session.configFolder() / "ORVAN.INI");
-    const std::string written{std::istreambuf_iterator<char>(profile), std::istreambuf_iterator<char>()};
+    const std::string written = readBytes(session.configFolder() / "ORVAN.INI");
     EXPECT_NE(written.find("FONTNAME=Times New Roman\n"), std::string::npos) << written;
 }

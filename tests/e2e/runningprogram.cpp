@@ -85,6 +85,18 @@ void RunningProgram::focusMain()
         session.focus(*main);
 }
 
+void RunningProgram::quit()
+{
+    const Screen shown = session.screen();
+    if (!shown.mainWindow()) {
+        ADD_FAILURE() << "no main window to quit from";
+        return;
+    }
+    session.focus(*shown.mainWindow());
+    session.keys("ctrl+q");
+    EXPECT_EQ(session.waitForExit(), 0) << session.output();
+}
+
 std::optional<Screen> RunningProgram::openMenu(unsigned long menuId)
 {
     const Screen shown = session.screen();
@@ -107,16 +119,17 @@ void RunningProgram::closeMenu()
     session.waitFor([](const Screen& now) { return !now.openMenu(); });
 }
 
-void RunningProgram::choose(unsigned long menuId, unsigned long itemId)
+std::optional<Screen> RunningProgram::choose(unsigned long menuId, unsigned long itemId)
 {
     const auto opened = openMenu(menuId);
     const ShownControl* item = opened ? opened->openMenu()->menuItem(itemId) : nullptr;
     if (!item) {
         ADD_FAILURE() << "menu " << menuId << " shows no item " << itemId;
         closeMenu();
-        return;
+        return std::nullopt;
     }
     session.click(item->place);
+    return opened;
 }
 
 void RunningProgram::press(unsigned long buttonId)

@@ -33,6 +33,9 @@ inline constexpr unsigned long siblingsButton = 112;
 inline constexpr unsigned long barPositionButton = 115;
 inline constexpr unsigned long newItem = 1020;
 inline constexpr unsigned long exitItem = 1028;
+inline constexpr unsigned long searchItem = 108;
+inline constexpr unsigned long firstScriptItem = 1421;
+inline constexpr unsigned long scriptCloseButton = 175;
 
 inline const std::string programTitle = "Orvan Kin";
 inline const std::string noPrinterText = "No printer found.";
@@ -57,12 +60,15 @@ protected:
     Screen startProgram(const std::vector<std::string>& arguments = {});
     // Gives the main window the keyboard, as a click into it would.
     void focusMain();
+    // Ctrl+Q in the main window; the program must end cleanly.
+    void quit();
 
     // Opens a drop-down of the menu bar with a click; the menu as it shows, or nothing.
     std::optional<Screen> openMenu(unsigned long menuId);
     void closeMenu();
-    // Chooses an item of a drop-down with the mouse.
-    void choose(unsigned long menuId, unsigned long itemId);
+    // Chooses an item of a drop-down with the mouse; the screen as the drop-down showed, or nothing
+    // when the item was not on it.
+    std::optional<Screen> choose(unsigned long menuId, unsigned long itemId);
     void press(unsigned long buttonId);
     // A window of this class opens; Esc (or its close box) ends it and the program is idle again.
     void expectWindowThatCloses(const std::string& className, bool escapeCloses = true);

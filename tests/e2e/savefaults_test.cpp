@@ -3,25 +3,16 @@
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
-#include "tests/e2e/programsession.h"
+#include "tests/e2e/runningprogram.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Of the file itself, not of a link to it.
-ino_t inodeOf(const fs::path& path)
-{
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
-}
 
 std::string coupleFile()
 {
@@ -34,45 +25,13 @@ std::string coupleFile()
     return out.str();
 }
 
-class SavingUnusualFiles : public ::testing::Test {
+class SavingUnusualFiles : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        if (!session.displayProblem().empty())
-            GTEST_SKIP() << "no virtual X display, so the program cannot be driven: " << session.displayProblem();
-    }
-
-    // The main window shows, enabled (the open button is off only while busy), and no box or dialog.
-    static bool isIdle(const Screen& shown)
-    {
-        const ShownWindow* main = shown.mainWindow();
-        if (!main || shown.shows("QMessageBox") || shown.shows("QFileDialog"))
-            return false;
-        const ShownControl* open = main->button(104);
-        return !open || open->enabled;
-    }
-
-    void startWith(const fs::path& file)
-    {
-        session.start({file.string()});
-        ASSERT_TRUE(session.waitFor(isIdle)) << session.output();
-    }
-
     void pressInMain(const std::string& keys)
     {
-        const Screen shown = session.screen();
-        ASSERT_NE(shown.mainWindow(), nullptr);
-        session.focus(*shown.mainWindow());
+        focusMain();
         session.keys(keys);
     }
-
-    void quit()
-    {
-        pressInMain("ctrl+q");
-        EXPECT_EQ(session.waitForExit(), 0);
-    }
-
-    ProgramSession session;
 };
 
 } // namespace
@@ -84,7 +43,7 @@ TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSave
     writeWholeFile(file, bytes);
     fs::permissions(file, fs::perms(0444));
     const ino_t before = inodeOf(file);
-    startWith(file);
+    startProgram({file.string()});
 
     pressInMain("ctrl+s");
     const auto box = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
@@ -118,7 +77,7 @@ TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameA
     const fs::path link = session.dataFolder() / "family.orf";
     fs::create_symlink("real/family.orf", link);
     fs::create_symlink("real/family.BAK", session.dataFolder() / "family.BAK");
-    startWith(link);
+    startProgram({link.string()});
     const Screen shown = session.screen();
     ASSERT_NE(shown.mainWindow(), nullptr);
     EXPECT_EQ(shown.mainWindow()->personCount(), 2) << shown.mainWindow()->status;

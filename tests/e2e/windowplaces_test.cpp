@@ -1,12 +1,11 @@
 // Where the program's windows open: on the screen whatever the profile says, and where the user
 // left them at the last exit. The places are read from the window system, not from the program.
 
-#include "tests/e2e/programsession.h"
+#include "tests/e2e/runningprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -26,15 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr unsigned long fileMenu = 1002;
-constexpr unsigned long optionsMenu = 1005;
-constexpr unsigned long scriptsMenu = 1006;
-constexpr unsigned long exitItem = 1028;
 constexpr unsigned long treeLookItem = 1450;
-constexpr unsigned long searchItem = 108;
-constexpr unsigned long firstScriptItem = 1421;
-constexpr unsigned long openButton = 104;
-constexpr unsigned long scriptCloseButton = 175;
 
 // The virtual display of the session; no window manager, so no panel takes any of it.
 constexpr ScreenRect wholeScreen{0, 0, 1280, 1024};
@@ -42,12 +33,6 @@ constexpr ScreenRect wholeScreen{0, 0, 1280, 1024};
 // The windows that the profile re-opens at start-up, and those the user opens again.
 const std::vector<std::string> reopened{"GMainWindow", "GPersonEditWindow", "GPersonListWindow", "GEvents"};
 const std::vector<std::string> openedByHand{"GOptionsWindow", "GSearchWindow", "GScriptWindow"};
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The key's value in the profile's application, or "" when it is not there.
 std::string profileValue(const std::string& profile, const std::string& application, const std::string& key)
@@ -70,25 +55,9 @@ bool isInside(const ScreenRect& inner, const ScreenRect& outer)
            inner.y + inner.height <= outer.y + outer.height;
 }
 
-class WindowPlaces : public ::testing::Test {
+class WindowPlaces : public RunningProgram {
 protected:
-    void SetUp() override
-    {
-        if (!session.displayProblem().empty())
-            GTEST_SKIP() << "no virtual X display, so the program cannot be driven: " << session.displayProblem();
-    }
-
-    static bool isIdle(const Screen& shown)
-    {
-        const ShownWindow* main = shown.mainWindow();
-        const ShownControl* open = main ? main->button(openButton) : nullptr;
-        return main && !shown.openMenu() && open && open->enabled;
-    }
-
-    void writeProfile(const std::string& text)
-    {
-        std::ofstream(session.configFolder() / "ORVAN.INI", std::ios::binary) << text;
-    }
+    void writeProfile(const std::string& text) { writeBytes(session.configFolder() / "ORVAN.INI", text); }
 
     std::string profile() { return readBytes(session.configFolder() / "ORVAN.INI"); }
 
@@ -104,7 +73,7 @@ protected:
         })) << "the program did not show its windows; it says: " << session.output();
     }
 
-    void choose(unsigned long menuId, unsigned long itemId)
+    void chooseInsistently(unsigned long menuId, unsigned long itemId)
     {
         // A drop-down asked for right after another window took the focus may not open at once:
         // the user would click again, and so do we.
@@ -126,11 +95,11 @@ protected:
     // Opens the settings window, the search window and a script's output window, as a user does.
     void openWindowsByHand()
     {
-        choose(optionsMenu, treeLookItem);
+        chooseInsistently(settingsMenu, treeLookItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
-        choose(optionsMenu, searchItem);
+        chooseInsistently(settingsMenu, searchItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GSearchWindow"); }));
-        choose(scriptsMenu, firstScriptItem);
+        chooseInsistently(scriptsMenu, firstScriptItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) {
             const ShownWindow* output = now.window("GScriptWindow");
             return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
@@ -174,7 +143,7 @@ protected:
         if (const ShownWindow* output = shown.window("GScriptWindow"))
             session.click(output->button(scriptCloseButton)->place);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GScriptWindow") && isIdle(now); }));
-        choose(fileMenu, exitItem);
+        chooseInsistently(fileMenu, exitItem);
         ASSERT_EQ(session.waitForExit(), 0);
     }
 
@@ -182,8 +151,6 @@ protected:
     {
         std::ofstream(session.programFolder() / "ORXs" / "hello.orx") << "/* <><><English:Greeting:English> */ say 'hello'\n";
     }
-
-    ProgramSession session;
 };
 
 } // namespace
