@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/poisoning.h"
 #include "platform/largeblock.h"
 
 #include <cstddef>
@@ -97,7 +98,19 @@ private:
     char* take(std::size_t size);
     // A block of that size (whole grains): from the heap when standalone or long, else a free one of
     // the size or a new one.
-    char* takeBytes(std::size_t size);
+    char* takeBytes(std::size_t size)
+    {
+        // A load takes nearly every block fresh from the newest large block: no call for that.
+        if (size <= left && size < longText && !usesHeap && !freeLists[size / grain]) {
+            char* place = cursor;
+            unpoison(place, size);
+            cursor += size;
+            left -= size;
+            return place;
+        }
+        return takeSpare(size);
+    }
+    char* takeSpare(std::size_t size);
     void giveBytes(char* block, std::size_t size);
     void giveBack(const char* text);
 
