@@ -44,7 +44,8 @@ public:
     // Gives a text from store() back; empty() and null are ignored.
     void release(const char* text)
     {
-        if (!discarding)
+        // A loaded record's setters replace the empty text: no call for that.
+        if (!discarding && text && text != empty())
             giveBack(text);
     }
     // Room for a record's small list or value, 8-byte aligned; given back with the same size.
