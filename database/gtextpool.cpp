@@ -3,20 +3,37 @@
 #include "database/poisoning.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
 
-// Where the text's first 0 byte is, else its size. Most texts are a few bytes long: a loop of our
-// own costs less than a call of the library's search.
+// Where the text's first 0 byte is, else its size. Most texts are a few bytes long and have none:
+// eight bytes at a time (the last word overlapping the one before) cost less than a call of the
+// library's search or a byte loop.
 std::size_t firstZero(std::string_view text)
 {
-    if (text.size() > 32)
-        return std::min(text.size(), text.find('\0'));
-    std::size_t k = 0;
-    while (k < text.size() && text[k] != '\0')
-        ++k;
-    return k;
+    const std::size_t size = text.size();
+    if (size > 32)
+        return std::min(size, text.find('\0'));
+    if (size < 8) {
+        std::size_t k = 0;
+        while (k < size && text[k] != '\0')
+            ++k;
+        return k;
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    for (std::size_t k = 0;; k += 8) {
+        const std::size_t at = std::min(k, size - 8);
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        // The lowest marked byte is the first 0 byte (marks above it may be false).
+        if (const std::uint64_t zeros = (word - ones) & ~word & highBits)
+            return at + std::size_t(std::countr_zero(zeros) / 8);
+        if (at + 8 == size)
+            return size;
+    }
 }
 
 }  // namespace
@@ -59,7 +76,7 @@ void GTextPool::giveBack(const char* text)
     giveBytes(const_cast<char*>(text) - lengthBytes, blockSizeFor(lengthOf(text)));
 }
 
-char* GTextPool::takeBytes(std::size_t size)
+char* GTextPool::takeSpare(std::size_t size)
 {
     if (usesHeap)
         return new char[size];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/poisoning.h"
 #include "platform/largeblock.h"
 
 #include <cstddef>
@@ -43,7 +44,8 @@ public:
     // Gives a text from store() back; empty() and null are ignored.
     void release(const char* text)
     {
-        if (!discarding)
+        // A loaded record's setters replace the empty text: no call for that.
+        if (!discarding && text && text != empty())
             giveBack(text);
     }
     // Room for a record's small list or value, 8-byte aligned; given back with the same size.
@@ -97,7 +99,19 @@ private:
     char* take(std::size_t size);
     // A block of that size (whole grains): from the heap when standalone or long, else a free one of
     // the size or a new one.
-    char* takeBytes(std::size_t size);
+    char* takeBytes(std::size_t size)
+    {
+        // A load takes nearly every block fresh from the newest large block: no call for that.
+        if (size <= left && size < longText && !usesHeap && !freeLists[size / grain]) {
+            char* place = cursor;
+            unpoison(place, size);
+            cursor += size;
+            left -= size;
+            return place;
+        }
+        return takeSpare(size);
+    }
+    char* takeSpare(std::size_t size);
     void giveBytes(char* block, std::size_t size);
     void giveBack(const char* text);
 

@@ -1,5 +1,6 @@
 #include "platform/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -85,8 +86,10 @@ bool isValidUtf8(std::string_view text)
         while (text.size() - pos >= 8) {
             std::uint64_t word;
             std::memcpy(&word, text.data() + pos, 8);
-            if (word & 0x8080808080808080u)
+            if (const std::uint64_t high = word & 0x8080808080808080u) {
+                pos += std::size_t(std::countr_zero(high) / 8);  // straight to the first such byte
                 break;
+            }
             pos += 8;
         }
         if (pos == text.size())

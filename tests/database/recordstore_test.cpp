@@ -36,6 +36,24 @@ TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
     pool.release(nullptr);
 }
 
+TEST(GTextPool, CutsAtTheFirstZeroByteWhereverItIs)
+{
+    // Short texts are searched a word at a time, the last word overlapping: every length around the
+    // word sizes, a 0 byte at every place, and a second one after it that must not win.
+    GTextPool pool;
+    for (std::size_t size = 1; size <= 40; ++size) {
+        const std::string whole(size, 'q');
+        EXPECT_EQ(GTextPool::view(pool.store(whole)), whole) << size;
+        for (std::size_t at = 0; at < size; ++at) {
+            std::string text = whole;
+            text[at] = '\0';
+            if (at + 3 < size)
+                text[at + 3] = '\0';
+            EXPECT_EQ(GTextPool::view(pool.store(text)), whole.substr(0, at)) << size << " " << at;
+        }
+    }
+}
+
 TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
 {
     GTextPool pool;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 TEST(Utf8, ValidatesWellFormedSequencesOnly)
 {
     for (const char* good : {"", "plain", "M\xC3\xBCller", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
@@ -29,6 +32,15 @@ TEST(Utf8, FindsABadByteAnywhereInALongText)
         bad.insert(at, "\x81");
         EXPECT_FALSE(isValidUtf8(bad));
         EXPECT_FALSE(isValidUtf8(ascii.substr(0, at) + "\xE2\x82"));
+        // A second sequence soon after the first, within the same eight bytes or the next ones.
+        for (std::size_t gap = 0; gap <= 9; ++gap) {
+            std::string twice = good;
+            twice.insert(std::min(at + 2 + gap, twice.size()), "\xC3\xA4");
+            EXPECT_TRUE(isValidUtf8(twice)) << gap;
+            std::string badAfter = good;
+            badAfter.insert(std::min(at + 2 + gap, badAfter.size()), "\xC3(");
+            EXPECT_FALSE(isValidUtf8(badAfter)) << gap;
+        }
     }
 }
 
