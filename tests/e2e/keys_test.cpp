@@ -80,11 +80,8 @@ TEST_F(KeysOnTheScreen, CapitalsTypedIntoAUserFieldCellReachTheSavedFile)
 
     // The person's menu on the tree, then "Edit person".
     const ScreenRect box = shown.mainWindow()->persons.front().place;
-    std::optional<Screen> menu;
-    for (int attempt = 0; attempt < 3 && !menu; ++attempt) {
-        session.click(box, 3);
-        menu = session.waitFor([](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(editPersonItem); }, 5s);
-    }
+    session.click(box, 3);
+    const auto menu = session.waitFor([](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(editPersonItem); });
     ASSERT_TRUE(menu) << "no person menu";
     session.click(menu->openMenu()->menuItem(editPersonItem)->place);
     auto editor = waitForWindow("GPersonEditWindow", [](const ShownWindow&) { return true; });

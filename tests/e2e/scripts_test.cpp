@@ -88,7 +88,7 @@ TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
     session.type(typed.string());
     session.keys("Return");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("QFileDialog"); }));
-    EXPECT_TRUE(session.waitFor([&](const Screen&) { return fs::exists(typed); }, 10s)) << "nothing written as typed";
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return fs::exists(typed); })) << "nothing written as typed";
     EXPECT_EQ(readBytes(typed), "hello\r\n");
     EXPECT_FALSE(fs::exists(typed.string() + ".out"));
     closeOutput();

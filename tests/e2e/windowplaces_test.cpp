@@ -73,33 +73,16 @@ protected:
         })) << "the program did not show its windows; it says: " << session.output();
     }
 
-    void chooseInsistently(unsigned long menuId, unsigned long itemId)
-    {
-        // A drop-down asked for right after another window took the focus may not open at once:
-        // the user would click again, and so do we.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            const Screen shown = session.screen();
-            const ShownControl* entry = shown.mainWindow() ? shown.mainWindow()->barEntry(menuId) : nullptr;
-            ASSERT_TRUE(entry) << "no drop-down " << menuId;
-            session.click(entry->place);
-            const auto opened = session.waitFor(
-                [&](const Screen& now) { return now.openMenu() && now.openMenu()->menuItem(itemId); }, 10s);
-            if (opened) {
-                session.click(opened->openMenu()->menuItem(itemId)->place);
-                return;
-            }
-        }
-        FAIL() << "menu " << menuId << " did not offer item " << itemId;
-    }
-
     // Opens the settings window, the search window and a script's output window, as a user does.
     void openWindowsByHand()
     {
-        chooseInsistently(settingsMenu, treeLookItem);
+        choose(settingsMenu, treeLookItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
-        chooseInsistently(settingsMenu, searchItem);
+        focusMain();
+        choose(settingsMenu, searchItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GSearchWindow"); }));
-        chooseInsistently(scriptsMenu, firstScriptItem);
+        focusMain();
+        choose(scriptsMenu, firstScriptItem);
         ASSERT_TRUE(session.waitFor([](const Screen& now) {
             const ShownWindow* output = now.window("GScriptWindow");
             return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
@@ -143,7 +126,8 @@ protected:
         if (const ShownWindow* output = shown.window("GScriptWindow"))
             session.click(output->button(scriptCloseButton)->place);
         ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GScriptWindow") && isIdle(now); }));
-        chooseInsistently(fileMenu, exitItem);
+        focusMain();
+        choose(fileMenu, exitItem);
         ASSERT_EQ(session.waitForExit(), 0);
     }
 
