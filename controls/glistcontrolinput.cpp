@@ -268,15 +268,13 @@ void GListControl::keyPressEvent(QKeyEvent* event)
 
 bool GListControl::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool ownPart = watched == this || watched == header() || watched == rowArea() || watched == horizontal
-                         || watched == vertical;
     if (event->type() == QEvent::ChildAdded && watched == rowArea()) {
         // A window placed over the rows (a cell editor) hands the keys it leaves unused to its
         // parents: the list must see them on their way, before they reach the row area.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (ownPart)
+        if (watched == header() || watched == rowArea() || watched == horizontal || watched == vertical)
             return handleKey(key);
         // From a window over the rows: every key is its own (Shift, Caps Lock, arrows included),
         // so none scrolls the list or takes the focus from it.

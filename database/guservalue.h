@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/gdate.h"
+#include "database/guserfield.h"
 
 #include <cstdint>
 #include <string_view>
@@ -28,10 +29,10 @@ public:
     GDate getDate() const { return type == dateType ? GDate::fromBits(bits) : GDate(); }
 
 private:
-    static constexpr std::uint8_t yesNoType = 1;
-    static constexpr std::uint8_t textType = 2;
-    static constexpr std::uint8_t numberType = 3;
-    static constexpr std::uint8_t dateType = 4;
+    static constexpr std::uint8_t yesNoType = GUserField::yesNoType;
+    static constexpr std::uint8_t textType = GUserField::textType;
+    static constexpr std::uint8_t numberType = GUserField::numberType;
+    static constexpr std::uint8_t dateType = GUserField::dateType;
 
     GUserValue(std::uint8_t type, std::uint32_t bits, std::string_view characters)
         : type(type), bits(bits), characters(characters)

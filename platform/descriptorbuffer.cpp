@@ -16,8 +16,14 @@ DescriptorBuffer::DescriptorBuffer() : buffer(bufferSize)
 
 bool DescriptorBuffer::writeBuffered()
 {
-    const char* next = pbase();
-    const char* end = pptr();
+    writeAll(pbase(), pptr());
+    // What could not be written is dropped: the stream has failed and the file will not be used.
+    setp(buffer.data(), buffer.data() + buffer.size());
+    return firstError == 0;
+}
+
+bool DescriptorBuffer::writeAll(const char* next, const char* end)
+{
     while (next < end && firstError == 0) {
         const ssize_t written = ::write(descriptor, next, std::size_t(end - next));
         if (written < 0 && errno == EINTR)
@@ -27,9 +33,18 @@ bool DescriptorBuffer::writeBuffered()
         else
             next += written;
     }
-    // What could not be written is dropped: the stream has failed and the file will not be used.
-    setp(buffer.data(), buffer.data() + buffer.size());
     return firstError == 0;
+}
+
+// The data file's writer hands over pieces as large as this buffer: those go to the file as they
+// are, without a copy.
+std::streamsize DescriptorBuffer::xsputn(const char* bytes, std::streamsize count)
+{
+    if (count < epptr() - pptr())
+        return std::streambuf::xsputn(bytes, count);
+    if (!writeBuffered() || !writeAll(bytes, bytes + count))
+        return 0;
+    return count;
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type character)

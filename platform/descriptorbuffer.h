@@ -20,9 +20,11 @@ public:
 protected:
     int_type overflow(int_type character) override;
     int sync() override;
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override;
 
 private:
     bool writeBuffered();
+    bool writeAll(const char* next, const char* end);
 
     int descriptor = -1;
     std::vector<char> buffer;

@@ -27,7 +27,8 @@ std::function<void(unsigned long, unsigned long)> beepHandler;
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error)
 {
     error = 0;
-    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO in the data file's place must be refused, not waited on.
+    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat sourceFile {};
     if (input < 0 || ::fstat(input, &sourceFile) != 0 || !S_ISREG(sourceFile.st_mode)) {
         error = input < 0 ? errno : EISDIR;

@@ -201,6 +201,7 @@ bool TempFileBeside::syncAndClose()
     if (::close(descriptor) != 0)
         recordFailure(errno);
     descriptor = -1;
+    buffer.attach(-1);
     if (injectedFailure(Step::close))
         recordFailure(injectedError);
     closed = error() == 0;

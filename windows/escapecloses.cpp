@@ -12,7 +12,7 @@ namespace {
 // without claiming the key, so without this the window's Escape would follow at once.)
 class PopupEscape : public QObject {
 public:
-    explicit PopupEscape(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    PopupEscape() : QObject(qApp) { qApp->installEventFilter(this); }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -27,6 +27,8 @@ public:
 
 void closeOnEscape(QWidget& window)
 {
-    new PopupEscape(&window);
+    // One filter for the whole program: it acts on whichever pop-up is open.
+    static PopupEscape* const popupEscape = new PopupEscape;
+    (void)popupEscape;
     new QShortcut(QKeySequence(Qt::Key_Escape), &window, &window, &QWidget::close);
 }
