@@ -1,6 +1,8 @@
 #include "platform/dosservices.h"
 #include "tests/support/testsupport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -37,4 +39,9 @@ TEST(DosServices, FindsRegularFilesByPatternAndCopiesOverTargets)
     EXPECT_TRUE(DosCopy(folder / "a.orx", folder / "old.BAK"));
     EXPECT_EQ(readWholeFile(folder / "old.BAK"), "say 1");
     EXPECT_FALSE(DosCopy(folder / "missing.orf", folder / "x.BAK"));
+    // Only a regular file is copied: a folder or a FIFO nobody writes to is refused at once.
+    EXPECT_FALSE(DosCopy(folder / "d.orx", folder / "x.BAK"));
+    ASSERT_EQ(::mkfifo((folder / "pipe.orf").c_str(), 0600), 0);
+    EXPECT_FALSE(DosCopy(folder / "pipe.orf", folder / "x.BAK"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "x.BAK"));
 }
