@@ -73,7 +73,7 @@ std::string nicknameIn(const fs::path& file)
 TEST_F(KeysOnTheScreen, CapitalsTypedIntoAUserFieldCellReachTheSavedFile)
 {
     const fs::path file = session.dataFolder() / "fields.orf";
-    writeBytes(file, fileWithATextField());
+    writeWholeFile(file, fileWithATextField());
     const Screen shown = startProgram({file.string()});
     ASSERT_NE(shown.mainWindow(), nullptr);
     ASSERT_FALSE(shown.mainWindow()->persons.empty());
@@ -184,6 +184,6 @@ TEST_F(KeysOnTheScreen, OkInTheTreeFontDialogWithoutAChangeLeavesTheTreeAsItIs)
     session.focus(*now.mainWindow());
     session.keys("ctrl+q");
     ASSERT_EQ(session.waitForExit(), 0);
-    const std::string written = readBytes(session.configFolder() / "ORVAN.INI");
+    const std::string written = readWholeFile(session.configFolder() / "ORVAN.INI");
     EXPECT_NE(written.find("FONTNAME=Times New Roman\n"), std::string::npos) << written;
 }

@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 TEST_F(RunningProgram, EveryMenuItemAndToolButtonDoesWhatItSaysOrIsDisabled)
 {
     const fs::path file = session.dataFolder() / "family.orf";
-    writeBytes(file, familyFile());
-    writeBytes(session.programFolder() / "ORXs" / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
-    writeBytes(session.configFolder() / "ORVAN.INI", "[REXXSCRIPTS]\n1=hello.orx\n");
+    writeWholeFile(file, familyFile());
+    writeWholeFile(session.programFolder() / "ORXs" / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
+    writeWholeFile(session.configFolder() / "ORVAN.INI", "[REXXSCRIPTS]\n1=hello.orx\n");
     Screen shown = startProgram({file.string()});
     ASSERT_NE(shown.mainWindow(), nullptr);
     const bool noPrinter = session.output().find(noPrinterText) != std::string::npos;

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 TEST_F(RunningProgram, EveryItemOfThePersonMenuDoesWhatItSaysOrIsDisabled)
 {
     const fs::path file = session.dataFolder() / "family.orf";
-    writeBytes(file, familyFile());
+    writeWholeFile(file, familyFile());
     ASSERT_NE(startProgram({file.string()}).mainWindow(), nullptr);
     const auto showsNewDatabase = [&](const Screen& now) {
         return isIdle(now) && now.mainWindow()->title == programTitle && now.mainWindow()->status.substr(0, 1) == "1";

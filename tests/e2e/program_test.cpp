@@ -45,7 +45,7 @@ TEST_F(RunningProgram, WithoutItsResourceModuleItSaysSoAndExitsWithCode1)
 TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup)
 {
     const fs::path original = session.dataFolder() / "family.orf";
-    writeBytes(original, familyFile());
+    writeWholeFile(original, familyFile());
     Screen shown = startProgram({original.string()});
     ASSERT_NE(shown.mainWindow(), nullptr);
     EXPECT_EQ(shown.mainWindow()->title, programTitle + " - " + original.string());
@@ -63,7 +63,7 @@ TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup
     shown = waitUntilIdle();
     ASSERT_NE(shown.mainWindow(), nullptr);
     EXPECT_EQ(shown.mainWindow()->title, programTitle + " - " + copy.string());
-    const std::string saved = readBytes(copy);
+    const std::string saved = readWholeFile(copy);
     ASSERT_FALSE(saved.empty());
 
     // Save: the old file becomes the backup, the new one is written anew with the same content.
@@ -71,8 +71,8 @@ TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup
     focusMain();
     session.keys("ctrl+s");
     ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(copy) != before; }));
-    EXPECT_EQ(readBytes(session.dataFolder() / "copy.BAK"), saved);
-    EXPECT_EQ(readBytes(copy), saved);
+    EXPECT_EQ(readWholeFile(session.dataFolder() / "copy.BAK"), saved);
+    EXPECT_EQ(readWholeFile(copy), saved);
     focusMain();
     session.keys("ctrl+q");
     ASSERT_EQ(session.waitForExit(), 0);
@@ -83,7 +83,7 @@ TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup
     focusMain();
     session.keys("ctrl+s");
     ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(copy) != reloaded; }));
-    EXPECT_EQ(readBytes(copy), saved);
+    EXPECT_EQ(readWholeFile(copy), saved);
     focusMain();
     session.keys("ctrl+q");
     EXPECT_EQ(session.waitForExit(), 0);
@@ -93,17 +93,17 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
 {
     // Large enough that writing it takes a while; the program's own save of it is the new content.
     const fs::path big = session.dataFolder() / "big.orf";
-    writeBytes(big, generateDataFile(GeneratorOptions::forPersons(20000)));
+    writeWholeFile(big, generateDataFile(GeneratorOptions::forPersons(20000)));
     const fs::path target = session.dataFolder() / "small.orf";
     const std::string oldBytes = familyFile();
-    writeBytes(target, oldBytes);
+    writeWholeFile(target, oldBytes);
     startProgram({big.string()});
 
     const ino_t loaded = inodeOf(big);
     focusMain();
     session.keys("ctrl+s");
     ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(big) != loaded; }));
-    const std::string newBytes = readBytes(big);
+    const std::string newBytes = readWholeFile(big);
     ASSERT_NE(newBytes, oldBytes);
 
     // Save as over the small file, until the kill comes while the temporary file is there: after it
@@ -133,7 +133,7 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
         }
     }
     session.killProgram();
-    const std::string left = readBytes(target);
+    const std::string left = readWholeFile(target);
     EXPECT_TRUE(left == oldBytes || left == newBytes) << "the file holds " << left.size() << " bytes of neither";
     EXPECT_TRUE(caught) << "every save ended before the kill could come; the file is whole, but that tells little";
 }

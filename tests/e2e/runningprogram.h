@@ -4,6 +4,7 @@
 // display, the ways a user gives a command (menu, tool button, key), and small file helpers.
 
 #include "tests/e2e/programsession.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,6 @@ inline constexpr unsigned long scriptCloseButton = 175;
 inline const std::string programTitle = "Orvan Kin";
 inline const std::string noPrinterText = "No printer found.";
 
-std::string readBytes(const std::filesystem::path& path);
-void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 ino_t inodeOf(const std::filesystem::path& path);
 
 // A small family: a couple with one child, and the parents of one partner ("Root"), written as the

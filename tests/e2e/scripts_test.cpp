@@ -50,7 +50,7 @@ protected:
 
 TEST_F(ScriptsInTheProgram, AMenuEntryWhoseScriptIsGoneStaysAndSaysItCannotBeRun)
 {
-    writeBytes(profile(), "[REXXSCRIPTS]\n1=renamed.orx\n2=../outside.orx\n");
+    writeWholeFile(profile(), "[REXXSCRIPTS]\n1=renamed.orx\n2=../outside.orx\n");
     startProgram();
     const auto menu = choose(scriptsMenu, firstScriptItem);
     ASSERT_TRUE(menu) << "the entry of the missing script is not on the Scripts menu";
@@ -66,15 +66,15 @@ TEST_F(ScriptsInTheProgram, AMenuEntryWhoseScriptIsGoneStaysAndSaysItCannotBeRun
     ASSERT_TRUE(session.waitFor(isIdle)) << "the program stayed busy";
 
     quit();
-    const std::string saved = readBytes(profile());
+    const std::string saved = readWholeFile(profile());
     EXPECT_NE(saved.find("[REXXSCRIPTS]\n1=renamed.orx\n"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("outside"), std::string::npos) << saved;
 }
 
 TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
 {
-    writeBytes(scripts() / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
-    writeBytes(profile(), "[REXXSCRIPTS]\n1=hello.orx\n");
+    writeWholeFile(scripts() / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
+    writeWholeFile(profile(), "[REXXSCRIPTS]\n1=hello.orx\n");
     startProgram();
     ASSERT_TRUE(choose(scriptsMenu, firstScriptItem));
     const auto ended = session.waitFor(outputEnded);
@@ -89,7 +89,7 @@ TEST_F(ScriptsInTheProgram, TheOutputIsSavedUnderTheNameTheUserTyped)
     session.keys("Return");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("QFileDialog"); }));
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return fs::exists(typed); })) << "nothing written as typed";
-    EXPECT_EQ(readBytes(typed), "hello\r\n");
+    EXPECT_EQ(readWholeFile(typed), "hello\r\n");
     EXPECT_FALSE(fs::exists(typed.string() + ".out"));
     closeOutput();
 }
@@ -98,9 +98,9 @@ TEST_F(ScriptsInTheProgram, StopEndsAScriptBlockedInAReadWhileAnOpenSearchWindow
 {
     const fs::path fifo = session.dataFolder() / "nobody-writes";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    writeBytes(scripts() / "reader.orx", "/* <><><English:Reader:English> */\nsay 'reading'\n"
+    writeWholeFile(scripts() / "reader.orx", "/* <><><English:Reader:English> */\nsay 'reading'\n"
                                         "x = linein('" + fifo.string() + "')\nsay 'read' x\n");
-    writeBytes(profile(), "[REXXSCRIPTS]\n1=reader.orx\n");
+    writeWholeFile(profile(), "[REXXSCRIPTS]\n1=reader.orx\n");
     startProgram();
     const auto searchControl = [](const Screen& now, unsigned long id) -> const ShownControl* {
         const ShownWindow* search = now.window("GSearchWindow");

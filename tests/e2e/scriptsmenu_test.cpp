@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 TEST_F(RunningProgram, AScriptRunsFromTheScriptsMenuWithItsOutputShownAndStopEndsALoop)
 {
     const fs::path scripts = session.programFolder() / "ORXs";
-    writeBytes(scripts / "hello.orx", "/* <Demo><English:Greets:English><English:Greeting:English> */\n"
+    writeWholeFile(scripts / "hello.orx", "/* <Demo><English:Greets:English><English:Greeting:English> */\n"
                                       "say 'hello'\nsay 'has person' (getPID() > 0)\n");
     startProgram();
     const auto outputWindow = [](const Screen& now) { return now.window("GScriptWindow"); };
@@ -57,7 +57,7 @@ TEST_F(RunningProgram, AScriptRunsFromTheScriptsMenuWithItsOutputShownAndStopEnd
 
     // A script that never ends: Stop ends it.
     fs::remove(scripts / "hello.orx");
-    writeBytes(scripts / "loop.orx", "/* <><><English:Loop:English> */\ndo i = 1\n  if i // 50000 = 0 then say 'still' i\nend\n");
+    writeWholeFile(scripts / "loop.orx", "/* <><><English:Loop:English> */\ndo i = 1\n  if i // 50000 = 0 then say 'still' i\nend\n");
     choose(scriptsMenu, 1420);
     dialog = session.waitFor([](const Screen& now) { return now.shows("GScriptDialog"); });
     ASSERT_TRUE(dialog);
@@ -75,7 +75,7 @@ TEST_F(RunningProgram, AScriptRunsFromTheScriptsMenuWithItsOutputShownAndStopEnd
     closeOutput();
 
     // The menu list is kept in the profile, its title read again from the header at the next start.
-    writeBytes(scripts / "hello.orx", "/* <><><English:Greeting again:English> */ say 'hello'\n");
+    writeWholeFile(scripts / "hello.orx", "/* <><><English:Greeting again:English> */ say 'hello'\n");
     focusMain();
     session.keys("ctrl+q");
     ASSERT_EQ(session.waitForExit(), 0);

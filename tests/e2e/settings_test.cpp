@@ -62,7 +62,7 @@ TEST_F(RunningProgram, TheSettingsPagesChangeSettingsAtOnceAndTheProfileKeepsThe
     // The settings window stays open to the end: the main window closes it.
     choose(fileMenu, exitItem);
     ASSERT_EQ(session.waitForExit(), 0);
-    const std::string profile = readBytes(session.configFolder() / "ORVAN.INI");
+    const std::string profile = readWholeFile(session.configFolder() / "ORVAN.INI");
     for (const char* expected : {"BLB=0\n", "DATE=x", "LINE=0\n", "[OPTIONS]\nMINX=", "[SEARCH]\nMINX="})
         EXPECT_NE(profile.find(expected), std::string::npos) << expected << " missing in\n" << profile;
 }

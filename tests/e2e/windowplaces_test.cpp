@@ -57,9 +57,9 @@ bool isInside(const ScreenRect& inner, const ScreenRect& outer)
 
 class WindowPlaces : public RunningProgram {
 protected:
-    void writeProfile(const std::string& text) { writeBytes(session.configFolder() / "ORVAN.INI", text); }
+    void writeProfile(const std::string& text) { writeWholeFile(session.configFolder() / "ORVAN.INI", text); }
 
-    std::string profile() { return readBytes(session.configFolder() / "ORVAN.INI"); }
+    std::string profile() { return readWholeFile(session.configFolder() / "ORVAN.INI"); }
 
     // Starts the program and waits until it and the windows it re-opens are shown.
     void start(const std::vector<std::string>& windows)
