@@ -145,14 +145,13 @@ bool GFileJobs::startSave(const std::string& name)
     }
     std::error_code error;
     const bool backUp = backupOnSave && std::filesystem::exists(name, error);
-    if (!backUp) {
-        // The copy removes what earlier copies killed half-way left; without one they would stay.
-        TempFileBeside::removeLeftovers(backupFileName(name));
-    }
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
     worker.post([this, temporary, name, backUp]() mutable {
         SaveOutcome outcome{false, name, 0};
+        // The copy removes what earlier copies killed half-way left; without one they would stay.
+        if (!backUp)
+            TempFileBeside::removeLeftovers(backupFileName(name));
         const bool written = database.writeFile(temporary->stream());
         outcome.saved = written && temporary->syncAndClose();
         // The backup copy replaces the last one only once the new data are whole on the disk, so that
