@@ -1,4 +1,4 @@
-#include "shell/filefaulttext.h"
+#include "platform/filefaulttext.h"
 
 #include "platform/iresourcelibrary.h"
 
@@ -17,6 +17,10 @@ std::string fileFaultText(int error)
         return loadText(2312);
     case ENOSPC:  // also when the file system has no free inode left
         return loadText(2313);
+    case ESPIPE:  // what the program answers for a named pipe, socket or device where a file belongs
+        return loadText(2314);
+    case ENOMEM:
+        return loadText(2315);
     default:
         return std::error_code(error, std::generic_category()).message();
     }
