@@ -411,35 +411,61 @@ TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
     EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
 }
 
-// Something else put in the data file's place between opening and saving: the message names the
-// data file, not the backup, with what is there.
+// A view whose part of the save runs a step of the test on the worker, in the middle of the save.
+class DuringTheSave : public GMankindObserver {
+public:
+    explicit DuringTheSave(std::function<void()> step) : step(std::move(step)) {}
+    void writeViewState(std::string&) override { step(); }
+
+private:
+    std::function<void()> step;
+};
+
+// Something else put in the data file's place between opening and saving, before the save starts or
+// while it writes: the message names the data file, not the backup, with what is there.
 TEST_F(FileJobsTest, APipeOrAFolderInTheDataFilesPlaceIsNamedWithItsOwnReason)
 {
     makeCouple();
     const auto path = folder / "tree.orf";
     writeWholeFile(folder / "tree.BAK", "older backup");
+    const std::function<void()> pipe = [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const std::function<void()> folderThere = [&] { std::filesystem::create_directory(path); };
+    const std::string isADirectory = std::error_code(EISDIR, std::generic_category()).message();
     const struct {
         const char* kind;
-        std::function<void()> put;
-        std::string reason;
+        bool whileWriting;
+        const std::function<void()>& put;
+        std::string message;
     } cases[] = {
-        {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, loadText(2314)},
-        {"folder", [&] { std::filesystem::create_directory(path); },
-         std::error_code(EISDIR, std::generic_category()).message()},
+        {"named pipe before", false, pipe, loadText(2300) + path.string() + "\n" + loadText(2314)},
+        {"folder before", false, folderThere, loadText(2300) + path.string() + "\n" + isADirectory},
+        {"named pipe while writing", true, pipe, loadText(2304) + path.string() + "\n" + loadText(2314)},
+        {"folder while writing", true, folderThere, loadText(2304) + path.string() + "\n" + isADirectory},
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
-        place.put();
+        writeWholeFile(path, "TREE old bytes");
+        const auto replaceTheFile = [&] {
+            std::filesystem::remove(path);
+            place.put();
+        };
+        DuringTheSave swap(replaceTheFile);
+        if (place.whileWriting)
+            database.addObserver(&swap);
+        else
+            replaceTheFile();
         messenger.shown.clear();
         messenger.files = {""};
         databaseModified = 1;
         jobs.saveFile(path.string());
         waitUntilIdle();
+        database.removeObserver(&swap);
         ASSERT_EQ(messenger.shown.size(), 1u);
-        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + path.string() + "\n" + place.reason);
+        EXPECT_EQ(messenger.shown[0].text, place.message);
         EXPECT_EQ(readWholeFile(folder / "tree.BAK"), "older backup");
         EXPECT_TRUE(databaseModified);
         std::filesystem::remove(path);
+        EXPECT_EQ(entriesIn(folder.path()), 1) << "no temporary file left";
     }
 }
 
