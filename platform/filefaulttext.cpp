@@ -5,14 +5,14 @@
 #include <cerrno>
 #include <system_error>
 
-std::string fileFaultText(int error)
+std::string fileFaultText(int error, FileAccess access)
 {
     switch (error) {
     case 0:
         return {};
     case EACCES:
     case EPERM:
-        return loadText(2311);
+        return loadText(access == FileAccess::read ? 2316 : 2311);
     case EROFS:
         return loadText(2312);
     case ENOSPC:  // also when the file system has no free inode left

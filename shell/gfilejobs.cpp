@@ -194,8 +194,10 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
         const CopyFault fault = copyInto(temporary.target(), *backup);
+        if (fault.side == CopyFault::Side::source)
+            return {false, name, fault.error, true};
         if (fault)
-            return {false, fault.side == CopyFault::Side::source ? name : backupName.string(), fault.error};
+            return {false, backupName.string(), fault.error};
         if (!backup->renameOverKeepingPrevious())
             return {false, backupName.string(), backup->error()};
     }
@@ -231,7 +233,8 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
         host.showFileNameInTitle(name);
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
-        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure) : database.fileError();
+        const auto access = outcome.reading ? FileAccess::read : FileAccess::write;
+        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
         showMessage(host.messageOwner(), GMessenger::Severity::error,
                     withDetail(loadText(2304) + outcome.failedFile, detail));
         setTask("");

@@ -72,6 +72,7 @@ private:
         bool saved = false;
         std::string failedFile;  // the data file, or its backup when the backup failed
         int failure = 0;         // the errno that stopped the save; 0 when the database refused
+        bool reading = false;    // the data file could not be read for its backup
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);

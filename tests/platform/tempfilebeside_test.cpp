@@ -3,6 +3,7 @@
 #include "platform/dosservices.h"
 #include "tests/support/testsupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -197,6 +198,26 @@ TEST(TempFileBeside, ALinkPlantedByAnotherUserInASharedFolderIsNeverFollowed)
     ASSERT_EQ(::lchown(shared.c_str(), nobody, nobody), 0);
     EXPECT_TRUE(replaceFile(dataLink, "through the owner's link", LinkRule::follow));
     EXPECT_EQ(readWholeFile(precious), "through the owner's link");
+}
+
+// A data file its user may not read cannot be backed up: the copy blames the data file, not the backup.
+TEST(TempFileBeside, ACopyWhoseSourceCannotBeReadBlamesTheSource)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to copy as a user who may not read the file";
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0777));
+    const std::string source = (folder / "tree.orf").string();
+    const std::string target = (folder / "tree.BAK").string();
+    EXPECT_TRUE(runAsNobody([&] {
+        const int file = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+        if (file < 0 || ::close(file) != 0)
+            return false;
+        CopyFault fault;
+        return !DosCopy(source, target, fault) && fault.side == CopyFault::Side::source && fault.error == EACCES;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(entriesIn(folder.path()), 1);
 }
 
 // The system refuses names longer than 255 bytes; the temporary name must fit whatever the target's.
