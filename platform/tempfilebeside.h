@@ -106,6 +106,10 @@ private:
 // step that failed, and path still holds what it held before.
 WriteResult replaceFile(const std::filesystem::path& path, std::string_view data, LinkRule links);
 
+// EACCES when path is a symbolic link that another user planted in a sticky world-writable folder
+// (LinkRule::follow refuses such a link; a load must not read through it either); 0 otherwise.
+int plantedLinkRefusal(const std::filesystem::path& path);
+
 // A regular file that its mode keeps from being written: no write bit at all (which holds also for
 // its owner and the superuser, who could write anyway), or none for this user. A missing file is not.
 bool isReadOnlyFile(const std::filesystem::path& path);

@@ -104,11 +104,13 @@ bool GFileJobs::startLoad(const std::string& name)
     };
     std::error_code error;
     auto in = std::make_shared<std::ifstream>();
-    if (std::filesystem::is_regular_file(name, error))
+    const int refused = plantedLinkRefusal(name);
+    if (refused == 0 && std::filesystem::is_regular_file(name, error))
         in->open(name, std::ios::binary);
     if (!in->is_open()) {
         forgetName();
-        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
+        showMessage(host.messageOwner(), GMessenger::Severity::information,
+                    withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
     if (!GMankind::checkMagic(*in)) {

@@ -401,14 +401,20 @@ TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
     waitUntilIdle();
     EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
 
-    // Saved under the planted name: refused with the reason, and nothing is written through it.
+    // Saved under the planted name: refused with the reason, and nothing is written through it;
+    // nor is the file it names opened.
     messenger.files = {""};
     jobs.saveFile(dataLink);
     waitUntilIdle();
-    ASSERT_EQ(messenger.shown.size(), 1u);
+    messenger.files = {""};
+    jobs.openFile(dataLink);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 2u);
     EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
+    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
     EXPECT_EQ(readWholeFile(precious), "the user's other file");
     EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
+    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
 }
 
 // A view whose part of the save runs a step of the test on the worker, in the middle of the save.
