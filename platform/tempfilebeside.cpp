@@ -419,6 +419,16 @@ WriteResult replaceFile(const std::filesystem::path& path, std::string_view data
     return {temp.error() ? temp.error() : EIO};
 }
 
+int plantedLinkRefusal(const std::filesystem::path& path)
+{
+    Descriptor folder{::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct stat entry {};
+    if (folder.fd < 0 || ::fstatat(folder.fd, path.filename().c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISLNK(entry.st_mode))
+        return 0;  // no link here: whatever else is wrong, opening the file will tell
+    return isPlantedByAnotherUser(folder.fd, entry) ? EACCES : 0;
+}
+
 bool isReadOnlyFile(const std::filesystem::path& path)
 {
     struct stat file {};
