@@ -24,43 +24,55 @@ std::function<void(unsigned long, unsigned long)> beepHandler;
 
 } // namespace
 
-bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error)
+CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy)
 {
-    error = 0;
+    using Side = CopyFault::Side;
     // Not blocking: a FIFO in the data file's place must be refused, not waited on.
     const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (input < 0)
+        return {Side::source, errno};
     struct stat sourceFile {};
-    if (input < 0 || ::fstat(input, &sourceFile) != 0 || !S_ISREG(sourceFile.st_mode)) {
-        error = input < 0 ? errno : EISDIR;
-        if (input >= 0)
-            ::close(input);
-        return false;
-    }
-    // Copied beside the target and renamed over it: a copy that fails half-way (a full disk) must
-    // not cost the last good copy that the target holds.
-    TempFileBeside copy(target);
+    CopyFault fault;
+    if (::fstat(input, &sourceFile) != 0)
+        fault = {Side::source, errno};
+    else if (S_ISDIR(sourceFile.st_mode))
+        fault = {Side::source, EISDIR};
+    else if (!S_ISREG(sourceFile.st_mode))
+        fault = {Side::source, ESPIPE};
     std::vector<char> buffer(1 << 16);
-    bool copied = copy.isOpen();
-    while (copied) {
+    if (!fault && !copy.isOpen())
+        fault = {Side::target, copy.error() ? copy.error() : EIO};
+    while (!fault) {
         const ssize_t count = ::read(input, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            error = errno;
+            fault = {Side::source, errno};
         if (count <= 0)
             break;
-        copied = copy.writeAll(std::string_view(buffer.data(), std::size_t(count)));
+        if (!copy.writeAll(std::string_view(buffer.data(), std::size_t(count))))
+            fault = {Side::target, copy.error() ? copy.error() : EIO};
     }
     ::close(input);
-    copied = copied && error == 0 && copy.syncAndClose() && copy.renameOver();
-    if (!copied && error == 0)
-        error = copy.error() ? copy.error() : EIO;
-    return copied;
+    if (!fault && !copy.syncAndClose())
+        fault = {Side::target, copy.error() ? copy.error() : EIO};
+    return fault;
+}
+
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, CopyFault& fault)
+{
+    // Copied beside the target and renamed over it: a copy that fails half-way (a full disk) must
+    // not cost the last good copy that the target holds.
+    TempFileBeside copy(target, LinkRule::replace);
+    fault = copyInto(source, copy);
+    if (!fault && !copy.renameOver())
+        fault = {CopyFault::Side::target, copy.error() ? copy.error() : EIO};
+    return !fault;
 }
 
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target)
 {
-    int ignored = 0;
+    CopyFault ignored;
     return DosCopy(source, target, ignored);
 }
 

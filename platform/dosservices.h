@@ -7,10 +7,25 @@
 
 // Small operating-system services the program calls by their old names.
 
-// Copies source to target, replacing an existing target (a symbolic link at target stays one, and
-// its file gets the copy); false when the copy failed, and then the target is unchanged or absent
-// and `error` holds the errno of the step that failed.
-bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, int& error);
+class TempFileBeside;
+
+// Why a copy failed: which side, and the errno of the step that failed (0 when none did).
+struct CopyFault {
+    enum class Side { none, source, target };
+    Side side = Side::none;
+    int error = 0;
+    explicit operator bool() const { return error != 0; }
+};
+
+// Copies the regular file source into `copy` (a file not yet renamed into its place) and syncs and
+// closes it. A source that is a folder (EISDIR) or a named pipe, socket or device (ESPIPE) is
+// refused without waiting on it.
+CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy);
+
+// Copies source to target, replacing an existing target; a symbolic link at target is replaced,
+// never followed, since the target is a name the program chose (the backup). False when the copy
+// failed, and then the target is unchanged or absent and `fault` says why.
+bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, CopyFault& fault);
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 
 // The regular files in folder whose names match pattern ("*.orx", shell-style, ignoring case as

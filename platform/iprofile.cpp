@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -187,8 +188,10 @@ void IProfile::flush()
 {
     if (!dirty)
         return;
-    if (!replaceFile(filePath, serialize()))
-        throw ISystemError("profile " + filePath.string() + " cannot be written");
+    // The user may keep the profile as a link (to a folder of settings under version control, say).
+    const WriteResult written = replaceFile(filePath, serialize(), LinkRule::follow);
+    if (!written)
+        throw ISystemError("profile " + filePath.string() + " cannot be written: " + std::strerror(written.error));
     dirty = false;
 }
 

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<std::size_t> mappedInAll{0};  // blocks are made on the GUI, worker and script threads
+std::atomic<std::size_t> failingFrom{0};
 
 }  // namespace
 
@@ -19,8 +20,15 @@ std::size_t LargeBlock::mappedBytes()
     return mappedInAll.load(std::memory_order_relaxed);
 }
 
+void LargeBlock::failFromForTesting(std::size_t bytes)
+{
+    failingFrom = bytes;
+}
+
 LargeBlock::LargeBlock(std::size_t bytes) : length(bytes)
 {
+    if (const std::size_t from = failingFrom.load(); from != 0 && bytes >= from)
+        throw std::bad_alloc();
     if (bytes < mappedFrom) {
         this->bytes = new char[bytes];
         return;

@@ -5,7 +5,8 @@
 // Memory for many records at once. A large block comes straight from the operating system in
 // 2 MB pages where it offers them: a freshly loaded 32,000-person file would otherwise touch
 // thousands of 4 KB pages one by one, and on some machines each first touch costs microseconds.
-// A small block is plain heap memory. The contents start undefined.
+// A small block is plain heap memory. The contents start undefined. A block that the system cannot
+// give throws std::bad_alloc.
 class LargeBlock {
 public:
     explicit LargeBlock(std::size_t bytes);
@@ -26,6 +27,10 @@ public:
     // Gives the small pages past the first `bytes` back to the system (a mapped block only: heap
     // memory stays as it is), so that a block sized for the worst case costs only what was used.
     void shrink(std::size_t bytes);
+
+    // Tests make every block of at least `bytes` fail as a refused reservation does, with
+    // std::bad_alloc (0: none fails).
+    static void failFromForTesting(std::size_t bytes);
 
     static constexpr std::size_t largePage = 2 * 1024 * 1024;
     static constexpr std::size_t smallPage = 4096;

@@ -2,18 +2,23 @@
 
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr std::string_view leftoverMarker = ".orvantmp-";
+// The marker, a process id (at most 7 digits on Linux; room for 10), '-' and six random characters.
+constexpr std::size_t suffixRoom = leftoverMarker.size() + 10 + 1 + 6;
 constexpr int noFailure = -1;
 std::atomic<int> failingStep{noFailure};
 std::atomic<int> injectedError{EIO};
@@ -23,32 +28,19 @@ bool injectedFailure(TempFileBeside::Step step)
     return failingStep.load() == int(step);
 }
 
-// The kernel's own limit on links followed in one path.
-constexpr int maximumLinks = 40;
-
-// path with its symbolic links followed to the file they name, which need not exist; none on a loop.
-std::optional<std::filesystem::path> followLinks(const std::filesystem::path& path)
-{
-    std::filesystem::path current = path;
-    for (int followed = 0; followed <= maximumLinks; ++followed) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(current, error))
-            return current;
-        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
-        if (error)
-            return std::nullopt;
-        current = next.is_absolute() ? next : current.parent_path() / next;
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
     }
-    return std::nullopt;
-}
+};
 
-bool syncPath(const std::filesystem::path& path, int flags)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 mode_t modeForNewFile()
@@ -58,7 +50,54 @@ mode_t modeForNewFile()
     return 0666 & ~mask;
 }
 
-// The process id in a leftover's name ("<target><marker><pid>-XXXXXX"), or none.
+// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks): such a
+// link is followed only when it belongs to the one following it or to the folder's owner.
+bool isPlantedByAnotherUser(int folder, const struct stat& link)
+{
+    struct stat place {};
+    if (::fstat(folder, &place) != 0)
+        return true;
+    const bool shared = (place.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return shared && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
+}
+
+// Why a user's name that holds this kind of file cannot be replaced by a file; 0 when it can.
+int refusalForKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return EISDIR;
+    return S_ISREG(mode) ? 0 : ESPIPE;  // a named pipe, socket or device is no file to keep data in
+}
+
+// The start of the temporary names for `name`, shortened (at a character's start) so that the
+// whole temporary name stays within NAME_MAX.
+std::string leftoverPrefix(const std::string& name)
+{
+    std::size_t keep = std::min(name.size(), std::size_t(NAME_MAX) - suffixRoom);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + std::string(leftoverMarker);
+}
+
+std::string randomLetters(std::size_t count)
+{
+    static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += letters[pick(generator)];
+    return text;
+}
+
+void syncFolder(int folder)
+{
+    Descriptor opened{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (opened.fd >= 0)
+        ::fsync(opened.fd);
+}
+
+// The process id in a leftover's name ("<prefix><pid>-XXXXXX"), or none.
 std::optional<pid_t> leftoverOwner(const std::string& name, const std::string& prefix)
 {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
@@ -97,6 +136,40 @@ void setOpenHere(const std::filesystem::path& path, bool open)
         openFiles.erase(path);
 }
 
+int removeLeftoversIn(int folder, const std::filesystem::path& folderPath, const std::string& name)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return 0;
+    }
+    const std::string prefix = leftoverPrefix(name);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string leftover = entry->d_name;
+        const auto owner = leftoverOwner(leftover, prefix);
+        if (!owner)
+            continue;
+        // A live process may be writing it (another copy of the program saving the same file).
+        const bool mine = *owner == ::getpid();
+        if ((mine && isOpenHere(folderPath / leftover)) || (!mine && !processHasEnded(*owner)))
+            continue;
+        struct stat file {};
+        if (::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)
+            && ::unlinkat(folder, leftover.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
 } // namespace
 
 void TempFileBeside::failStepForTesting(std::optional<Step> step, int error)
@@ -107,67 +180,127 @@ void TempFileBeside::failStepForTesting(std::optional<Step> step, int error)
 
 int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
 {
-    const auto file = followLinks(target);
-    if (!file)
+    const std::filesystem::path folderPath = folderOf(target);
+    Descriptor folder{::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0)
         return 0;
-    const std::string prefix = file->filename().string() + std::string(leftoverMarker);
-    const std::filesystem::path folder = file->has_parent_path() ? file->parent_path() : ".";
-    int removed = 0;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const auto owner = leftoverOwner(entry->path().filename().string(), prefix);
-        if (!owner)
-            continue;
-        // A live process may be writing it (another copy of the program saving the same file).
-        const bool mine = *owner == ::getpid();
-        if ((mine && isOpenHere(entry->path())) || (!mine && !processHasEnded(*owner)))
-            continue;
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError) && std::filesystem::remove(entry->path(), typeError))
-            ++removed;
-    }
-    return removed;
+    return removeLeftoversIn(folder.fd, folderPath, target.filename().string());
 }
 
-TempFileBeside::TempFileBeside(const std::filesystem::path& target)
+TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links)
 {
-    const auto followed = followLinks(target);
-    if (!followed) {
-        recordFailure(ELOOP);
+    if (const int refused = locate(target, links)) {
+        recordFailure(refused);
         return;
     }
-    finalTarget = *followed;
-    removeLeftovers(finalTarget);
+    removeLeftoversIn(folder, folderOf(finalTarget), targetName);
     if (injectedFailure(Step::create)) {
         recordFailure(injectedError);
         return;
     }
-    std::string pattern = finalTarget.string() + std::string(leftoverMarker) + std::to_string(::getpid()) + "-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        recordFailure(errno);
-        return;
+    if (const int refused = create())
+        recordFailure(refused);
+}
+
+// Finds the folder and the name in it that renameOver() replaces; an errno when there is none.
+int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
+{
+    finalTarget = target;
+    targetName = target.filename().string();
+    if (targetName.empty() || targetName == "." || targetName == "..")
+        return EISDIR;
+    folder = ::open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    struct stat entry {};
+    if (::fstatat(folder, targetName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(entry.st_mode))
+        return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
+    if (links == LinkRule::replace)
+        return 0;  // the rename replaces the link itself
+
+    // The user's link: the kernel follows it, and tells which file it reached.
+    if (isPlantedByAnotherUser(folder, entry))
+        return EACCES;
+    Descriptor file{::openat(folder, targetName.c_str(), O_PATH | O_CLOEXEC)};
+    if (file.fd < 0 && errno == ENOENT) {
+        // A link to a file that is not there yet: the kernel makes it, as it would for any program
+        // that writes through the link.
+        file.fd = ::openat(folder, targetName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           modeForNewFile());
+        if (file.fd >= 0) {
+            struct stat made {};
+            if (::fstat(file.fd, &made) == 0)
+                createdTarget = made.st_ino;
+        }
     }
+    if (file.fd < 0)
+        return errno;
+    struct stat reached {}, again {};
+    if (::fstat(file.fd, &reached) != 0)
+        return errno;
+    if (const int refused = refusalForKind(reached.st_mode))
+        return refused;
+    // The link that was judged must be the one that was followed.
+    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(entry, again))
+        return EAGAIN;
+    char resolved[PATH_MAX + 1];
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    const ssize_t length = ::readlink(self.c_str(), resolved, PATH_MAX);
+    if (length <= 0)
+        return length < 0 ? errno : ENOENT;
+    finalTarget = std::string(resolved, std::size_t(length));
+    targetName = finalTarget.filename().string();
+    ::close(folder);
+    folder = ::open(folderOf(finalTarget).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errno;
+    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(reached, again))
+        return EAGAIN;
+    return 0;
+}
+
+int TempFileBeside::create()
+{
+    const std::string prefix = leftoverPrefix(targetName) + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + randomLetters(6);
+        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno == EEXIST)
+            continue;
+        if (descriptor < 0)
+            return errno;
+        tempName = name;
+        break;
+    }
+    if (descriptor < 0)
+        return EEXIST;
     struct stat old {};
-    ::fchmod(descriptor, ::stat(finalTarget.c_str(), &old) == 0 ? (old.st_mode & 07777) : modeForNewFile());
-    tempPath = name.data();
+    const bool replacesFile = ::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(descriptor, replacesFile ? (old.st_mode & 07777) : modeForNewFile());
+    tempPath = folderOf(finalTarget) / tempName;
     setOpenHere(tempPath, true);
     buffer.attach(descriptor);
+    return 0;
 }
 
 TempFileBeside::~TempFileBeside()
 {
     if (descriptor >= 0)
         ::close(descriptor);
-    if (!committed && !tempPath.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(tempPath, ignored);
-    }
+    // Not committed: the unfinished file. Committed with the previous file kept: that one, now
+    // that the save it guarded is done.
+    if (!tempName.empty() && (!committed || keptPrevious))
+        ::unlinkat(folder, tempName.c_str(), 0);
+    struct stat made {};
+    if (createdTarget && !committed && ::fstatat(folder, targetName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0
+        && made.st_ino == *createdTarget && made.st_size == 0)
+        ::unlinkat(folder, targetName.c_str(), 0);  // the empty file made through the link, unused
     if (!tempPath.empty())
         setOpenHere(tempPath, false);
+    if (folder >= 0)
+        ::close(folder);
 }
 
 void TempFileBeside::recordFailure(int error)
@@ -210,30 +343,90 @@ bool TempFileBeside::syncAndClose()
 
 bool TempFileBeside::renameOver()
 {
-    if (!closed)
+    if (!closed || committed)
         return false;
     if (injectedFailure(Step::rename)) {
         recordFailure(injectedError);
         return false;
     }
-    if (::rename(tempPath.c_str(), finalTarget.c_str()) != 0) {
+    if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0) {
         recordFailure(errno);
         return false;
     }
     committed = true;
     // The rename is only durable once the folder's entry is on disk; a failure here no longer
     // threatens the old data, so it does not turn the save into a failure.
-    auto folder = finalTarget.parent_path();
-    syncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+    syncFolder(folder);
     return true;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view data)
+bool TempFileBeside::renameOverKeepingPrevious()
 {
-    TempFileBeside temp(path);
-    if (!temp.writeAll(data) || !temp.syncAndClose())
+    if (!closed || committed)
         return false;
-    return temp.renameOver();
+    if (injectedFailure(Step::rename)) {
+        recordFailure(injectedError);
+        return false;
+    }
+    struct stat there {};
+    if (::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT || ::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) != 0) {
+            recordFailure(errno);
+            return false;
+        }
+        madeNew = true;
+    } else if (S_ISDIR(there.st_mode)) {
+        recordFailure(EISDIR);  // what a plain rename would answer; a swap would hide the folder
+        return false;
+    } else if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
+        keptPrevious = true;
+    } else if (errno == EINVAL && ::renameat(folder, tempName.c_str(), folder, targetName.c_str()) == 0) {
+        // A file system that cannot swap two names: replaced for good, undoRename() cannot help.
+    } else {
+        recordFailure(errno);
+        return false;
+    }
+    committed = true;
+    syncFolder(folder);
+    return true;
+}
+
+bool TempFileBeside::undoRename()
+{
+    if (!committed)
+        return true;
+    if (keptPrevious) {
+        if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) != 0)
+            return false;
+        keptPrevious = false;
+    } else if (madeNew) {
+        if (::renameat(folder, targetName.c_str(), folder, tempName.c_str()) != 0)
+            return false;
+        madeNew = false;
+    } else {
+        return false;
+    }
+    committed = false;  // the new file is under the temporary name again and goes with this object
+    syncFolder(folder);
+    return true;
+}
+
+WriteResult replaceFile(const std::filesystem::path& path, std::string_view data, LinkRule links)
+{
+    TempFileBeside temp(path, links);
+    if (temp.writeAll(data) && temp.syncAndClose() && temp.renameOver())
+        return {};
+    return {temp.error() ? temp.error() : EIO};
+}
+
+int plantedLinkRefusal(const std::filesystem::path& path)
+{
+    Descriptor folder{::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    struct stat entry {};
+    if (folder.fd < 0 || ::fstatat(folder.fd, path.filename().c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISLNK(entry.st_mode))
+        return 0;  // no link here: whatever else is wrong, opening the file will tell
+    return isPlantedByAnotherUser(folder.fd, entry) ? EACCES : 0;
 }
 
 bool isReadOnlyFile(const std::filesystem::path& path)

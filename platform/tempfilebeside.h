@@ -6,16 +6,39 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
+
+// What a save does with a symbolic link at the name it writes.
+enum class LinkRule {
+    // A name the user gave (the data file, script output, the profile): the link is followed the
+    // way the kernel follows it when the name is opened, so that it stays a link and the file it
+    // names gets the new data. A link in a sticky world-writable folder that belongs neither to
+    // this user nor to the folder's owner is refused (EACCES), as the kernel refuses it when its
+    // protection of such folders is on; it is applied here also where the system has it off.
+    follow,
+    // A name the program made up (the backup copy): a link there is never followed; the new file
+    // replaces the link itself.
+    replace,
+};
+
+// The outcome of writing a file: the errno of the step that failed first, 0 on success.
+struct WriteResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+};
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. The file gets the
 // permissions of the file it replaces, or the usual ones for a new file.
 //
-// A target that is a symbolic link is followed to the file it names (which need not exist yet): the
-// temporary file lies beside that file and replaces it, so that the link stays a link.
+// The folder is opened once and every later step works inside it, so that a link planted under a
+// folder's name half-way cannot send the rename elsewhere. The temporary file is made with O_EXCL and
+// O_NOFOLLOW: nothing already at its name is ever written through. A user's name that holds anything
+// but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is not replaced.
 //
-// Its name is the target's with ".orvantmp-<process id>-" and six random characters appended, so
+// Its name is the target's with ".orvantmp-<process id>-" and six random characters appended (the
+// target's name shortened where that would pass the system's limit of 255 bytes for one name), so
 // that the program knows its own: a save killed half-way leaves such a file, and the next
 // replacement of the same target removes those whose process has ended (or that an earlier run
 // with this process's id left).
@@ -23,14 +46,14 @@
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
 public:
-    explicit TempFileBeside(const std::filesystem::path& target);
+    TempFileBeside(const std::filesystem::path& target, LinkRule links);
     ~TempFileBeside();
     TempFileBeside(const TempFileBeside&) = delete;
     TempFileBeside& operator=(const TempFileBeside&) = delete;
 
     bool isOpen() const { return descriptor >= 0; }
     const std::filesystem::path& path() const { return tempPath; }
-    // The file that renameOver() replaces: the target with its links followed.
+    // The file that renameOver() replaces: the target, or the file that the user's link names.
     const std::filesystem::path& target() const { return finalTarget; }
     std::ostream& stream() { return out; }
     // The errno of the step that failed first; 0 while none has.
@@ -41,32 +64,51 @@ public:
     bool syncAndClose();
     // Renames the closed file over the target and syncs the folder; false leaves the target untouched.
     bool renameOver();
+    // The same, but what the target's place held stays under the temporary name while this object
+    // lives, so that undoRename() can put it back (a backup that must not be lost when the save it
+    // belongs to fails after all); it is removed when this object ends.
+    bool renameOverKeepingPrevious();
+    // Puts back what renameOverKeepingPrevious() replaced (or removes what it made where nothing
+    // was); false when that was not possible, where the file system cannot swap two names.
+    bool undoRename();
 
     // The steps that can fail; tests make one of them fail with `error` as a full disk, a read-only
     // file system or a failing device would (nullopt: none).
     enum class Step { create, write, close, sync, rename };
     static void failStepForTesting(std::optional<Step> step, int error = EIO);
 
-    // Removes the temporary files that ended processes left beside `target` (its links followed);
+    // Removes the temporary files that ended processes left beside `target` (no link followed);
     // answers how many.
     static int removeLeftovers(const std::filesystem::path& target);
 
 private:
+    int locate(const std::filesystem::path& target, LinkRule links);
+    int create();
     void recordFailure(int error);
 
+    int folder = -1;             // the folder of the file to replace, opened as a path
+    std::string targetName;      // that file's name in the folder
+    std::string tempName;
     std::filesystem::path finalTarget;
     std::filesystem::path tempPath;
     int descriptor = -1;
     int failure = 0;
     bool closed = false;
     bool committed = false;
+    bool keptPrevious = false;   // the old file waits under the temporary name
+    bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
+    std::optional<ino_t> createdTarget;  // the empty file made through a dangling link of the user
     DescriptorBuffer buffer;
     std::ostream out{&buffer};
 };
 
-// Writes data to path without ever leaving a half-written file behind: false when any step failed,
-// and then path still holds what it held before. A symbolic link at path stays one.
-bool replaceFile(const std::filesystem::path& path, std::string_view data);
+// Writes data to path without ever leaving a half-written file behind; on failure the errno of the
+// step that failed, and path still holds what it held before.
+WriteResult replaceFile(const std::filesystem::path& path, std::string_view data, LinkRule links);
+
+// EACCES when path is a symbolic link that another user planted in a sticky world-writable folder
+// (LinkRule::follow refuses such a link; a load must not read through it either); 0 otherwise.
+int plantedLinkRefusal(const std::filesystem::path& path);
 
 // A regular file that its mode keeps from being written: no write bit at all (which holds also for
 // its owner and the superuser, who could write anyway), or none for this user. A missing file is not.

@@ -3,6 +3,7 @@
 
 #include "platform/busystate.h"
 #include "platform/dosservices.h"
+#include "platform/filefaulttext.h"
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +43,7 @@ constexpr unsigned long idleText = 2613;
 constexpr unsigned long saveText = 2614;
 constexpr unsigned long saveDialogTitleText = 2615;
 constexpr unsigned long saveFailedText = 2616;
+constexpr unsigned long readOnlyFileText = 2310;
 constexpr unsigned long frameIcon = 3002;
 
 // Separates the title's object part from the view part that the end of the run adds.
@@ -238,18 +242,30 @@ void GScriptWindow::saveOutput()
     const bool chosen = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
     const QString file = chosen ? dialog->selectedFiles().front() : QString();
     delete dialog.data();
-    if (!chosen || saveOutputTo(std::filesystem::path(file.toStdString())))
+    if (!chosen)
         return;
-    QMessageBox box(QMessageBox::Information, text(programTitleText), text(saveFailedText), QMessageBox::Ok, this);
+    const OutputSave result = saveOutputTo(std::filesystem::path(file.toStdString()));
+    if (result)
+        return;
+    QMessageBox box(result.readOnly ? QMessageBox::Warning : QMessageBox::Information, text(programTitleText),
+                    result.message, QMessageBox::Ok, this);
     box.exec();
 }
 
-bool GScriptWindow::saveOutputTo(const std::filesystem::path& file) const
+GScriptWindow::OutputSave GScriptWindow::saveOutputTo(const std::filesystem::path& file) const
 {
+    const QString name = QString::fromStdString(file.string());
+    // A rename replaces a file whatever its mode; its owner made it read-only to keep it.
+    if (isReadOnlyFile(file))
+        return {false, true, text(readOnlyFileText) + name};
     std::string output;
     for (int row = 0; row < lines->count(); ++row)
         output += lines->item(row)->text().toStdString() + "\r\n";
-    return replaceFile(file, output);
+    const WriteResult written = replaceFile(file, output, LinkRule::follow);
+    if (written)
+        return {true, false, {}};
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), std::strerror(written.error));
+    return {false, false, text(saveFailedText) + "\n" + name + "\n" + QString::fromStdString(fileFaultText(written.error))};
 }
 
 QString GScriptWindow::textToCopy() const

@@ -66,8 +66,17 @@ public:
     QListWidget* outputList() const { return lines; }
     QPushButton* button(unsigned long id) const;
 
-    // Every line followed by CR LF, written so that a failure leaves the old file as it was.
-    bool saveOutputTo(const std::filesystem::path& file) const;
+    // What became of saving the output: when it was not saved, the message for the user, naming
+    // the file and the reason.
+    struct OutputSave {
+        bool saved = false;
+        bool readOnly = false;  // refused before writing, as a read-only data file is
+        QString message;
+        explicit operator bool() const { return saved; }
+    };
+    // Every line followed by CR LF, written so that a failure leaves the old file as it was. A
+    // read-only file is not replaced; a link the user named stays one and its file is written.
+    OutputSave saveOutputTo(const std::filesystem::path& file) const;
     // What Copy puts on the clipboard: with no line selected every line followed by CR LF, else the
     // selected lines in list order, each followed by LF.
     QString textToCopy() const;

@@ -7,7 +7,7 @@
 #include "platform/tempfilebeside.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
-#include "shell/filefaulttext.h"
+#include "platform/filefaulttext.h"
 #include "shell/gjobhost.h"
 #include "shell/gmessenger.h"
 #include "shell/guithread.h"
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -103,11 +104,13 @@ bool GFileJobs::startLoad(const std::string& name)
     };
     std::error_code error;
     auto in = std::make_shared<std::ifstream>();
-    if (std::filesystem::is_regular_file(name, error))
+    const int refused = plantedLinkRefusal(name);
+    if (refused == 0 && std::filesystem::is_regular_file(name, error))
         in->open(name, std::ios::binary);
     if (!in->is_open()) {
         forgetName();
-        showMessage(host.messageOwner(), GMessenger::Severity::information, loadText(2300) + name);
+        showMessage(host.messageOwner(), GMessenger::Severity::information,
+                    withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
     if (!GMankind::checkMagic(*in)) {
@@ -119,9 +122,19 @@ bool GFileJobs::startLoad(const std::string& name)
     setCurrentFileName(name);
     waitForWorker();
     worker.post([this, in, name] {
-        const bool loaded = database.readFile(*in);
+        LoadOutcome outcome;
+        try {
+            outcome.loaded = database.readFile(*in);
+        } catch (const std::bad_alloc&) {
+            outcome.failure = ENOMEM;  // the memory for the file's records could not be reserved
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "loading %s: %s\n", name.c_str(), error.what());
+            outcome.failure = EIO;
+        }
+        if (outcome.failure != 0)
+            database.newDatabase();  // what a failed load leaves, as when the file was damaged
         in->close();
-        postToGuiThread(&guiContext, [this, loaded, name] { finishLoad(loaded, name); });
+        postToGuiThread(&guiContext, [this, outcome, name] { finishLoad(outcome, name); });
     });
     return true;
 }
@@ -137,51 +150,78 @@ bool GFileJobs::startSave(const std::string& name)
         showMessage(host.messageOwner(), GMessenger::Severity::warning, loadText(2310) + name);
         return false;
     }
-    auto temporary = std::make_shared<TempFileBeside>(name);
+    auto temporary = std::make_shared<TempFileBeside>(name, LinkRule::follow);
     if (!temporary->isOpen()) {
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
         return false;
     }
     std::error_code error;
-    const bool backUp = backupOnSave && std::filesystem::exists(name, error);
+    const bool backUp = backupOnSave && std::filesystem::exists(temporary->target(), error);
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
     worker.post([this, temporary, name, backUp]() mutable {
         SaveOutcome outcome{false, name, 0};
-        // The copy removes what earlier copies killed half-way left; without one they would stay.
-        if (!backUp)
-            TempFileBeside::removeLeftovers(backupFileName(name));
-        const bool written = database.writeFile(temporary->stream());
-        outcome.saved = written && temporary->syncAndClose();
-        // The backup copy replaces the last one only once the new data are whole on the disk, so that
-        // a save that fails leaves both files as they were; and without it the old file stays.
-        if (outcome.saved && backUp) {
-            const std::string backup = backupFileName(name).string();
-            outcome.saved = DosCopy(name, backup, outcome.failure);
-            if (outcome.saved)
-                postToGuiThread(&guiContext, [this, backup] { host.showStatus(loadText(2499) + backup); });
-            else
-                outcome.failedFile = backup;
+        try {
+            outcome = saveJob(*temporary, name, backUp);
+        } catch (const std::bad_alloc&) {
+            outcome = {false, name, ENOMEM};
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "saving %s: %s\n", name.c_str(), error.what());
+            outcome = {false, name, EIO};
         }
-        outcome.saved = outcome.saved && temporary->renameOver();
-        if (written && !outcome.saved)
-            databaseModified = 1;  // the data never reached the file
-        if (!outcome.saved && outcome.failure == 0)
-            outcome.failure = temporary->error();
+        if (!outcome.saved && outcome.failure != 0)
+            databaseModified = 1;  // written, but the data never reached the file
         temporary.reset();         // a temporary file that was not renamed is gone before anyone looks
         postToGuiThread(&guiContext, [this, name, outcome] { finishSave(name, outcome); });
     });
     return true;
 }
 
-void GFileJobs::finishLoad(bool loaded, const std::string& name)
+// On the worker. The new data and the backup copy are both whole on the disk before either takes
+// its place; the backup goes first and is put back when the data file cannot be replaced, so that
+// a save that fails leaves the data file and its backup as they were.
+GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::string& name, bool backUp)
 {
-    if (loaded) {
+    const std::filesystem::path backupName = backupFileName(name);
+    // The copy removes what earlier copies killed half-way left; without one they would stay.
+    if (!backUp)
+        TempFileBeside::removeLeftovers(backupName);
+    if (!database.writeFile(temporary.stream()))
+        return {false, name, 0};
+    if (!temporary.syncAndClose())
+        return {false, name, temporary.error()};
+    std::unique_ptr<TempFileBeside> backup;
+    if (backUp) {
+        // The backup's name is the program's choice, not the user's: a link there is replaced.
+        backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
+        const CopyFault fault = copyInto(temporary.target(), *backup);
+        if (fault.side == CopyFault::Side::source)
+            return {false, name, fault.error, true};
+        if (fault)
+            return {false, backupName.string(), fault.error};
+        if (!backup->renameOverKeepingPrevious())
+            return {false, backupName.string(), backup->error()};
+    }
+    if (!temporary.renameOver()) {
+        if (backup && !backup->undoRename())
+            std::fprintf(stderr, "%s: the older backup could not be put back\n", backupName.c_str());
+        return {false, name, temporary.error()};
+    }
+    if (backup)
+        postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
+    return {true, name, 0};
+}
+
+void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
+{
+    if (outcome.loaded) {
         host.showFileNameInTitle(name);
     } else {
-        showMessage(host.messageOwner(), GMessenger::Severity::error,
-                    withDetail(loadText(2302) + name, database.fileError()));
+        const std::string message = outcome.failure != 0
+            ? withDetail(loadText(2300) + name, fileFaultText(outcome.failure))
+            : withDetail(loadText(2302) + name, database.fileError());
+        showMessage(host.messageOwner(), GMessenger::Severity::error, message);
         setCurrentFileName("");
         host.showFileNameInTitle("");
     }
@@ -195,7 +235,8 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
         host.showFileNameInTitle(name);
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
-        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure) : database.fileError();
+        const auto access = outcome.reading ? FileAccess::read : FileAccess::write;
+        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
         showMessage(host.messageOwner(), GMessenger::Severity::error,
                     withDetail(loadText(2304) + outcome.failedFile, detail));
         setTask("");
@@ -240,7 +281,11 @@ void GFileJobs::startJob(std::function<void()> work)
 {
     waitForWorker();
     worker.post([this, work = std::move(work)] {
-        work();
+        try {
+            work();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "job: %s\n", error.what());  // the job still ends below
+        }
         postToGuiThread(&guiContext, [this] { finishJob(); });
     });
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class GJobHost;
+class TempFileBeside;
 class GMankind;
 
 // Open, save, save as and new, with the one worker thread on which loading, saving (and printing)
@@ -18,9 +19,12 @@ class GMankind;
 // notifies its views from there. A save commits pending edits on the GUI thread, then on the worker
 // writes a temporary file beside the data file, syncs it, makes the backup copy and renames the
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
-// were and the database modified, and its message says why. A read-only data file is never replaced; a data file or backup that is
-// a symbolic link stays one, and the file it names is replaced.
-// Each job ends on the GUI thread: the result is shown, the status refreshed and the busy state left.
+// were and the database modified, and its message names the file that failed and says why. A
+// read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
+// the file it names is replaced (unless another user planted the link in a shared sticky folder); a
+// link at the backup's name is replaced by the backup, never followed.
+// Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
+// included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
 public:
     static constexpr const char* taskVariable = "TASK";
@@ -59,12 +63,18 @@ public:
 
 private:
     void finishJob();
-    void finishLoad(bool loaded, const std::string& name);
+    struct LoadOutcome {
+        bool loaded = false;
+        int failure = 0;         // an errno when the load could not run to its end (no memory)
+    };
+    void finishLoad(const LoadOutcome& outcome, const std::string& name);
     struct SaveOutcome {
         bool saved = false;
-        std::string failedFile;  // the data file, or its backup when the copy failed
+        std::string failedFile;  // the data file, or its backup when the backup failed
         int failure = 0;         // the errno that stopped the save; 0 when the database refused
+        bool reading = false;    // the data file could not be read for its backup
     };
+    SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);
 
     GMankind& database;

@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -91,8 +92,10 @@ int runProgram(const std::optional<std::string>& firstArgument)
     }
     window.reset();
 
-    if (!saveAllSettings(profileName))
-        showMessage(nullptr, GMessenger::Severity::information, loadText(2392));
+    if (const SettingsSaved settings = saveAllSettings(profileName); !settings) {
+        std::fprintf(stderr, "%s\n", settings.reason.c_str());
+        showMessage(nullptr, GMessenger::Severity::information, loadText(2392) + "\n" + settings.reason);
+    }
     clearSettingsRegistrations();
     forgetListWindows();
     forgetOptionsAndSearchWindows();

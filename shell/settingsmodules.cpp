@@ -65,22 +65,22 @@ void loadAllSettings(const std::string& profileName)
     }
 }
 
-bool saveAllSettings(const std::string& profileName)
+SettingsSaved saveAllSettings(const std::string& profileName)
 {
     try {
         IProfile profile(profileName);
         try {
             runSettingsSavers(profile);
-        } catch (const IException&) {
+        } catch (const IException& saverFailure) {
             try {
                 profile.flush();
             } catch (const IException&) {
             }
-            return false;
+            return {false, saverFailure.what()};
         }
         profile.flush();
-        return true;
-    } catch (const IException&) {
-        return false;
+        return {true, {}};
+    } catch (const IException& failure) {
+        return {false, failure.what()};
     }
 }

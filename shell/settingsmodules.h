@@ -31,6 +31,13 @@ void runSettingsSavers(IProfile& profile);
 // loader silently.
 void loadAllSettings(const std::string& profileName);
 
-// Shut-down: opens the profile again, runs the savers and writes the file. False when anything
-// failed (the caller tells the user); what the savers before the failure stored is still written.
-bool saveAllSettings(const std::string& profileName);
+// Whether every setting reached the profile; when not, why, in the profile's words.
+struct SettingsSaved {
+    bool saved = false;
+    std::string reason;
+    explicit operator bool() const { return saved; }
+};
+
+// Shut-down: opens the profile again, runs the savers and writes the file. Not saved when anything
+// failed (the caller tells the user why); what the savers before the failure stored is still written.
+SettingsSaved saveAllSettings(const std::string& profileName);

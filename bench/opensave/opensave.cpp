@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
         return failure("cannot load " + input, database->fileError());
 
     if (safe) {
-        TempFileBeside temporary(output);
+        TempFileBeside temporary(output, LinkRule::follow);
         temporary.stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
         if (!database->writeFile(temporary.stream()) || !temporary.syncAndClose() || !temporary.renameOver())
             return failure("cannot save " + output, database->fileError());

@@ -1,5 +1,6 @@
 // Saving data files that are not plain writable files, as a user meets it in the running program: a
-// file made read-only, and a data file and backup reached through symbolic links.
+// file made read-only, and a data file reached through a symbolic link, with a link at the backup's
+// name that the backup replaces.
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
@@ -67,7 +68,7 @@ TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSave
     quit();
 }
 
-TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameAreSaved)
+TEST_F(SavingUnusualFiles, ALinkedDataFileStaysALinkAndALinkAtTheBackupsNameIsReplacedByTheBackup)
 {
     const fs::path real = session.dataFolder() / "real";
     fs::create_directory(real);
@@ -87,8 +88,9 @@ TEST_F(SavingUnusualFiles, ALinkedDataFileAndBackupStayLinksAndTheFilesTheyNameA
     ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(real / "family.orf") != before; }))
         << "the file the link names was not replaced";
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_TRUE(fs::is_symlink(session.dataFolder() / "family.BAK"));
-    EXPECT_EQ(readWholeFile(real / "family.BAK"), bytes);
+    EXPECT_FALSE(fs::is_symlink(session.dataFolder() / "family.BAK"));
+    EXPECT_EQ(readWholeFile(session.dataFolder() / "family.BAK"), bytes);
+    EXPECT_EQ(readWholeFile(real / "family.BAK"), "older backup");
     EXPECT_EQ(readWholeFile(real / "family.orf").substr(0, 4), "TREE");
     EXPECT_EQ(session.screen().mainWindow()->title, "Orvan Kin - " + link.string());
     quit();

@@ -3,6 +3,8 @@
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <unistd.h>
 
 TEST(IProfile, MissingKeysAndUnreadableIntegersThrow)
@@ -81,6 +83,23 @@ TEST(IProfile, DeletingAnApplicationLeavesNoOldKeys)
     IProfile again(path);
     EXPECT_EQ(again.keys("REXXSCRIPTS"), std::vector<std::string>{"1"});
     EXPECT_EQ(again.elementWithKey("1", "REXXSCRIPTS"), "c.orx");
+}
+
+// A folder in the profile's place, which also the superuser cannot write: the reason travels along.
+TEST(IProfile, AProfileThatCannotBeWrittenSaysWhy)
+{
+    TemporaryFolder folder;
+    IProfile profile((folder / "ORVAN.INI").string());
+    profile.addOrReplaceElementWithKey("MINX", 2L, "MAIN");
+    std::filesystem::create_directory(folder / "ORVAN.INI");
+    try {
+        profile.flush();
+        ADD_FAILURE() << "no exception";
+    } catch (const IException& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "profile " + (folder / "ORVAN.INI").string() + " cannot be written: " + std::strerror(EISDIR));
+    }
+    std::filesystem::remove(folder / "ORVAN.INI");
 }
 
 TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)

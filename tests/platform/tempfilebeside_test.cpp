@@ -3,11 +3,14 @@
 #include "platform/dosservices.h"
 #include "tests/support/testsupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -50,11 +53,12 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
         writeWholeFile(backup, "last good backup");
         {
             FailingStep failing(step, ENOSPC);
-            EXPECT_FALSE(replaceFile(data, "new data"));
-            int copyError = 0;
-            EXPECT_FALSE(DosCopy(data, backup, copyError));
-            EXPECT_EQ(copyError, ENOSPC);
-            TempFileBeside temp(data);
+            EXPECT_EQ(replaceFile(data, "new data", LinkRule::follow).error, ENOSPC);
+            CopyFault fault;
+            EXPECT_FALSE(DosCopy(data, backup, fault));
+            EXPECT_EQ(fault.error, ENOSPC);
+            EXPECT_EQ(fault.side, CopyFault::Side::target);
+            TempFileBeside temp(data, LinkRule::follow);
             const bool replaced = temp.writeAll("new data") && temp.syncAndClose() && temp.renameOver();
             EXPECT_FALSE(replaced);
             EXPECT_EQ(temp.error(), ENOSPC);
@@ -63,7 +67,7 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
         EXPECT_EQ(readWholeFile(backup), "last good backup");
         EXPECT_EQ(entriesIn(folder.path()), 2);
     }
-    EXPECT_TRUE(replaceFile(data, "new data"));
+    EXPECT_TRUE(replaceFile(data, "new data", LinkRule::follow));
     EXPECT_TRUE(DosCopy(data, backup));
     EXPECT_EQ(readWholeFile(backup), "new data");
     EXPECT_EQ(entriesIn(folder.path()), 2);
@@ -85,7 +89,7 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfTheSameFileLeft)
 
     // The temporary file that is open during a save is named so that it can be recognised later.
     {
-        TempFileBeside temp(data);
+        TempFileBeside temp(data, LinkRule::follow);
         const std::string name = temp.path().filename().string();
         EXPECT_EQ(name.rfind("family.orf.orvantmp-" + std::to_string(::getpid()) + "-", 0), 0u) << name;
     }
@@ -102,29 +106,32 @@ TEST(TempFileBeside, AFolderThatIsNotThereIsReportedAsSuch)
 {
     TemporaryFolder folder;
     writeWholeFile(folder / "family.orf", "data");
-    TempFileBeside temp(folder / "missing" / "family.orf");
+    TempFileBeside temp(folder / "missing" / "family.orf", LinkRule::follow);
     EXPECT_FALSE(temp.isOpen());
     EXPECT_EQ(temp.error(), ENOENT);
-    int copyError = 0;
-    EXPECT_FALSE(DosCopy(folder / "family.orf", folder / "missing" / "family.BAK", copyError));
-    EXPECT_EQ(copyError, ENOENT);
-    EXPECT_FALSE(DosCopy(folder / "absent.orf", folder / "family.BAK", copyError));
-    EXPECT_EQ(copyError, ENOENT);
+    CopyFault fault;
+    EXPECT_FALSE(DosCopy(folder / "family.orf", folder / "missing" / "family.BAK", fault));
+    EXPECT_EQ(fault.error, ENOENT);
+    EXPECT_EQ(fault.side, CopyFault::Side::target);
+    EXPECT_FALSE(DosCopy(folder / "absent.orf", folder / "family.BAK", fault));
+    EXPECT_EQ(fault.error, ENOENT);
+    EXPECT_EQ(fault.side, CopyFault::Side::source);
 }
 
-// A replaced link would leave the file it names with the old data, and the user's link gone.
-TEST(TempFileBeside, ALinkStaysALinkAndTheFileItNamesIsReplaced)
+// A user's link: replacing it would leave the file it names with the old data and the link gone.
+// A link at a name the program made up (the backup) is never the user's intent: it is replaced.
+TEST(TempFileBeside, AUsersLinkStaysALinkAndItsFileIsReplacedButALinkAtTheBackupIsReplacedItself)
 {
     TemporaryFolder folder;
     const auto real = folder / "real";
     std::filesystem::create_directory(real);
     writeWholeFile(real / "family.orf", "old data");
-    writeWholeFile(real / "family.BAK", "old backup");
+    writeWholeFile(real / "elsewhere", "a file of the user's elsewhere");
     std::filesystem::create_symlink(real / "family.orf", folder / "absolute.orf");
     std::filesystem::create_symlink("real/family.orf", folder / "relative.orf");
     std::filesystem::create_symlink("relative.orf", folder / "chain.orf");
     std::filesystem::create_symlink("real/new.orf", folder / "dangling.orf");
-    std::filesystem::create_symlink(real / "family.BAK", folder / "family.BAK");
+    std::filesystem::create_symlink(real / "elsewhere", folder / "family.BAK");
     const struct {
         const char* link;
         std::filesystem::path file;
@@ -135,24 +142,171 @@ TEST(TempFileBeside, ALinkStaysALinkAndTheFileItNamesIsReplaced)
     for (const auto& [link, file] : cases) {
         SCOPED_TRACE(link);
         const std::string bytes = std::string("new data through ") + link;
-        EXPECT_TRUE(replaceFile(folder / link, bytes));
+        EXPECT_TRUE(replaceFile(folder / link, bytes, LinkRule::follow));
         EXPECT_TRUE(std::filesystem::is_symlink(folder / link));
         EXPECT_EQ(readWholeFile(file), bytes);
     }
-    // A backup copy through a link, and the leftovers of a killed copy beside the file it names.
-    writeWholeFile(real / "family.BAK.orvantmp-999999999-a1B2c3", "half a copy");
     EXPECT_TRUE(DosCopy(folder / "absolute.orf", folder / "family.BAK"));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "family.BAK"));
-    EXPECT_EQ(readWholeFile(real / "family.BAK"), "new data through chain.orf");
-    EXPECT_EQ(entriesIn(real), 3) << "family.orf, new.orf and family.BAK, nothing left beside them";
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "family.BAK"));
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "new data through chain.orf");
+    EXPECT_EQ(readWholeFile(real / "elsewhere"), "a file of the user's elsewhere");
+    EXPECT_EQ(entriesIn(real), 3) << "family.orf, new.orf and elsewhere, nothing left beside them";
 
     // A loop of links names no file: nothing is written, and the links stay.
     std::filesystem::create_symlink("loop-b.orf", folder / "loop-a.orf");
     std::filesystem::create_symlink("loop-a.orf", folder / "loop-b.orf");
-    TempFileBeside looped(folder / "loop-a.orf");
+    TempFileBeside looped(folder / "loop-a.orf", LinkRule::follow);
     EXPECT_FALSE(looped.isOpen());
     EXPECT_EQ(looped.error(), ELOOP);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop-a.orf"));
+}
+
+// In a folder that everyone may write into (1777), a link that another user planted is followed
+// neither at the user's own name nor at the backup's, whatever the system's own protection says.
+TEST(TempFileBeside, ALinkPlantedByAnotherUserInASharedFolderIsNeverFollowed)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to plant links as the user nobody";
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));  // nobody must reach it
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto precious = folder / "precious.orf";
+    writeWholeFile(precious, "the user's other file");
+    writeWholeFile(shared / "tree.orf", "old data");
+    const std::string target = precious.string();
+    const std::string dataLink = (shared / "planted.orf").string();
+    const std::string backupLink = (shared / "tree.BAK").string();
+    ASSERT_TRUE(runAsNobody([&] {
+        return ::symlink(target.c_str(), dataLink.c_str()) == 0 && ::symlink(target.c_str(), backupLink.c_str()) == 0;
+    }));
+    ASSERT_EQ(std::filesystem::symlink_status(backupLink).type(), std::filesystem::file_type::symlink);
+
+    EXPECT_EQ(replaceFile(dataLink, "new data", LinkRule::follow).error, EACCES);
+    EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
+    EXPECT_TRUE(DosCopy(shared / "tree.orf", backupLink));
+    EXPECT_FALSE(std::filesystem::is_symlink(backupLink)) << "the planted link is replaced by the backup";
+    EXPECT_EQ(readWholeFile(backupLink), "old data");
+    EXPECT_EQ(readWholeFile(precious), "the user's other file");
+
+    // The user's own link in the same folder, and a link of the folder's owner, are followed.
+    std::filesystem::create_symlink(precious, shared / "mine.orf");
+    EXPECT_TRUE(replaceFile(shared / "mine.orf", "through my link", LinkRule::follow));
+    EXPECT_EQ(readWholeFile(precious), "through my link");
+    const uid_t nobody = *nobodyId();
+    ASSERT_EQ(::lchown(shared.c_str(), nobody, nobody), 0);
+    EXPECT_TRUE(replaceFile(dataLink, "through the owner's link", LinkRule::follow));
+    EXPECT_EQ(readWholeFile(precious), "through the owner's link");
+}
+
+// A data file its user may not read cannot be backed up: the copy blames the data file, not the backup.
+TEST(TempFileBeside, ACopyWhoseSourceCannotBeReadBlamesTheSource)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to copy as a user who may not read the file";
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0777));
+    const std::string source = (folder / "tree.orf").string();
+    const std::string target = (folder / "tree.BAK").string();
+    EXPECT_TRUE(runAsNobody([&] {
+        const int file = ::open(source.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0200);
+        if (file < 0 || ::close(file) != 0)
+            return false;
+        CopyFault fault;
+        return !DosCopy(source, target, fault) && fault.side == CopyFault::Side::source && fault.error == EACCES;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(entriesIn(folder.path()), 1);
+}
+
+// The system refuses names longer than 255 bytes; the temporary name must fit whatever the target's.
+TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
+{
+    TemporaryFolder folder;
+    std::string accented = "x";  // so that the shortened name would end inside a character
+    for (int i = 0; i < 124; ++i)
+        accented += "\u00e4";  // two bytes each
+    for (const std::string& name : {std::string(246, 'x') + ".orf", accented + ".orf", std::string(255, 'y')}) {
+        SCOPED_TRACE(name.size());
+        const auto file = folder / name;
+        writeWholeFile(file, "old");
+        {
+            TempFileBeside temp(file, LinkRule::follow);
+            ASSERT_TRUE(temp.isOpen()) << std::strerror(temp.error());
+            const std::string tempName = temp.path().filename().string();
+            EXPECT_LE(tempName.size(), 255u);
+            const std::size_t kept = tempName.find(".orvantmp-");
+            EXPECT_EQ(name.compare(0, kept, tempName, 0, kept), 0);
+            EXPECT_NE(static_cast<unsigned char>(name[kept]) & 0xC0, 0x80) << "cut inside a character";
+        }
+        EXPECT_TRUE(replaceFile(file, "new", LinkRule::follow));
+        EXPECT_EQ(readWholeFile(file), "new");
+    }
+    // A killed save of a long name is still recognised as such.
+    const std::string leftover = std::string(246, 'x').substr(0, 228) + ".orvantmp-999999999-a1B2c3";
+    writeWholeFile(folder / leftover, "half a save");
+    EXPECT_EQ(TempFileBeside::removeLeftovers(folder / (std::string(246, 'x') + ".orf")), 1);
+    EXPECT_EQ(entriesIn(folder.path()), 3);
+}
+
+// A named pipe or a folder where a file should be: nothing waits on it, nothing replaces it, and the
+// reason names what is there.
+TEST(TempFileBeside, APipeOrAFolderInAFilesPlaceIsRefusedWithItsOwnReason)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.orf").c_str(), 0600), 0);
+    std::filesystem::create_directory(folder / "folder.orf");
+    std::filesystem::create_symlink("pipe.orf", folder / "link-to-pipe.orf");
+    const struct {
+        const char* name;
+        int error;
+    } cases[] = {{"pipe.orf", ESPIPE}, {"folder.orf", EISDIR}, {"link-to-pipe.orf", ESPIPE}};
+    for (const auto& [name, error] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(replaceFile(folder / name, "data", LinkRule::follow).error, error);
+        CopyFault fault;
+        EXPECT_FALSE(DosCopy(folder / name, folder / "x.BAK", fault));
+        EXPECT_EQ(fault.side, CopyFault::Side::source);
+        EXPECT_EQ(fault.error, error);
+    }
+    EXPECT_EQ(std::filesystem::status(folder / "pipe.orf").type(), std::filesystem::file_type::fifo);
+    EXPECT_EQ(entriesIn(folder.path()), 3);
+}
+
+// The backup takes its place first and goes back when the save it belongs to fails after all.
+TEST(TempFileBeside, AReplacementThatKeepsThePreviousFileCanBeUndone)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_symlink("elsewhere", folder / "link.BAK");
+    writeWholeFile(folder / "file.BAK", "older backup");
+    for (const char* name : {"file.BAK", "new.BAK", "link.BAK"}) {
+        SCOPED_TRACE(name);
+        const auto target = folder / name;
+        const auto before = std::filesystem::symlink_status(target).type();
+        const std::string bytes = std::filesystem::is_regular_file(target) ? readWholeFile(target) : "";
+        {
+            TempFileBeside copy(target, LinkRule::replace);
+            ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose());
+            ASSERT_TRUE(copy.renameOverKeepingPrevious());
+            EXPECT_EQ(readWholeFile(target), "new backup");
+            EXPECT_TRUE(copy.undoRename());
+        }
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), before);
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_EQ(readWholeFile(target), bytes);
+        }
+        {
+            TempFileBeside copy(target, LinkRule::replace);
+            ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose() && copy.renameOverKeepingPrevious());
+        }
+        EXPECT_EQ(readWholeFile(target), "new backup");
+    }
+    EXPECT_EQ(entriesIn(folder.path()), 3) << "the kept previous files go once the copy is done";
+    std::filesystem::create_directory(folder / "dir.BAK");
+    TempFileBeside copy(folder / "dir.BAK", LinkRule::replace);
+    EXPECT_FALSE(copy.isOpen());
+    EXPECT_EQ(copy.error(), EISDIR);
 }
 
 // Decided by the mode bits, so that the owner and the superuser, who could write anyway, are held too.

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -216,20 +217,34 @@ TEST_F(ScriptWindowTest, SaveWritesTheFileUnderTheNameTheUserTyped)
     EXPECT_TRUE(closeWindow(window));
 }
 
-TEST_F(ScriptWindowTest, ASaveThatFailsSaysSo)
+// The message names the file and the reason; a read-only file is refused as a read-only data file
+// is, and keeps its bytes and its mode.
+TEST_F(ScriptWindowTest, ASaveThatFailsSaysWhichFileAndWhy)
 {
     auto window = open("say 'kept'");
     waitForTheEnd(*window);
+    const auto missing = scripts / "missing" / "folder.out";
     QString message;
     {
-        DialogAnswer<QFileDialog> save([&](QFileDialog& dialog) { chooseFile(dialog, scripts / "missing" / "folder.out"); });
+        DialogAnswer<QFileDialog> save([&](QFileDialog& dialog) { chooseFile(dialog, missing); });
         DialogAnswer<QMessageBox> failed([&](QMessageBox& box) {
             message = box.text();
             box.accept();
         });
         window->button(GScriptWindow::saveButton)->click();
     }
-    EXPECT_EQ(message, "The script output could not be saved.");
+    EXPECT_EQ(message, "The script output could not be saved.\n" + QString::fromStdString(missing.string()) + "\n"
+                           + QString::fromStdString(std::error_code(ENOENT, std::generic_category()).message()));
+
+    const auto readOnly = scripts / "read-only.out";
+    writeWholeFile(readOnly, "earlier output");
+    std::filesystem::permissions(readOnly, std::filesystem::perms(0444));
+    const auto refused = window->saveOutputTo(readOnly);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.readOnly);
+    EXPECT_EQ(refused.message, "Nothing was saved, because this file is read-only: " + QString::fromStdString(readOnly.string()));
+    EXPECT_EQ(readWholeFile(readOnly), "earlier output");
+    EXPECT_EQ(std::filesystem::status(readOnly).permissions(), std::filesystem::perms(0444));
     EXPECT_EQ(window->outputList()->count(), 1);
     EXPECT_TRUE(closeWindow(window));
 }

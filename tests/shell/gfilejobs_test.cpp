@@ -3,6 +3,7 @@
 #include "database/gmankind.h"
 #include "database/gperson.h"
 #include "platform/currentfilename.h"
+#include "platform/largeblock.h"
 #include "platform/tempfilebeside.h"
 #include "shell/gjobhost.h"
 #include "shell/mainsettings.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
@@ -24,12 +26,51 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
 {
     return std::distance(std::filesystem::directory_iterator(folder), {});
 }
+
+// Marks a file immutable (as chattr +i does) while it lives; the superuser on most file systems can.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const std::filesystem::path& file) : file(file) { set = change(FS_IMMUTABLE_FL); }
+    ~ImmutableFile()
+    {
+        if (set)
+            change(0);
+    }
+    bool isSet() const { return set; }
+
+private:
+    bool change(int flag)
+    {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        bool changed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = (flags & ~FS_IMMUTABLE_FL) | flag;
+        changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return changed;
+    }
+
+    std::filesystem::path file;
+    bool set = false;
+};
+
+struct ReservationsFailFrom {
+    explicit ReservationsFailFrom(std::size_t bytes) { LargeBlock::failFromForTesting(bytes); }
+    ~ReservationsFailFrom() { LargeBlock::failFromForTesting(0); }
+};
 
 // A view whose section of the view state is too long for the data file, so that a save is refused.
 class OversizedViewState : public GMankindObserver {
@@ -297,29 +338,207 @@ TEST_F(FileJobsTest, AReadOnlyDataFileIsReplacedNeitherBySaveNorBySaveAs)
     EXPECT_EQ(entriesIn(folder.path()), 2);
 }
 
-TEST_F(FileJobsTest, ADataFileAndABackupThatAreLinksStayLinksAndTheFilesTheyNameAreWritten)
+TEST_F(FileJobsTest, ALinkedDataFileStaysALinkButALinkAtTheBackupsNameIsReplacedByTheBackup)
 {
     makeCouple();
     const auto real = folder / "real";
     std::filesystem::create_directory(real);
     writeWholeFile(real / "family.orf", "TREE old bytes");
-    writeWholeFile(real / "family.BAK", "older backup");
+    writeWholeFile(real / "elsewhere", "another file of the user");
     std::filesystem::create_symlink("real/family.orf", folder / "family.orf");
-    std::filesystem::create_symlink("real/family.BAK", folder / "family.BAK");
+    std::filesystem::create_symlink("real/elsewhere", folder / "family.BAK");
     const std::string link = (folder / "family.orf").string();
     jobs.saveFile(link);
     waitUntilIdle();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_TRUE(std::filesystem::is_symlink(folder / "family.BAK"));
     const std::string saved = readWholeFile(real / "family.orf");
     EXPECT_EQ(saved.substr(0, 4), "TREE");
     EXPECT_NE(saved, "TREE old bytes");
-    EXPECT_EQ(readWholeFile(real / "family.BAK"), "TREE old bytes");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "family.BAK"));
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "TREE old bytes");
+    EXPECT_EQ(readWholeFile(real / "elsewhere"), "another file of the user");
     EXPECT_EQ(getCurrentFileName(), link);
     EXPECT_EQ(host.title, link);
     EXPECT_FALSE(databaseModified);
     EXPECT_EQ(entriesIn(real), 2) << "no temporary file left";
+}
+
+// A family folder that every user may write into (1777): the user nobody plants links at the
+// backup's name and at a data file's name, pointing at a file of the saving user.
+TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to plant links as the user nobody";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto precious = folder / "precious.orf";
+    writeWholeFile(precious, "the user's other file");
+    makeCouple();
+    const std::string path = (shared / "tree.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    const std::string target = precious.string();
+    const std::string backupLink = (shared / "tree.BAK").string();
+    const std::string dataLink = (shared / "planted.orf").string();
+    ASSERT_TRUE(runAsNobody([&] {
+        return ::symlink(target.c_str(), backupLink.c_str()) == 0 && ::symlink(target.c_str(), dataLink.c_str()) == 0;
+    }));
+
+    const std::string first = readWholeFile(path);
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    jobs.saveFile(path);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(readWholeFile(precious), "the user's other file");
+    EXPECT_FALSE(std::filesystem::is_symlink(backupLink));
+    EXPECT_EQ(readWholeFile(backupLink), first);
+    database.newDatabase();
+    jobs.openFile(path);
+    waitUntilIdle();
+    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+
+    // Saved under the planted name: refused with the reason, and nothing is written through it;
+    // nor is the file it names opened.
+    messenger.files = {""};
+    jobs.saveFile(dataLink);
+    waitUntilIdle();
+    messenger.files = {""};
+    jobs.openFile(dataLink);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 2u);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
+    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
+    EXPECT_EQ(readWholeFile(precious), "the user's other file");
+    EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
+    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+}
+
+// A view whose part of the save runs a step of the test on the worker, in the middle of the save.
+class DuringTheSave : public GMankindObserver {
+public:
+    explicit DuringTheSave(std::function<void()> step) : step(std::move(step)) {}
+    void writeViewState(std::string&) override { step(); }
+
+private:
+    std::function<void()> step;
+};
+
+// Something else put in the data file's place between opening and saving, before the save starts or
+// while it writes: the message names the data file, not the backup, with what is there.
+TEST_F(FileJobsTest, APipeOrAFolderInTheDataFilesPlaceIsNamedWithItsOwnReason)
+{
+    makeCouple();
+    const auto path = folder / "tree.orf";
+    writeWholeFile(folder / "tree.BAK", "older backup");
+    const std::function<void()> pipe = [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const std::function<void()> folderThere = [&] { std::filesystem::create_directory(path); };
+    const std::string isADirectory = std::error_code(EISDIR, std::generic_category()).message();
+    const struct {
+        const char* kind;
+        bool whileWriting;
+        const std::function<void()>& put;
+        std::string message;
+    } cases[] = {
+        {"named pipe before", false, pipe, loadText(2300) + path.string() + "\n" + loadText(2314)},
+        {"folder before", false, folderThere, loadText(2300) + path.string() + "\n" + isADirectory},
+        {"named pipe while writing", true, pipe, loadText(2304) + path.string() + "\n" + loadText(2314)},
+        {"folder while writing", true, folderThere, loadText(2304) + path.string() + "\n" + isADirectory},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        writeWholeFile(path, "TREE old bytes");
+        const auto replaceTheFile = [&] {
+            std::filesystem::remove(path);
+            place.put();
+        };
+        DuringTheSave swap(replaceTheFile);
+        if (place.whileWriting)
+            database.addObserver(&swap);
+        else
+            replaceTheFile();
+        messenger.shown.clear();
+        messenger.files = {""};
+        databaseModified = 1;
+        jobs.saveFile(path.string());
+        waitUntilIdle();
+        database.removeObserver(&swap);
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].text, place.message);
+        EXPECT_EQ(readWholeFile(folder / "tree.BAK"), "older backup");
+        EXPECT_TRUE(databaseModified);
+        std::filesystem::remove(path);
+        EXPECT_EQ(entriesIn(folder.path()), 1) << "no temporary file left";
+    }
+}
+
+// A rename that the system refuses after the backup took its place (an immutable data file): the
+// older backup goes back, and both files read as they did.
+TEST_F(FileJobsTest, ASaveRefusedAtTheFinalRenameLeavesTheDataFileAndTheOlderBackup)
+{
+    makeCouple();
+    const auto path = folder / "family.orf";
+    writeWholeFile(path, "TREE old bytes");
+    writeWholeFile(folder / "family.BAK", "older backup");
+    ImmutableFile immutable(path);
+    if (!immutable.isSet())
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    databaseModified = 1;
+    jobs.setTask("CLOSE");
+    jobs.saveFile(path.string());
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2304) + path.string() + "\n" + loadText(2311));
+    EXPECT_EQ(readWholeFile(path), "TREE old bytes");
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "older backup");
+    EXPECT_TRUE(databaseModified);
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(entriesIn(folder.path()), 2) << "no temporary file left";
+}
+
+TEST_F(FileJobsTest, ADataFileWithA250ByteNameIsSavedWithItsBackup)
+{
+    makeCouple();
+    const std::string path = (folder / (std::string(246, 'n') + ".orf")).string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown[0].text;
+    EXPECT_EQ(readWholeFile(path).substr(0, 4), "TREE");
+    EXPECT_EQ(readWholeFile(folder / (std::string(246, 'n') + ".BAK")), readWholeFile(path));
+    EXPECT_EQ(entriesIn(folder.path()), 2);
+}
+
+// The record store reserves room for the whole file at once; when the system refuses it, the load
+// still ends: a message, a new database, and a program that opens the next file.
+TEST_F(FileJobsTest, ALoadWhoseMemoryCannotBeReservedEndsWithAMessageAndANewDatabase)
+{
+    makeCouple();
+    const std::string good = (folder / "good.orf").string();
+    jobs.saveFile(good);
+    waitUntilIdle();
+    const std::string large = (folder / "large.orf").string();
+    writeWholeFile(large, readWholeFile(good) + std::string(2 * 1024 * 1024, '\0'));
+    {
+        ReservationsFailFrom failing(1024 * 1024);
+        jobs.openFile(large);
+        waitUntilIdle();
+    }
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::error);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + large + "\n" + loadText(2315));
+    EXPECT_EQ(database.personCount(), 1);
+    EXPECT_EQ(getCurrentFileName(), "");
+    EXPECT_EQ(host.title, "");
+
+    jobs.openFile(good);
+    waitUntilIdle();
+    EXPECT_EQ(database.personCount(), 2);
+    EXPECT_EQ(host.title, good);
 }
 
 // The system's reason goes below the message, in words a user can act on; the data file and its

@@ -84,5 +84,7 @@ TEST_F(SettingsModulesTest, AnUnreadableProfileSkipsEveryLoaderAndFailsTheSave)
     std::filesystem::create_directory(path);  // a folder where the profile should be
     loadAllSettings(path);
     EXPECT_TRUE(loaded.empty());
-    EXPECT_FALSE(saveAllSettings(path));
+    const SettingsSaved result = saveAllSettings(path);
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.reason.find(path), std::string::npos) << "the reason names the profile: " << result.reason;
 }

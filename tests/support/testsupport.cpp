@@ -1,8 +1,13 @@
 #include "tests/support/testsupport.h"
 
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
 #include <stdexcept>
 #include <vector>
 
@@ -45,4 +50,32 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
 std::filesystem::path sourceFolder()
 {
     return ORVAN_SOURCE_FOLDER;
+}
+
+std::optional<uid_t> nobodyId()
+{
+    const passwd* entry = ::getpwnam("nobody");
+    return entry ? std::optional<uid_t>(entry->pw_uid) : std::nullopt;
+}
+
+bool runAsNobody(const std::function<bool()>& work)
+{
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry || ::geteuid() != 0)
+        return false;
+    const uid_t uid = entry->pw_uid;
+    const gid_t gid = entry->pw_gid;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        // The raw calls change only this thread, the only one a forked child has.
+        const bool becameNobody = ::syscall(SYS_setresgid, gid, gid, gid) == 0
+            && ::syscall(SYS_setresuid, uid, uid, uid) == 0;
+        ::_exit(becameNobody && work() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 // A fresh folder below the system's temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
@@ -26,3 +30,12 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
 
 // The source tree's top folder, for tests that read the program's own resources.
 std::filesystem::path sourceFolder();
+
+// The user id of nobody, when this system has that user.
+std::optional<uid_t> nobodyId();
+
+// Runs `work` in a child process as the user nobody, for files that another user must own (a link
+// planted in a shared folder). False when the child could not become nobody (only the superuser
+// can) or `work` answered false. The child touches nothing but the file system: safe to call from
+// a program with threads.
+bool runAsNobody(const std::function<bool()>& work);

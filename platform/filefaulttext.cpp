@@ -1,22 +1,26 @@
-#include "shell/filefaulttext.h"
+#include "platform/filefaulttext.h"
 
 #include "platform/iresourcelibrary.h"
 
 #include <cerrno>
 #include <system_error>
 
-std::string fileFaultText(int error)
+std::string fileFaultText(int error, FileAccess access)
 {
     switch (error) {
     case 0:
         return {};
     case EACCES:
     case EPERM:
-        return loadText(2311);
+        return loadText(access == FileAccess::read ? 2316 : 2311);
     case EROFS:
         return loadText(2312);
     case ENOSPC:  // also when the file system has no free inode left
         return loadText(2313);
+    case ESPIPE:  // what the program answers for a named pipe, socket or device where a file belongs
+        return loadText(2314);
+    case ENOMEM:
+        return loadText(2315);
     default:
         return std::error_code(error, std::generic_category()).message();
     }
