@@ -237,6 +237,13 @@ void GPersonEditor::buildPersonPage(const Options& options)
     page1->setRowHeight(23, tallRowHeight, true);
     page1->setRowHeight(25, tallRowHeight, true);
     page1->setFocusProxy(name);
+    // Tab goes down the page as the fields stand: the sex button after the first names beside it,
+    // the partner button after the marriage date beside it.
+    QWidget* const stops[] = {name,          firstName,     sex,           birthDate, birthPlace,
+                              deathDate,     deathPlace,    marriageDate,  partner,   marriagePlace,
+                              divorceDate,   occupation,    address,       memo};
+    for (std::size_t k = 1; k < std::size(stops); ++k)
+        QWidget::setTabOrder(stops[k - 1], stops[k]);
     page1->setUpdatesEnabled(true);
     personPort->setWidget(page1);
 }
