@@ -10,6 +10,9 @@
 #include "windows/geventeditor.h"
 #include "windows/geventlist.h"
 #include "tests/windows/listwindowsfixture.h"
+#include "tests/windows/personeditortestsupport.h"
+
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,63 @@ TEST_F(EventsWindowFixture, ClosingWritesWhatWasJustTypedIntoTheEvent)
     closeAndDelete();
     EXPECT_EQ(database->getCurrentEvent()->getTitle(), "Marriage");
     EXPECT_EQ(databaseModified, 1);
+}
+
+// A new title typed and another row clicked at once. The editor writes its fields on a timer too;
+// whenever that ticks meanwhile (not at all, after any keystroke, or after the click was made but
+// before it is handled), the old event gets the title in one batch and the event shown is the one
+// the user aimed at in the list as it stood.
+TEST_F(EventsWindowFixture, ATitleTypedAndAnotherRowClickedShowsTheEventClickedWheneverTheTimerTicks)
+{
+    GEvent* const baptism = database->addEvent("Baptism", GDate(), GDate(), "", "");
+    GEvent* const census = database->addEvent("Census", GDate(), GDate(), "", "");
+    database->addEvent("Funeral", GDate(), GDate(), "", "");
+    const QString typed = "Zeppelin";     // sorts Baptism last: every row below it moves up one
+    constexpr int queuedClick = -2;
+    std::vector<int> ticks{-1, queuedClick};   // -1: no tick; else after that many keystrokes
+    for (int k = 0; k <= typed.size(); ++k)
+        ticks.push_back(k);
+
+    for (const int tick : ticks) {
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        database->beginChange();
+        baptism->setTitle("Baptism");
+        database->endChange(nullptr);
+        database->setCurrentEvent(baptism);
+        open();
+        GEventList* list = window->eventList();
+        GEventEditor* editor = window->eventEditor();
+        processEvents();
+        ASSERT_EQ(list->recordAt(2), census) << "the row the user aims at";
+
+        GEditField* title = editor->titleField();
+        title->setFocus();
+        title->selectAll();
+        for (int k = 0; k < typed.size(); ++k) {
+            if (tick == k)
+                editor->autoCommit();
+            QTest::keyClick(title, typed[k].toLatin1());
+            processEvents();
+        }
+        if (tick == int(typed.size()))
+            editor->autoCommit();
+        processEvents();
+        if (tick == queuedClick) {
+            // The click is on its way when the timer's turn comes.
+            const QPoint at = rowPoint(*list, 2);
+            const QPoint global = list->rowArea()->mapToGlobal(at);
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            editor->autoCommit();
+            processEvents();
+        } else {
+            clickRow(*list, 2);
+        }
+        EXPECT_EQ(editor->shownEvent(), census);
+        EXPECT_EQ(database->getCurrentEvent(), census);
+        EXPECT_EQ(baptism->getTitle(), typed.toStdString());
+        closeAndDelete();
+    }
 }
 
 TEST_F(EventsWindowFixture, TheFloatingOptionReownsTheOpenWindowAndIsNotKept)
