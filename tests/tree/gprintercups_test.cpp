@@ -30,6 +30,19 @@
 
 namespace {
 
+// A family spread over the whole chart: grandparents above, children and grandchildren below,
+// partners and siblings beside.
+void buildFamily(GMankind& mankind)
+{
+    mankind.getRootPerson()->setName("Root");
+    ASSERT_TRUE(mankind.addParents("Father", "Mother"));
+    ASSERT_TRUE(mankind.addPartner());
+    for (int child = 0; child < 3; ++child)
+        ASSERT_TRUE(mankind.addChild(1));
+    ASSERT_TRUE(mankind.addPartner());
+    ASSERT_TRUE(mankind.addChild(2));
+}
+
 // Everything in these tests goes through the system's spooler (Qt and CUPS) to a CUPS server of the
 // test's own; they skip themselves only when CUPS, cups-pdf or the PDF tools are not installed.
 class PrintingThroughCups : public testing::Test {
@@ -98,24 +111,22 @@ protected:
         return documents.empty() ? QString() : QString::fromStdString(documents.front().string());
     }
 
+    // The chart of a family spread over every side, laid out.
+    void layOutFamily()
+    {
+        ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
+        chart = std::make_unique<GTreeChart>(mankind);
+        ASSERT_TRUE(chart->rebuild());
+    }
+
     const std::string queue = "orvan-pdf-" + std::to_string(::getpid());
     PrivateCupsServer server;
     std::vector<std::string> errors;
     std::vector<std::string> statusTexts;
+    GMankind mankind;
+    std::unique_ptr<GTreeChart> chart;
 };
 
-// A family spread over the whole chart: grandparents above, children and grandchildren below,
-// partners and siblings beside.
-void buildFamily(GMankind& mankind)
-{
-    mankind.getRootPerson()->setName("Root");
-    ASSERT_TRUE(mankind.addParents("Father", "Mother"));
-    ASSERT_TRUE(mankind.addPartner());
-    for (int child = 0; child < 3; ++child)
-        ASSERT_TRUE(mankind.addChild(1));
-    ASSERT_TRUE(mankind.addPartner());
-    ASSERT_TRUE(mankind.addChild(2));
-}
 
 // Mean darkness (0 white to 255 black) of each cell of a grid over the image.
 std::vector<double> inkGrid(const QImage& picture, int columns, int rows)
@@ -160,20 +171,17 @@ TEST_F(PrintingThroughCups, TheTreeTiledOverTwoByTwoPagesComesOutAsFourPagesEach
     if (const std::string missing = missingPdfTools(); !missing.empty())
         GTEST_SKIP() << "poppler-utils is not installed (missing " << missing << ")";
     ASSERT_TRUE(server.addPdfQueue(queue)) << server.logTail();
-    GMankind mankind;
-    buildFamily(mankind);
-    GTreeChart chart(mankind);
-    ASSERT_TRUE(chart.rebuild());
+    ASSERT_NO_FATAL_FAILURE(layOutFamily());
 
     const auto printer = makePrinter();
     ASSERT_NE(indexOf(queue), 0);
-    choosePages(*printer, chart.getTreeSize(), {2, 2});
+    choosePages(*printer, chart->getTreeSize(), {2, 2});
     EXPECT_EQ(printer->getResolution(), (ISize{300, 300}));  // what cups-pdf's printer says
     const ISize page = printer->getPageSize();
     const double scaleX = printer->getScaleX();
     const double scaleY = printer->getScaleY();
 
-    ASSERT_EQ(printOnAWorker(*printer, chart), 4) << testing::PrintToString(errors);
+    ASSERT_EQ(printOnAWorker(*printer, *chart), 4) << testing::PrintToString(errors);
     EXPECT_TRUE(errors.empty()) << testing::PrintToString(errors);
     const QString pdf = printedDocument();
     ASSERT_FALSE(pdf.isEmpty());
@@ -201,7 +209,7 @@ TEST_F(PrintingThroughCups, TheTreeTiledOverTwoByTwoPagesComesOutAsFourPagesEach
             QPainter painter(&expected);
             painter.translate(printable.topLeft() - paper.topLeft());
             IGraphicContext context(painter, printable.height());
-            chart.printout().printPage(context, IRectangle(corners[k], page), scaleX, scaleY);
+            chart->printout().printPage(context, IRectangle(corners[k], page), scaleX, scaleY);
         }
         printed.push_back(inkGrid(shown, columns, rows));
         drawn.push_back(inkGrid(expected.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
@@ -225,13 +233,10 @@ TEST_F(PrintingThroughCups, NeighbouringPagesRepeatNothingAcrossTheirSeam)
     if (const std::string missing = missingPdfTools(); !missing.empty())
         GTEST_SKIP() << "poppler-utils is not installed (missing " << missing << ")";
     ASSERT_TRUE(server.addPdfQueue(queue)) << server.logTail();
-    GMankind mankind;
-    buildFamily(mankind);
-    GTreeChart chart(mankind);
-    ASSERT_TRUE(chart.rebuild());
+    ASSERT_NO_FATAL_FAILURE(layOutFamily());
     const auto printer = makePrinter();
-    choosePages(*printer, chart.getTreeSize(), {2, 1});
-    ASSERT_EQ(printOnAWorker(*printer, chart), 2) << testing::PrintToString(errors);
+    choosePages(*printer, chart->getTreeSize(), {2, 1});
+    ASSERT_EQ(printOnAWorker(*printer, *chart), 2) << testing::PrintToString(errors);
     const QString pdf = printedDocument();
     ASSERT_FALSE(pdf.isEmpty());
 
@@ -268,14 +273,11 @@ TEST_F(PrintingThroughCups, AQueueThatRefusesJobsIsReportedBeforeAnyPage)
     const std::string gone = queue + "-gone";
     ASSERT_TRUE(server.addPdfQueue(queue)) << server.logTail();
     ASSERT_TRUE(server.addPdfQueue(gone)) << server.logTail();
-    GMankind mankind;
-    buildFamily(mankind);
-    GTreeChart chart(mankind);
-    ASSERT_TRUE(chart.rebuild());
+    ASSERT_NO_FATAL_FAILURE(layOutFamily());
     const auto printer = makePrinter();
-    choosePages(*printer, chart.getTreeSize(), {2, 1});
+    choosePages(*printer, chart->getTreeSize(), {2, 1});
     ASSERT_TRUE(server.rejectJobs(queue, "Out of paper"));
-    EXPECT_EQ(printOnAWorker(*printer, chart), 0);
+    EXPECT_EQ(printOnAWorker(*printer, *chart), 0);
     EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nOut of paper"}));
     EXPECT_TRUE(statusTexts.empty()) << statusTexts.front();
     EXPECT_FALSE(printer->isJobOpen());
@@ -283,7 +285,7 @@ TEST_F(PrintingThroughCups, AQueueThatRefusesJobsIsReportedBeforeAnyPage)
     errors.clear();
     ASSERT_TRUE(printer->selectQueue(indexOf(gone))) << testing::PrintToString(errors);
     ASSERT_TRUE(server.removeQueue(gone));
-    EXPECT_EQ(printOnAWorker(*printer, chart), 0);
+    EXPECT_EQ(printOnAWorker(*printer, *chart), 0);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors.front() == "Cannot open the printer " + gone
                 || errors.front().rfind("The print job could not be started.\n", 0) == 0) << errors.front();

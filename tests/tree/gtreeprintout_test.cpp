@@ -69,7 +69,7 @@ TEST(TreePrintout, APageShowsOnlyItsOwnPartOfTheChart)
 {
     GTreeSettings::restoreDefaults();
     GMankind mankind;
-    buildFamily(mankind);
+    ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
     GTreeChart chart(mankind);
     ASSERT_TRUE(chart.rebuild());
     const GTreePrintout printout = chart.printout();
@@ -106,14 +106,7 @@ TEST(TreePrintout, ChangesOfTheTreesLookWhileAJobRunsChangeNoPage)
 {
     GTreeSettings::restoreDefaults();
     GMankind mankind;
-    GPerson* root = mankind.getRootPerson();
-    root->setName("Root");
-    root->setFirstName("Hans");
-    root->setBirthDate(GDate(5, 3, 1890));
-    ASSERT_TRUE(mankind.addPartner());
-    ASSERT_TRUE(mankind.addChild(1));
-    ASSERT_TRUE(mankind.addChild(1));
-    ASSERT_TRUE(mankind.addParents("Father", "Mother"));
+    ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
     GTreeChart chart(mankind);
     ASSERT_TRUE(chart.rebuild());
     const GTreePrintout printout = chart.printout();
