@@ -100,21 +100,26 @@ TEST_F(EventsWindowFixture, ClosingWritesWhatWasJustTypedIntoTheEvent)
 
 // A new title typed and another row clicked at once. The editor writes its fields on a timer too;
 // whenever that ticks meanwhile (not at all, after any keystroke, or after the click was made but
-// before it is handled), the old event gets the title in one batch and the event shown is the one
-// the user aimed at in the list as it stood.
+// before it is handled, also once the typing has rested), the old event gets the title in one batch
+// and the event shown is the one the user aimed at in the list as it stood.
 TEST_F(EventsWindowFixture, ATitleTypedAndAnotherRowClickedShowsTheEventClickedWheneverTheTimerTicks)
 {
     GEvent* const baptism = database->addEvent("Baptism", GDate(), GDate(), "", "");
     GEvent* const census = database->addEvent("Census", GDate(), GDate(), "", "");
     database->addEvent("Funeral", GDate(), GDate(), "", "");
     const QString typed = "Zeppelin";     // sorts Baptism last: every row below it moves up one
-    constexpr int queuedClick = -2;
-    std::vector<int> ticks{-1, queuedClick};   // -1: no tick; else after that many keystrokes
+    struct Timing {
+        int tickAfterKeystrokes = -1;     // -1: none while typing
+        bool restedTick = false;          // a tick after the typing, before the click
+        bool tickWithClick = false;       // a tick after the click was made, before it is handled
+    };
+    std::vector<Timing> timings{{}, {-1, false, true}, {-1, true, true}};
     for (int k = 0; k <= typed.size(); ++k)
-        ticks.push_back(k);
+        timings.push_back({k, false, false});
 
-    for (const int tick : ticks) {
-        SCOPED_TRACE("tick " + std::to_string(tick));
+    for (const Timing& timing : timings) {
+        SCOPED_TRACE("tick after " + std::to_string(timing.tickAfterKeystrokes) + " keystrokes, rested "
+                     + std::to_string(timing.restedTick) + ", with the click " + std::to_string(timing.tickWithClick));
         database->beginChange();
         baptism->setTitle("Baptism");
         database->endChange(nullptr);
@@ -128,21 +133,22 @@ TEST_F(EventsWindowFixture, ATitleTypedAndAnotherRowClickedShowsTheEventClickedW
         GEditField* title = editor->titleField();
         title->setFocus();
         title->selectAll();
-        for (int k = 0; k < typed.size(); ++k) {
-            if (tick == k)
+        for (int k = 0; k <= typed.size(); ++k) {
+            if (timing.tickAfterKeystrokes == k)
                 editor->autoCommit();
-            QTest::keyClick(title, typed[k].toLatin1());
+            if (k < typed.size())
+                QTest::keyClick(title, typed[k].toLatin1());
             processEvents();
         }
-        if (tick == int(typed.size()))
+        if (timing.restedTick)
             editor->autoCommit();
-        processEvents();
-        if (tick == queuedClick) {
-            // The click is on its way when the timer's turn comes.
+        if (timing.tickWithClick) {
             const QPoint at = rowPoint(*list, 2);
             const QPoint global = list->rowArea()->mapToGlobal(at);
-            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                         Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
             editor->autoCommit();
             processEvents();
         } else {
