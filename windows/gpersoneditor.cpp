@@ -168,6 +168,7 @@ void GPersonEditor::buildPersonPage(const Options& options)
     setWindowId(personPort, 10);
     personPort->setWidgetResizable(true);    // the canvas never smaller than its minimum: scroll bars then
     personPort->setFrameShape(QFrame::NoFrame);
+    personPort->setFocusPolicy(Qt::NoFocus);  // a stop that shows nothing: Tab goes to the fields
     page1 = new IMultiCellCanvas;
     setWindowId(page1, 11);
     page1->setUpdatesEnabled(false);
@@ -230,6 +231,7 @@ void GPersonEditor::buildPersonPage(const Options& options)
     page1->addToCell(memo, 3, 23, 2);
     label(39, 2128, 1, 25, 2, Qt::AlignTop);
     picture = new GPictureView(40, page1, options.relativeNames);
+    picture->setFocusPolicy(Qt::NoFocus);      // it shows no focus and takes no keys: the mouse picks
     page1->addToCell(picture, 3, 25, 2);
 
     page1->setColumnWidth(3, 0, true);
@@ -254,6 +256,7 @@ void GPersonEditor::buildFilePage(bool relativeNames)
     setWindowId(filePort, 80);
     filePort->setWidgetResizable(true);
     filePort->setFrameShape(QFrame::NoFrame);
+    filePort->setFocusPolicy(Qt::NoFocus);
     page5 = new IMultiCellCanvas;
     setWindowId(page5, 81);
     page5->setColumnWidth(1, 0, true);

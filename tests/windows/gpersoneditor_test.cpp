@@ -21,6 +21,7 @@
 
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -393,6 +394,10 @@ TEST_F(PersonEditorFixture, TheKeyboardWalksPageOneAndWorksItsButtons)
         ASSERT_EQ(QApplication::focusWidget(), stop) << "expected " << stop->metaObject()->className();
         tab();
     }
+    // Round again to the surname past the notebook's tabs, and past nothing that cannot show it.
+    ASSERT_EQ(QApplication::focusWidget(), editor->findChild<QTabBar*>());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), editor->nameField());
     editor->commit();
     EXPECT_EQ(anna->getName(), "MillerSmith");
     EXPECT_EQ(anna->getFirstName(), "John") << "Tab selects what the field holds";
