@@ -199,19 +199,24 @@ TEST_F(MainWindowPrintTest, ARefusedJobIsReportedAndEndsTheBusyState)
         (fromTheStart ? queues.queue("pdf").admission : queues.queue("pdf").answer) = refusal;
         errors.clear();
         build(queues);
-        StatusTexts status(*window->statusField());
+        std::vector<std::string> shown;
         {
-            DialogAnswer<GPrintDialog> print([](GPrintDialog& shown) { shown.printButton()->click(); });
-            window->handleCommand(command::print);
+            StatusTexts status(*window->statusField());
+            {
+                DialogAnswer<GPrintDialog> print([](GPrintDialog& dialog) { dialog.printButton()->click(); });
+                window->handleCommand(command::print);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 30000));
+            shown = status.seen();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 30000));
         EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nThe printer is not accepting jobs."}));
         EXPECT_TRUE(printButtonEnabled());
-        const std::vector<std::string> shown = status.seen();
         const auto counted = std::count_if(shown.begin(), shown.end(),
                                            [](const std::string& text) { return text.rfind("Printing page", 0) == 0; });
         EXPECT_EQ(counted, fromTheStart ? 0 : 1);
         window.reset();
+        printer = nullptr;
+        printerObject.reset();   // before its queues go
     }
 }
 
