@@ -5,6 +5,7 @@
 #include "platform/gui/igraphiccontext.h"
 #include "platform/gui/iwindowid.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -169,6 +170,52 @@ void GToolButton::leaveEvent(QEvent* event)
     update();
 }
 
+void GToolButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (disabled || event->isAutoRepeat())
+        return;
+    spaceHeld = true;
+    pressedLook = true;
+    repaint();
+}
+
+void GToolButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !spaceHeld)
+        return;
+    spaceHeld = false;
+    pressedLook = false;
+    if (!disabled)
+        click();
+    repaint();
+}
+
+void GToolButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void GToolButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (spaceHeld) {               // Space let go elsewhere clicks nothing
+        spaceHeld = false;
+        pressedLook = false;
+    }
+    update();
+}
+
 void GToolButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -216,4 +263,11 @@ void GToolButton::paintEvent(QPaintEvent*)
     context.setPenColor(b);
     context.drawLine({right, top}, {0, top});
     context.drawLine({0, top}, {0, 0});
+
+    if (hasFocus() && right > 4 && top > 4) {
+        context.setPenColor(QColor(Qt::black));
+        context.setPenType(IGraphicContext::PenType::dotted);
+        context.setDrawOperation(IGraphicContext::DrawOperation::frame);
+        context.drawRectangle(IRectangle(2, 2, right - 2, top - 2));
+    }
 }

@@ -58,6 +58,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A button that takes the keyboard focus (a tab stop) shows it with a dotted frame, and Space
+    // works it as button 1 does: down while held, clicked when let go.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString label;
@@ -67,6 +73,7 @@ private:
     bool toggle = false;
     bool down = false;
     bool tracking = false;
+    bool spaceHeld = false;
     bool pressedLook = false;
     bool hovered = false;
     std::optional<IGBitmap> bitmap;

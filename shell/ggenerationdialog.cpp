@@ -113,8 +113,31 @@ GGenerationDialog::GGenerationDialog(QWidget* owner, const std::string& explanat
 void GGenerationDialog::limitChosen(bool withLimit)
 {
     spin->setEnabled(withLimit);
-    if (withLimit)
-        spin->setFocus();
+    if (!withLimit)
+        return;
+    focusLimitField();
+    // An arrow key that chose the limit moves the focus onto that radio button after the choice:
+    // the field takes it back once the key has been handled.
+    QMetaObject::invokeMethod(this, [this] {
+        if (limit->isChecked())
+            focusLimitField();
+    }, Qt::QueuedConnection);
+}
+
+void GGenerationDialog::focusLimitField()
+{
+    spin->setFocus();
+    spin->selectAll();   // digits typed next replace the number shown
+}
+
+void GGenerationDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Whoever gave the dialog the focus before showing it, the keys go to the choice made.
+    if (limit->isChecked())
+        focusLimitField();
+    else
+        noLimit->setFocus();
 }
 
 void GGenerationDialog::accepted()

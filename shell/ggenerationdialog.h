@@ -25,8 +25,12 @@ public:
     QRadioButton* limitButton() const { return limit; }
     QSpinBox* limitField() const { return spin; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void limitChosen(bool withLimit);
+    void focusLimitField();
     void accepted();
 
     QPlainTextEdit* explanationText;

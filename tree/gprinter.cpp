@@ -235,6 +235,11 @@ IGraphicContext* GPrinter::startJob()
         reportError(loadText(cannotOpenText) + queue->getName());
         return nullptr;
     }
+    // A queue that refuses jobs says so before the first page is drawn, not after the last.
+    if (const ISubmission admitted = spooler.admission(queue->record()); !admitted.accepted) {
+        reportRefusal(admitted.reason);
+        return nullptr;
+    }
     newDevice->setDocName(QString::fromStdString(jobName()));
     newDevice->setCreator(QString::fromUtf8(jobComment));
     auto document = spooler.startDocument(*newDevice, queue->record());
@@ -269,6 +274,11 @@ bool GPrinter::endJob()
     const ISubmission submission = written ? document->submit() : ISubmission{};
     if (submission.accepted)
         return true;
-    reportError(loadText(cannotStartText) + (submission.reason.empty() ? "" : "\n" + submission.reason));
+    reportRefusal(submission.reason);
     return false;
+}
+
+void GPrinter::reportRefusal(const std::string& reason) const
+{
+    reportError(loadText(cannotStartText) + (reason.empty() ? "" : "\n" + reason));
 }

@@ -85,8 +85,8 @@ public:
     std::string jobName() const;
 
     // Opens the print job on the selected queue and gives its graphic context (owned here), or null
-    // when no queue is selected or the job cannot be opened (reported). While a job is open the same
-    // context is given back.
+    // when no queue is selected or the job cannot be opened or the queue refuses jobs (reported).
+    // While a job is open the same context is given back.
     IGraphicContext* startJob();
     bool isJobOpen() const { return context != nullptr; }
     void newPage();
@@ -96,6 +96,8 @@ public:
 
 private:
     void reportError(const std::string& text) const;
+    // Text 2426, with the spooler's reason on a line of its own when it gives one.
+    void reportRefusal(const std::string& reason) const;
     bool openDevice(QPrinter& device, const GPrinterQueue& queue);
 
     IPrintSpooler& spooler;

@@ -21,9 +21,13 @@ void GTreePrintout::printPage(IGraphicContext& context, const IRectangle& page, 
     if (!chart.hasChart())
         return;
     context.setWorldTransform(xScale, yScale, -page.minX, -page.minY);
+    // Pages step by the page size: what lies beyond this page belongs to its neighbours, and a
+    // device's margins would otherwise print it a second time.
+    context.setClipRectangle(IRectangle(IPoint{0, 0}, page.size()));
     context.setMixMode(IGraphicContext::MixMode::overpaint);
     context.setDrawOperation(IGraphicContext::DrawOperation::frame);
     const IPoint low{truncatedToInt(page.minX / xScale), truncatedToInt(page.minY / yScale)};
     const IPoint high{truncatedToInt(page.maxX / xScale), truncatedToInt(page.maxY / yScale)};
     GTreeDrawing(context, chart, style).drawChart(GTreeDrawing::cullRectangle(IRectangle(low, high), chart));
+    context.clearClip();
 }

@@ -19,7 +19,8 @@ public:
     ISize chartSize() const { return chart.chartSize(); }
 
     // The whole chart in black onto a printer page: `page` is in scaled chart units and its lower
-    // left corner is the page's offset, so chart point p lands at p x scale - corner. Any thread.
+    // left corner is the page's offset, so chart point p lands at p x scale - corner, and what falls
+    // outside the page's size from the device's lower-left corner is cut off. Any thread.
     void printPage(IGraphicContext& context, const IRectangle& page, double xScale, double yScale) const;
 
 private:

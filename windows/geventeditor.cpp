@@ -147,6 +147,7 @@ void GEventEditor::fillFields()
         setFieldsWritable(false);
         participants->disable();
         unusedPage->disable();
+        atLastTick = fieldContents();
         return;
     }
     title->GEntryField::setText(qStringFromUtf8(event->getTitle()));
@@ -156,6 +157,7 @@ void GEventEditor::fillFields()
         field->setModified(false);
     firstDate->setDate(event->getFirstDate());
     secondDate->setDate(event->getSecondDate());
+    atLastTick = fieldContents();
     // While the program is busy everything stays locked; unlocking opens it again.
     if (disabled)
         return;
@@ -190,10 +192,25 @@ void GEventEditor::setFieldsWritable(bool writable)
     }
 }
 
+// Edits are written once they have rested from one tick to the next. A title still being typed,
+// or typed just before a click in the event list, thus goes in with that click, which the list
+// reads against the order the user saw: written by a tick in between, it would re-sort the list
+// first, and the click would meet the event that moved onto the row instead of the one aimed at.
 void GEventEditor::autoCommit()
 {
-    if (isVisible() && !disabled)
-        showEvent(shownEvent());
+    if (!isVisible() || disabled)
+        return;
+    const FieldContents now = fieldContents();
+    if (now != atLastTick) {
+        atLastTick = now;
+        return;
+    }
+    showEvent(shownEvent());
+}
+
+GEventEditor::FieldContents GEventEditor::fieldContents() const
+{
+    return {title->text(), firstDate->date(), secondDate->date(), firstText->text(), secondText->text()};
 }
 
 // ---- the busy state -----------------------------------------------------------------------------

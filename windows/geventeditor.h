@@ -2,6 +2,7 @@
 
 #include "controls/gdragdropprovider.h"
 #include "controls/gtabbednotebook.h"
+#include "database/gdate.h"
 #include "database/gmankindobserver.h"
 #include "platform/gui/icommandhandler.h"
 #include "windows/groledialog.h"
@@ -48,7 +49,8 @@ public:
     // same event again only commits. GUI thread.
     void showEvent(GEvent* event);
     GEvent* shownEvent() const;
-    // The timer's work: commits while the window is shown and the editor is not locked.
+    // The timer's work: commits while the window is shown and the editor is not locked, once the
+    // fields have rested since the tick before (see autoCommit in the source).
     void autoCommit();
     // The busy state.
     void disable();
@@ -98,6 +100,17 @@ private:
     bool disabled = false;
 
     IMultiCellCanvas* page1;
+    // What the fields hold, to tell whether the user changed them between two ticks.
+    struct FieldContents {
+        QString title;
+        GDate firstDate;
+        GDate secondDate;
+        QString firstText;
+        QString secondText;
+        bool operator==(const FieldContents&) const = default;
+    };
+    FieldContents fieldContents() const;
+
     GEditField* title;
     GDateField* firstDate;
     GDateField* secondDate;
@@ -106,5 +119,6 @@ private:
     GParticipantList* participants;
     GHintContainer* unusedPage;
     QTimer timer;
+    FieldContents atLastTick;       // as filled, or as the last tick found them
     QPointer<GRoleDialog> lastRoleDialog;
 };

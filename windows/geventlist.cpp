@@ -120,7 +120,7 @@ void GEventList::headerClicked(int clicked)
 
 void GEventList::rowClicked(int row)
 {
-    if (GEvent* event = recordAt(row))
+    if (GEvent* event = shownRecordAt(row))
         database().setCurrentEvent(event);
 }
 
@@ -140,7 +140,7 @@ QMenu* GEventList::emptyAreaMenu()
 GEvent* GEventList::eventAt(QPoint point)
 {
     const int row = rowAtPoint(point);
-    GEvent* event = recordAt(row);
+    GEvent* event = shownRecordAt(row);
     if (event)
         rowClicked(row);            // the dragged event becomes current
     return event;

@@ -168,6 +168,7 @@ void GPersonEditor::buildPersonPage(const Options& options)
     setWindowId(personPort, 10);
     personPort->setWidgetResizable(true);    // the canvas never smaller than its minimum: scroll bars then
     personPort->setFrameShape(QFrame::NoFrame);
+    personPort->setFocusPolicy(Qt::NoFocus);  // a stop that shows nothing: Tab goes to the fields
     page1 = new IMultiCellCanvas;
     setWindowId(page1, 11);
     page1->setUpdatesEnabled(false);
@@ -230,6 +231,7 @@ void GPersonEditor::buildPersonPage(const Options& options)
     page1->addToCell(memo, 3, 23, 2);
     label(39, 2128, 1, 25, 2, Qt::AlignTop);
     picture = new GPictureView(40, page1, options.relativeNames);
+    picture->setFocusPolicy(Qt::NoFocus);      // it shows no focus and takes no keys: the mouse picks
     page1->addToCell(picture, 3, 25, 2);
 
     page1->setColumnWidth(3, 0, true);
@@ -237,6 +239,13 @@ void GPersonEditor::buildPersonPage(const Options& options)
     page1->setRowHeight(23, tallRowHeight, true);
     page1->setRowHeight(25, tallRowHeight, true);
     page1->setFocusProxy(name);
+    // Tab goes down the page as the fields stand: the sex button after the first names beside it,
+    // the partner button after the marriage date beside it.
+    QWidget* const stops[] = {name,          firstName,     sex,           birthDate, birthPlace,
+                              deathDate,     deathPlace,    marriageDate,  partner,   marriagePlace,
+                              divorceDate,   occupation,    address,       memo};
+    for (std::size_t k = 1; k < std::size(stops); ++k)
+        QWidget::setTabOrder(stops[k - 1], stops[k]);
     page1->setUpdatesEnabled(true);
     personPort->setWidget(page1);
 }
@@ -247,6 +256,7 @@ void GPersonEditor::buildFilePage(bool relativeNames)
     setWindowId(filePort, 80);
     filePort->setWidgetResizable(true);
     filePort->setFrameShape(QFrame::NoFrame);
+    filePort->setFocusPolicy(Qt::NoFocus);
     page5 = new IMultiCellCanvas;
     setWindowId(page5, 81);
     page5->setColumnWidth(1, 0, true);
@@ -697,108 +707,4 @@ void GPersonEditor::eventDropped(GEvent* event)
     }
     database.endChange(this);
     events->showPerson(person);
-}
-
-// ---- the database -------------------------------------------------------------------------------
-
-void GPersonEditor::personsChanged(GMankindObserver* source)
-{
-    if (source == this)
-        return;
-    GPerson* const person = shownPerson();
-    if (!person || !person->isChangedInCurrentBatch())
-        return;
-    if (!calledOnGuiThread()) {
-        replaceShown(person);
-        return;
-    }
-    // Another view changed the person: show it anew, dropping what was not committed.
-    {
-        std::scoped_lock lock(viewLock);
-        shown = nullptr;
-    }
-    setPerson(person);
-}
-
-void GPersonEditor::commitEdits()
-{
-    // Off the GUI thread (a save job) the edits were committed before the job began, and the
-    // controls have been locked since.
-    if (calledOnGuiThread())
-        setPerson(shownPerson());
-}
-
-void GPersonEditor::structureChanged()
-{
-    if (calledOnGuiThread())
-        showLastPartnership();
-    else
-        replaceShown(shownPerson());
-}
-
-void GPersonEditor::currentPersonChanged(GPerson*, GPerson* newPerson)
-{
-    if (!calledOnGuiThread()) {
-        replaceShown(newPerson);
-        return;
-    }
-    setPerson(newPerson);
-    if (autoFocus) {
-        setCurrentWidget(personPort);
-        page1->setFocus();
-    }
-}
-
-void GPersonEditor::rootPersonChanged(GPerson*, GPerson*)
-{
-    personsReloaded({});
-}
-
-void GPersonEditor::personsCleared()
-{
-    // The persons are about to be deleted: no commit, and the controls keep what they show. The
-    // events list, which reads the person when it paints, lets go at once.
-    {
-        std::scoped_lock lock(viewLock);
-        shown = nullptr;
-        partnership = 0;
-    }
-    events->showPerson(nullptr);
-}
-
-void GPersonEditor::personAdded(GPerson*, bool more)
-{
-    GPerson* const person = shownPerson();
-    const bool onGuiThread = calledOnGuiThread();
-    if (more || person) {
-        if (onGuiThread)
-            showLastPartnership();
-        else
-            replaceShown(person);
-    } else if (onGuiThread) {
-        setPerson(database.getCurrentPerson());
-    } else {
-        replaceShown(database.getCurrentPerson());
-    }
-}
-
-void GPersonEditor::personsReloaded(const GPersonSequence&)
-{
-    GPerson* person = shownPerson();
-    if (!person)
-        person = database.getCurrentPerson();
-    if (calledOnGuiThread())
-        setPerson(person);
-    else
-        replaceShown(person);
-}
-
-void GPersonEditor::eventsCleared()
-{
-    if (calledOnGuiThread()) {
-        // The events go once this returns; the list then reads the person's events again.
-        QMetaObject::invokeMethod(events, [list = events] { list->refresh(); }, Qt::QueuedConnection);
-        return;
-    }
-    events->showPerson(nullptr);         // a load or an import: the list lets go until the refill
 }

@@ -13,18 +13,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-
-
-} // namespace
+#include <QWindow>
 
 GRoleDialog::GRoleDialog(unsigned long windowId, QWidget* owner, const GPerson& person, const std::string& givenRole)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowId(this, windowId);
     setWindowTitle(QString());
+    // The window system names a window whose title is empty after the program (or "Unnamed
+    // Window"): a blank title leaves the bar without text.
+    create();
+    windowHandle()->setTitle(QStringLiteral(" "));
     setModal(true);
 
     IMultiCellCanvas::setDefaultCell({8, 8});

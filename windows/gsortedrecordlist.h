@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,15 @@ public:
     {
         std::scoped_lock lock(listLock);
         return row >= 1 && row <= int(records.size()) ? records[std::size_t(row - 1)] : nullptr;
+    }
+    // The record on a row as the list last showed it, or null: what a click on that row means. A
+    // batch that re-sorts the copy between a paint and a click (a timer writing an editor's fields
+    // as the user clicks) must not hand the click the record that has just moved onto the row.
+    Record* shownRecordAt(int row) const
+    {
+        std::scoped_lock lock(listLock);
+        const std::vector<Record*>& shown = orderBeforeSettling ? *orderBeforeSettling : records;
+        return row >= 1 && row <= int(shown.size()) ? shown[std::size_t(row - 1)] : nullptr;
     }
     // The row of a record, found by identity, or 0.
     int rowOf(const Record* record) const
@@ -81,7 +91,10 @@ protected:
     // copy nor the texts of its records change underneath.
     bool beginRows(int) override
     {
-        return paintLocks.hold(mankind.lock(), listLock, [this] { return !records.empty(); });
+        return paintLocks.hold(mankind.lock(), listLock, [this] {
+            orderBeforeSettling.reset();   // what is painted now is what the user sees
+            return !records.empty();
+        });
     }
     void endRows() override { paintLocks.release(); }
     // The record of a row while painting (between beginRows and endRows), or null.
@@ -97,6 +110,7 @@ protected:
         {
             std::scoped_lock lock(listLock);
             records.clear();
+            orderBeforeSettling.reset();
         }
         doWidgetWork(this, [this] { refresh(); });
     }
@@ -109,6 +123,7 @@ protected:
             const auto place = std::upper_bound(records.begin(), records.end(), record,
                                                 [this](const Record* a, const Record* b) { return compareRecords(*a, *b) < 0; });
             records.insert(place, record);
+            orderBeforeSettling.reset();
         }
         if (layOut)
             doWidgetWork(this, [this] { refresh(); });
@@ -119,6 +134,7 @@ protected:
     {
         std::scoped_lock lock(listLock);
         records.assign(sequence.begin(), sequence.end());
+        orderBeforeSettling.reset();
     }
 
     // Sorts the whole copy (records that compare equal keep their order) and lays the list out.
@@ -127,6 +143,7 @@ protected:
     {
         {
             std::scoped_lock lock(mankind.lock(), listLock);
+            orderBeforeSettling.reset();
             if (change)
                 change();
             if (records.empty())
@@ -152,6 +169,8 @@ protected:
             std::scoped_lock lock(mankind.lock(), listLock);
             for (std::size_t i = 1; i < records.size(); ++i)
                 for (std::size_t j = i; j > 0 && compareRecords(*records[j], *records[j - 1]) < 0; --j) {
+                    if (!orderBeforeSettling)
+                        orderBeforeSettling = records;   // still on the screen until the next paint
                     std::swap(records[j], records[j - 1]);
                     moved = true;
                 }
@@ -234,5 +253,8 @@ private:
     GMankind& mankind;
     mutable std::recursive_mutex listLock;
     std::vector<Record*> records;
+    // The order before batches moved records, until the list is painted anew; only a permutation
+    // of `records`, and dropped whenever records come or go.
+    std::optional<std::vector<Record*>> orderBeforeSettling;
     ListPaintLocks paintLocks;
 };

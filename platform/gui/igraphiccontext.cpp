@@ -66,6 +66,13 @@ QPoint IGraphicContext::devicePoint(IPoint point) const
     return {int(std::lround(exact.x())), int(std::lround(exact.y()))};
 }
 
+void IGraphicContext::setClipRectangle(const IRectangle& pixels)
+{
+    paint->setClipRect(QRect(pixels.minX, height - pixels.maxY, pixels.width(), pixels.height()), Qt::ReplaceClip);
+}
+
+void IGraphicContext::clearClip() { paint->setClipping(false); }
+
 QRect IGraphicContext::deviceRect(const IRectangle& rectangle) const
 {
     const QPoint a = devicePoint(rectangle.bottomLeft());

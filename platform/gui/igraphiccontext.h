@@ -89,6 +89,12 @@ public:
     // The bitmap with its lower-left pixel at `lowerLeft`, scaled with the world transform.
     void drawBitmap(const QPixmap& bitmap, IPoint lowerLeft);
 
+    // Cuts off everything drawn from now on outside a block of device pixels (y-up, not transformed):
+    // columns minX to maxX - 1 and rows minY to maxY - 1, so that blocks side by side share no pixel.
+    // Replaces an earlier cut; the cuts of single strings lie within it.
+    void setClipRectangle(const IRectangle& pixels);
+    void clearClip();
+
     // The device pixel (Qt's y-down coordinates) where a point lands.
     QPoint devicePoint(IPoint point) const;
     int deviceHeight() const { return height; }

@@ -7,6 +7,7 @@
 #include <cups/cups.h>
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 void IJobProperties::applyTo(QPrinter& device) const
@@ -72,6 +73,26 @@ const char* sidesOption(QPrinter::DuplexMode duplex, QPageLayout::Orientation or
     return "one-sided";
 }
 
+// What the queue's administrator said when the queue stopped taking jobs; may be empty.
+std::string stateMessage(const cups_dest_t& dest)
+{
+    const char* uri = cupsGetOption("printer-uri-supported", dest.num_options, dest.options);
+    if (!uri)
+        return {};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-state-message");
+    std::string message;
+    if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+        if (ipp_attribute_t* attribute = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            if (const char* text = ippGetString(attribute, 0, nullptr))
+                message = text;
+        ippDelete(response);
+    }
+    return message;
+}
+
 // Qt's print support for the queues and their devices, CUPS for what Qt does not tell.
 class SystemPrintSpooler : public IPrintSpooler {
 public:
@@ -103,6 +124,21 @@ public:
         }
         cupsFreeDests(1, dest);
         return dotsPerInch > 0 ? dotsPerInch : 0;
+    }
+
+    ISubmission admission(const IQueueRecord& queue) override
+    {
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.name.c_str(), nullptr);
+        if (!dest) {
+            const char* reason = cupsLastErrorString();
+            return {false, reason ? reason : ""};
+        }
+        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        ISubmission answer{!accepting || std::string_view(accepting) != "false", {}};
+        if (!answer.accepted)
+            answer.reason = stateMessage(*dest);
+        cupsFreeDests(1, dest);
+        return answer;
     }
 
     bool openDevice(QPrinter& device, const IQueueRecord& queue) override

@@ -60,6 +60,10 @@ public:
     virtual std::string defaultQueueName() { return {}; }
     // The queue's default resolution in dots per inch; 0 when the spooler reports none.
     virtual int defaultResolution(const IQueueRecord&) { return 0; }
+    // Whether the queue takes a new job now: refused, with the spooler's reason, when it has gone or
+    // rejects jobs. A job asks before it draws its first page; the queue may still refuse the
+    // finished document.
+    virtual ISubmission admission(const IQueueRecord&) { return {true, {}}; }
     // Directs a fresh device at the queue with the queue's defaults: false when the queue cannot be
     // opened (it has gone, or its printer is unknown).
     virtual bool openDevice(QPrinter& device, const IQueueRecord& queue) = 0;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,35 @@ TEST(GenerationDialog, MaximumZeroStillOffersTheLimitZero)
     EXPECT_EQ(dialog.limitField()->maximum(), 0);
     EXPECT_EQ(runAndPress(dialog, QString::fromStdString(loadText(2850))), 1);
     EXPECT_EQ(dialog.result(), 0);
+}
+
+// Keys alone, with the dialog given the focus before it shows (as the main window does): whenever
+// the limit is chosen, at the start or with an arrow key, the limit field has the focus, digits
+// typed replace its number and Enter applies them.
+TEST(GenerationDialog, TheKeyboardChoosesAndTypesTheLimit)
+{
+    useProgramResources();
+    struct Case {
+        const char* what;
+        std::int16_t initialLimit;
+        std::vector<Qt::Key> toTheLimit;
+    };
+    const Case cases[] = {{"a limit set already", 2, {}}, {"no limit, then Down", -1, {Qt::Key_Down}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GGenerationDialog dialog(nullptr, "Explanation", 5, c.initialLimit, "Ancestors");
+        dialog.setFocus();
+        const int answer = runModally<GGenerationDialog>(dialog, [&c](GGenerationDialog& shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+            for (const Qt::Key key : c.toTheLimit)
+                QTest::keyClick(shown.windowHandle(), key);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown.focusWidget() == shown.limitField(); }, 30000));
+            QTest::keyClick(shown.windowHandle(), Qt::Key_4);
+            QTest::keyClick(shown.windowHandle(), Qt::Key_Return);
+        });
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(dialog.result(), 4);
+    }
 }
 
 // What the user sees: the group box framed and titled around the explanation, the choices close

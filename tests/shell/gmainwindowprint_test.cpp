@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -185,20 +186,38 @@ TEST_F(MainWindowPrintTest, PrintingTwoByTwoPagesKeepsTheWindowBusyAndCountsTheP
     EXPECT_EQ(status.seen().back().rfind("Printing page", 0), std::string::npos) << "the counts come back";
 }
 
-// A document the queue refuses is reported and the window leaves its busy state all the same.
+// A queue that refuses the job is reported and the window leaves its busy state all the same: a
+// queue that refuses jobs from the start before any page is counted on the status line, one that
+// refuses only the finished document after the pages.
 TEST_F(MainWindowPrintTest, ARefusedJobIsReportedAndEndsTheBusyState)
 {
-    PdfSpooler queues(folder.path());
-    queues.addQueue("pdf");
-    queues.queue("pdf").answer = {false, "The printer is not accepting jobs."};
-    build(queues);
-    {
-        DialogAnswer<GPrintDialog> print([](GPrintDialog& shown) { shown.printButton()->click(); });
-        window->handleCommand(command::print);
+    for (const bool fromTheStart : {true, false}) {
+        SCOPED_TRACE(fromTheStart ? "refused from the start" : "refused at submission");
+        PdfSpooler queues(folder.path());
+        queues.addQueue("pdf");
+        const ISubmission refusal{false, "The printer is not accepting jobs."};
+        (fromTheStart ? queues.queue("pdf").admission : queues.queue("pdf").answer) = refusal;
+        errors.clear();
+        build(queues);
+        std::vector<std::string> shown;
+        {
+            StatusTexts status(*window->statusField());
+            {
+                DialogAnswer<GPrintDialog> print([](GPrintDialog& dialog) { dialog.printButton()->click(); });
+                window->handleCommand(command::print);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 30000));
+            shown = status.seen();
+        }
+        EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nThe printer is not accepting jobs."}));
+        EXPECT_TRUE(printButtonEnabled());
+        const auto counted = std::count_if(shown.begin(), shown.end(),
+                                           [](const std::string& text) { return text.rfind("Printing page", 0) == 0; });
+        EXPECT_EQ(counted, fromTheStart ? 0 : 1);
+        window.reset();
+        printer = nullptr;
+        printerObject.reset();   // before its queues go
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 30000));
-    EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nThe printer is not accepting jobs."}));
-    EXPECT_TRUE(printButtonEnabled());
 }
 
 } // namespace

@@ -121,6 +121,21 @@ TEST_F(PrintJob, AJobThatTheQueueRefusesIsReported)
     EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started."}));
 }
 
+// A queue that refuses jobs from the start is reported before the first page is drawn or counted,
+// and the job draws nothing.
+TEST_F(PrintJob, AQueueThatRefusesJobsIsReportedBeforeAnyPage)
+{
+    chooseChart({3000, 2000});
+    spooler.queue("pdf").admission = {false, "Rejecting Jobs"};
+    EXPECT_EQ(recordingJob().run(), 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"The print job could not be started.\nRejecting Jobs"}));
+    EXPECT_TRUE(pages.empty());
+    EXPECT_TRUE(statusTexts.empty());
+    EXPECT_EQ(spooler.submitted, 0);
+    EXPECT_FALSE(printer->isJobOpen());
+    EXPECT_FALSE(std::filesystem::exists(spooler.outputOf("pdf")));
+}
+
 // The tree of a family printed on a worker thread, as the program does it, at scale 4 over the pages
 // it needs.
 TEST_F(PrintJob, PrintsTheTreeOnAWorkerThread)

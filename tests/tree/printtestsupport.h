@@ -32,6 +32,7 @@ public:
         std::filesystem::path output;  // empty: <folder>/<name>.pdf
         int resolution = 0;        // the default the queue reports; 0: none
         ISubmission answer{true, {}};  // what the queue says to a finished document
+        ISubmission admission{true, {}};  // what it says when a job starts
     };
 
     explicit PdfSpooler(std::filesystem::path folder) : folder(std::move(folder)) {}
@@ -59,6 +60,8 @@ public:
     std::string defaultQueueName() override { return defaultQueue; }
 
     int defaultResolution(const IQueueRecord& record) override { return queue(record.name).resolution; }
+
+    ISubmission admission(const IQueueRecord& record) override { return queue(record.name).admission; }
 
     bool openDevice(QPrinter& device, const IQueueRecord& record) override
     {

@@ -212,9 +212,16 @@ bool PrivateCupsServer::addRawQueue(const std::string& name)
     return daemon && runAdministration(lpadmin, {"-p", name, "-E", "-v", "file:///dev/null"});
 }
 
-bool PrivateCupsServer::rejectJobs(const std::string& name)
+bool PrivateCupsServer::rejectJobs(const std::string& name, const std::string& reason)
 {
-    return daemon && runAdministration(cupsreject, {name});
+    if (reason.empty())
+        return daemon && runAdministration(cupsreject, {name});
+    return daemon && runAdministration(cupsreject, {"-r", reason, name});
+}
+
+bool PrivateCupsServer::removeQueue(const std::string& name)
+{
+    return daemon && runAdministration(lpadmin, {"-x", name});
 }
 
 bool PrivateCupsServer::waitForJobs(const std::string& queue, int timeoutMs)

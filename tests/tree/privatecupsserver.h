@@ -30,8 +30,10 @@ public:
     // A queue that sends its jobs nowhere and whose printer has no description: CUPS knows no
     // default resolution for it.
     bool addRawQueue(const std::string& name);
-    // The queue refuses new jobs.
-    bool rejectJobs(const std::string& name);
+    // The queue refuses new jobs, giving `reason` when it is not empty.
+    bool rejectJobs(const std::string& name, const std::string& reason = {});
+    // The queue is gone.
+    bool removeQueue(const std::string& name);
 
     // Waits until no job of the queue is pending or printing, within `timeoutMs`: true when every
     // job completed.

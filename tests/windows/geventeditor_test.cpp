@@ -101,7 +101,7 @@ TEST_F(EditorFixture, ShowsTheCurrentEventAndCommitsATypedTitleBeforeShowingAnot
     EXPECT_EQ(editor->shownEvent(), funeral);
 }
 
-TEST_F(EditorFixture, TheTimerWritesPendingEditsOnlyWhileShownAndUnlocked)
+TEST_F(EditorFixture, TheTimerWritesPendingEditsOnceRestedAndOnlyWhileShownAndUnlocked)
 {
     typeTitle("Marriage");
     editor->disable();
@@ -112,6 +112,8 @@ TEST_F(EditorFixture, TheTimerWritesPendingEditsOnlyWhileShownAndUnlocked)
     editor->autoCommit();
     EXPECT_EQ(wedding->getTitle(), "Wedding") << "hidden";
     editor->show();
+    editor->autoCommit();
+    EXPECT_EQ(wedding->getTitle(), "Wedding") << "changed since the tick before: the typing may go on";
     editor->autoCommit();
     EXPECT_EQ(wedding->getTitle(), "Marriage");
     EXPECT_EQ(editor->shownEvent(), wedding);

@@ -10,6 +10,9 @@
 #include "windows/geventeditor.h"
 #include "windows/geventlist.h"
 #include "tests/windows/listwindowsfixture.h"
+#include "tests/windows/personeditortestsupport.h"
+
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,69 @@ TEST_F(EventsWindowFixture, ClosingWritesWhatWasJustTypedIntoTheEvent)
     closeAndDelete();
     EXPECT_EQ(database->getCurrentEvent()->getTitle(), "Marriage");
     EXPECT_EQ(databaseModified, 1);
+}
+
+// A new title typed and another row clicked at once. The editor writes its fields on a timer too;
+// whenever that ticks meanwhile (not at all, after any keystroke, or after the click was made but
+// before it is handled, also once the typing has rested), the old event gets the title in one batch
+// and the event shown is the one the user aimed at in the list as it stood.
+TEST_F(EventsWindowFixture, ATitleTypedAndAnotherRowClickedShowsTheEventClickedWheneverTheTimerTicks)
+{
+    GEvent* const baptism = database->addEvent("Baptism", GDate(), GDate(), "", "");
+    GEvent* const census = database->addEvent("Census", GDate(), GDate(), "", "");
+    database->addEvent("Funeral", GDate(), GDate(), "", "");
+    const QString typed = "Zeppelin";     // sorts Baptism last: every row below it moves up one
+    struct Timing {
+        int tickAfterKeystrokes = -1;     // -1: none while typing
+        bool restedTick = false;          // a tick after the typing, before the click
+        bool tickWithClick = false;       // a tick after the click was made, before it is handled
+    };
+    std::vector<Timing> timings{{}, {-1, false, true}, {-1, true, true}};
+    for (int k = 0; k <= typed.size(); ++k)
+        timings.push_back({k, false, false});
+
+    for (const Timing& timing : timings) {
+        SCOPED_TRACE("tick after " + std::to_string(timing.tickAfterKeystrokes) + " keystrokes, rested "
+                     + std::to_string(timing.restedTick) + ", with the click " + std::to_string(timing.tickWithClick));
+        database->beginChange();
+        baptism->setTitle("Baptism");
+        database->endChange(nullptr);
+        database->setCurrentEvent(baptism);
+        open();
+        GEventList* list = window->eventList();
+        GEventEditor* editor = window->eventEditor();
+        processEvents();
+        ASSERT_EQ(list->recordAt(2), census) << "the row the user aims at";
+
+        GEditField* title = editor->titleField();
+        title->setFocus();
+        title->selectAll();
+        for (int k = 0; k <= typed.size(); ++k) {
+            if (timing.tickAfterKeystrokes == k)
+                editor->autoCommit();
+            if (k < typed.size())
+                QTest::keyClick(title, typed[k].toLatin1());
+            processEvents();
+        }
+        if (timing.restedTick)
+            editor->autoCommit();
+        if (timing.tickWithClick) {
+            const QPoint at = rowPoint(*list, 2);
+            const QPoint global = list->rowArea()->mapToGlobal(at);
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                         Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            editor->autoCommit();
+            processEvents();
+        } else {
+            clickRow(*list, 2);
+        }
+        EXPECT_EQ(editor->shownEvent(), census);
+        EXPECT_EQ(database->getCurrentEvent(), census);
+        EXPECT_EQ(baptism->getTitle(), typed.toStdString());
+        closeAndDelete();
+    }
 }
 
 TEST_F(EventsWindowFixture, TheFloatingOptionReownsTheOpenWindowAndIsNotKept)

@@ -21,6 +21,7 @@
 
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,49 @@ TEST_F(PersonEditorFixture, ALoadOnAWorkerThreadShowsTheNewCurrentPersonThroughT
     editor->enable();
     EXPECT_TRUE(editor->nameField()->isEnabled());
     EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// Keys alone on page 1: Tab goes down the fields as the page shows them (surname, first names, the
+// sex button beside them, ...), so what is typed after each Tab lands in the next field; every stop
+// shows that it has the focus, and Space works a focused tool button.
+TEST_F(PersonEditorFixture, TheKeyboardWalksPageOneAndWorksItsButtons)
+{
+    QApplication::setActiveWindow(editor.get());
+    editor->nameField()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor->nameField(); }, 30000));
+    const auto key = [](Qt::Key pressed) { QTest::keyClick(QApplication::focusWidget(), pressed); };
+    const auto tab = [&] {
+        QWidget* const before = QApplication::focusWidget();
+        const QImage focused = before->grab().toImage();
+        key(Qt::Key_Tab);
+        processEvents();
+        EXPECT_NE(before->grab().toImage(), focused) << before->metaObject()->className() << " shows no focus";
+    };
+
+    QTest::keyClicks(QApplication::focusWidget(), "Smith");
+    tab();
+    QTest::keyClicks(QApplication::focusWidget(), "John");
+    tab();
+    ASSERT_EQ(QApplication::focusWidget(), editor->sexButton());
+    key(Qt::Key_Space);
+    tab();
+    QWidget* const downThePage[] = {editor->birthDateField(),    editor->birthPlaceField(), editor->deathDateField(),
+                                    editor->deathPlaceField(),   editor->marriageDateField(),
+                                    editor->partnerButton(),     editor->marriagePlaceField(),
+                                    editor->divorceDateField(),  editor->occupationField(),
+                                    editor->addressField(),      editor->memoField()};
+    for (QWidget* const stop : downThePage) {
+        ASSERT_EQ(QApplication::focusWidget(), stop) << "expected " << stop->metaObject()->className();
+        tab();
+    }
+    // Round again to the surname past the notebook's tabs, and past nothing that cannot show it.
+    ASSERT_EQ(QApplication::focusWidget(), editor->findChild<QTabBar*>());
+    tab();
+    EXPECT_EQ(QApplication::focusWidget(), editor->nameField());
+    editor->commit();
+    EXPECT_EQ(anna->getName(), "MillerSmith");
+    EXPECT_EQ(anna->getFirstName(), "John") << "Tab selects what the field holds";
+    EXPECT_EQ(anna->getSex(), 0) << "Space on the sex button: female becomes not set";
 }
 
 TEST_F(PersonEditorFixture, WithAutoFocusANewCurrentPersonPutsTheFocusOnPageOne)

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,11 @@ TEST(GRoleDialog, ShowsTheLabelReadOnlyOnPaleGreyAndTheGivenRoleWithTheFocus)
     EXPECT_FALSE(dialog.roleField()->isReadOnly());
     EXPECT_TRUE(focused);
     EXPECT_TRUE(dialog.okButton()->isDefault());
+    // No title text: not even the one the window system puts in for an empty title.
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    ASSERT_NE(dialog.windowHandle(), nullptr);
+    EXPECT_FALSE(dialog.windowHandle()->title().isEmpty());
+    EXPECT_TRUE(dialog.windowHandle()->title().trimmed().isEmpty());
 }
 
 TEST(GRoleDialog, OkGivesOneAndTheTypedRoleEverythingElseZeroAndNoRole)
