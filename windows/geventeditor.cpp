@@ -192,10 +192,11 @@ void GEventEditor::setFieldsWritable(bool writable)
     }
 }
 
-// Edits are written once they have rested from one tick to the next. A title still being typed,
-// or typed just before a click in the event list, thus goes in with that click, which the list
-// reads against the order the user saw: written by a tick in between, it would re-sort the list
-// first, and the click would meet the event that moved onto the row instead of the one aimed at.
+// Edits are written once they have rested from one tick to the next, so one to two ticks (at most
+// 2000 ms) after the last change. A title typed just before a click in the event list thus goes in
+// with that click, which the list reads against the order the user saw: written by a tick in
+// between, it would re-sort the list first, and the click would meet the event that moved onto the
+// row instead of the one aimed at.
 void GEventEditor::autoCommit()
 {
     if (!isVisible() || disabled)

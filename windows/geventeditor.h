@@ -36,7 +36,8 @@ class GEventEditor : public GTabbedNotebook, public GMankindObserver, public GDr
                      public ICommandHandler {
     Q_OBJECT
 public:
-    static constexpr int commitInterval = 2000;   // ms
+    // An edit is written at the second tick after it rests: within 2000 ms of the last keystroke.
+    static constexpr int commitInterval = 1000;   // ms
     static constexpr unsigned long makeCurrentCommand = 1406;
     static constexpr unsigned long editRoleCommand = 1407;
     static constexpr unsigned long removeCommand = 1410;
