@@ -1,9 +1,9 @@
 #include "database/gtextpool.h"
 
 #include "database/poisoning.h"
+#include "platform/wordbytes.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 namespace {
@@ -22,16 +22,11 @@ std::size_t firstZero(std::string_view text)
             ++k;
         return k;
     }
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    for (std::size_t k = 0;; k += 8) {
-        const std::size_t at = std::min(k, size - 8);
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        // The lowest marked byte is the first 0 byte (marks above it may be false).
-        if (const std::uint64_t zeros = (word - ones) & ~word & highBits)
-            return at + std::size_t(std::countr_zero(zeros) / 8);
-        if (at + 8 == size)
+    for (std::size_t k = 0;; k += wordBytes) {
+        const std::size_t at = std::min(k, size - wordBytes);
+        if (const std::uint64_t zeros = zeroByteMarks(loadWord(text.data() + at)))
+            return at + firstMarkedByte(zeros);
+        if (at + wordBytes == size)
             return size;
     }
 }
