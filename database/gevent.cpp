@@ -14,7 +14,7 @@ std::atomic<std::uint64_t> lastSerial{0};   // events are made on the GUI, worke
 
 }  // namespace
 
-GEvent::GEvent(GTextPool& texts)
+GEvent::GEvent(GRecordPool& texts)
     : texts(&texts), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
       participants(GPoolAllocator<GEventParticipant>(texts))
 {

@@ -3,14 +3,14 @@
 #include "database/gperson.h"
 #include "database/sortedlist.h"
 
-GFamily::GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2)
+GFamily::GFamily(GRecordPool& texts, GPerson* partner1, GPerson* partner2)
     : partner1(partner1), partner2(partner2), texts(&texts)
 {
     partner1->addPartnership(this);
     partner2->addPartnership(this);
 }
 
-GFamily::GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2)
+GFamily::GFamily(GRecordPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2)
     : GFamily(texts, partner1, partner2)
 {
     addChild(child);

@@ -8,7 +8,7 @@
 
 #include <new>
 
-GPerson::GPerson(GTextPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
+GPerson::GPerson(GRecordPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
 {
 }
 
@@ -105,7 +105,7 @@ void GPerson::setSex(std::uint8_t newSex)
 
 std::string GPerson::getCallName() const
 {
-    const std::string_view first = GTextPool::view(firstName);
+    const std::string_view first = GRecordPool::view(firstName);
     const auto tilde = first.find('~');
     if (tilde == std::string_view::npos)
         return std::string(first);
@@ -117,7 +117,7 @@ std::string GPerson::getCallName() const
 std::string GPerson::getDisplayName() const
 {
     const std::string callName = getCallName();
-    const std::string_view surname = GTextPool::view(name);
+    const std::string_view surname = GRecordPool::view(name);
     return callName.empty() ? std::string(surname) : std::string(surname).append(1, ',').append(callName);
 }
 
@@ -142,7 +142,7 @@ void GPerson::addFile(std::string_view fileName)
 std::string_view GPerson::getFile(int i) const
 {
     const char* file = files.at(i);
-    return file ? GTextPool::view(file) : std::string_view();
+    return file ? GRecordPool::view(file) : std::string_view();
 }
 
 void GPerson::clearFiles()
@@ -282,7 +282,7 @@ void GPerson::setUserValue(std::optional<GUserValue> value, int i)
     if (value) {
         // Stored before the old value goes: the text may be the old value's own.
         if (value->getType() == GUserField::textType)
-            value = GUserValue::text(GTextPool::view(texts->store(value->getText())));
+            value = GUserValue::text(GRecordPool::view(texts->store(value->getText())));
         stored = new (texts->allocate(sizeof(GUserValue))) GUserValue(*value);
     }
     userValues.reserve(i, *texts);

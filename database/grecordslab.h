@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/poisoning.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +16,7 @@
 template <class Record>
 class GRecordSlab {
 public:
-    explicit GRecordSlab(GTextPool& blocks) : blocks(blocks) {}
+    explicit GRecordSlab(GRecordPool& blocks) : blocks(blocks) {}
     ~GRecordSlab() { assert(live == 0 && "records left in a slab that is going away"); }
     GRecordSlab(const GRecordSlab&) = delete;
     GRecordSlab& operator=(const GRecordSlab&) = delete;
@@ -96,7 +96,7 @@ private:
         poison(slot, sizeof(Slot));
     }
 
-    GTextPool& blocks;
+    GRecordPool& blocks;
     Slot* freeList = nullptr;
     Slot* cursor = nullptr;
     std::size_t left = 0;

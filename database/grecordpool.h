@@ -23,14 +23,14 @@
 // The standalone pool serves records made outside a database (tests, scratch records): it takes
 // every text from the heap and gives it back at once, so such records may live anywhere and as long
 // as they like. One thread changes a database at a time, and with it its pool.
-class GTextPool {
+class GRecordPool {
 public:
-    GTextPool() = default;
-    ~GTextPool();
-    GTextPool(const GTextPool&) = delete;
-    GTextPool& operator=(const GTextPool&) = delete;
+    GRecordPool() = default;
+    ~GRecordPool();
+    GRecordPool(const GRecordPool&) = delete;
+    GRecordPool& operator=(const GRecordPool&) = delete;
 
-    static GTextPool& standalone();
+    static GRecordPool& standalone();
 
     // A copy of the text up to its first 0 byte; the empty text costs nothing.
     const char* store(std::string_view text);
