@@ -21,7 +21,7 @@ class GEvent {
 public:
     // An event whose texts live in the given pool (its database's); without one, on the heap.
     GEvent() : GEvent(GRecordPool::standalone()) {}
-    explicit GEvent(GRecordPool& texts);
+    explicit GEvent(GRecordPool& pool);
     // Every participant leaves the event (the person's event list loses it) and is deleted.
     ~GEvent();
     GEvent(const GEvent&) = delete;
@@ -62,7 +62,7 @@ public:
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
 
 private:
-    GRecordPool* texts;
+    GRecordPool* pool;
     const char* title = GRecordPool::empty();  // texts of the pool, 0-terminated; never null
     const char* firstText = GRecordPool::empty();
     const char* secondText = GRecordPool::empty();

@@ -22,16 +22,16 @@ public:
     // The texts live in the given pool (the database's); without one, on the heap.
     // Empty; used by the import staging area.
     GFamily() : GFamily(GRecordPool::standalone()) {}
-    explicit GFamily(GRecordPool& texts) : texts(&texts) {}
+    explicit GFamily(GRecordPool& pool) : pool(&pool) {}
     // Both slots set and the family appended to each partner's partnerships.
     GFamily(GPerson* partner1, GPerson* partner2) : GFamily(GRecordPool::standalone(), partner1, partner2) {}
-    GFamily(GRecordPool& texts, GPerson* partner1, GPerson* partner2);
+    GFamily(GRecordPool& pool, GPerson* partner1, GPerson* partner2);
     // As above, then addChild(child).
     GFamily(GPerson* child, GPerson* partner1, GPerson* partner2)
         : GFamily(GRecordPool::standalone(), child, partner1, partner2)
     {
     }
-    GFamily(GRecordPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2);
+    GFamily(GRecordPool& pool, GPerson* child, GPerson* partner1, GPerson* partner2);
     // Unlinks nothing: the database unlinks a family before deleting it.
     ~GFamily();
     GFamily(const GFamily&) = delete;
@@ -58,7 +58,7 @@ public:
     bool addChild(GPerson* person);
     // As addChild without sorting, for loading many children at once and sorting them afterwards.
     bool addChildUnsorted(GPerson* person);
-    void reserveChildren(int count) { children.reserve(count, *texts); }
+    void reserveChildren(int count) { children.reserve(count, *pool); }
     // When the person is a child: its parent family is cleared and it leaves the list.
     void removeChild(GPerson* person);
     // Every child's parent family cleared, the list emptied.
@@ -105,7 +105,7 @@ private:
     GPerson* partner2 = nullptr;
     GPtrArray<GPerson> children;
     GDate marriageDate;
-    GRecordPool* texts;
+    GRecordPool* pool;
     const char* marriagePlace = GRecordPool::empty();  // a text of the pool
     GDate divorceDate;
     int mark = 0;

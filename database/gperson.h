@@ -32,7 +32,7 @@ public:
     // A person whose texts live in the given pool (its database's); without one, on the heap.
     GPerson() : GPerson(GRecordPool::standalone()) {}
     explicit GPerson(std::string_view surname) : GPerson(GRecordPool::standalone(), surname) {}
-    explicit GPerson(GRecordPool& texts, std::string_view surname = {});
+    explicit GPerson(GRecordPool& pool, std::string_view surname = {});
     // Gives back the texts, lists and user-field values; unlinks nothing (the database unlinks a
     // person before deleting it).
     ~GPerson();
@@ -160,7 +160,7 @@ private:
     bool staged = false;
     GDate birthDate;
     GDate deathDate;
-    GRecordPool* texts;
+    GRecordPool* pool;
     // Texts of the pool, 0-terminated; never null.
     const char* name = GRecordPool::empty();
     const char* firstName = GRecordPool::empty();
