@@ -20,9 +20,9 @@ class QScrollBar;
 // Rows and columns are numbered from 1; the top row is the first row shown.
 //
 // Keys: the list acts on the cursor keys that reach it and then gives the row area the focus. A
-// window that a subclass places over the rows (a cell editor) keeps every key it leaves unused, so
-// none of them scrolls the list or takes the focus from it; only Tab, Enter and Escape go on to the
-// window.
+// window that a subclass places over the rows (a cell editor, directly or inside a canvas) gets
+// every key first; the keys it leaves unused stop there, so none of them scrolls the list or takes
+// the focus from it; only Tab, Enter and Escape go on to the window.
 //
 // Drawing: the hooks get a graphic context of the row area with y growing upward from its bottom
 // edge; rectangles handed to them cover both corners. When the hooks are called the context's fill

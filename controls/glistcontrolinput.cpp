@@ -269,16 +269,19 @@ void GListControl::keyPressEvent(QKeyEvent* event)
 bool GListControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded && watched == rowArea()) {
-        // A window placed over the rows (a cell editor) hands the keys it leaves unused to its
-        // parents: the list must see them on their way, before they reach the row area.
+        // A window placed over the rows (a cell editor, or a canvas holding one) passes the keys
+        // it leaves unused to its parents: the list catches them here, before the row area.
         static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == header() || watched == rowArea() || watched == horizontal || watched == vertical)
             return handleKey(key);
-        // From a window over the rows: every key is its own (Shift, Caps Lock, arrows included),
-        // so none scrolls the list or takes the focus from it.
+        // From a window over the rows: a filter runs before the window's own handler, so the window
+        // gets the key first here, and what it leaves unused (Shift, Caps Lock, arrows at an end)
+        // stops with it, so that no key scrolls the list or takes the focus from the editor.
         if (!isWindowKey(*key)) {
+            key->accept();
+            watched->event(key);
             key->accept();
             return true;
         }

@@ -1,7 +1,8 @@
 #include "database/bytereader.h"
 
+#include "platform/wordbytes.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <istream>
 
@@ -48,25 +49,21 @@ std::string_view ByteReader::readString()
     if (hasFailed)
         return {};
     // Eight bytes at a time while none of them is 0, gathering the high bits on the way.
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
     std::uint64_t seen = 0;
     std::size_t end = pos;
     for (;;) {
         bool found = false;
-        while (bytes.size() - end >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + end, 8);
-            if (const std::uint64_t zeros = (word - ones) & ~word & highBits) {
-                // The lowest marked byte is the first 0 byte (marks above it may be false).
-                const int before = std::countr_zero(zeros) / 8;
-                seen |= before == 0 ? 0 : word & (~std::uint64_t(0) >> (64 - 8 * before));
-                end += std::size_t(before);
+        while (bytes.size() - end >= wordBytes) {
+            const std::uint64_t word = loadWord(bytes.data() + end);
+            if (const std::uint64_t zeros = zeroByteMarks(word)) {
+                const std::size_t before = firstMarkedByte(zeros);
+                seen |= firstBytesOf(word, before);
+                end += before;
                 found = true;
                 break;
             }
             seen |= word;
-            end += 8;
+            end += wordBytes;
         }
         if (!found)
             while (end < bytes.size() && bytes[end] != '\0')
@@ -81,7 +78,7 @@ std::string_view ByteReader::readString()
         }
         end = pos + searched;
     }
-    lastAscii = (seen & highBits) == 0;
+    lastAscii = highBitMarks(seen) == 0;
     const auto text = bytes.substr(pos, end - pos);
     pos = end + 1;
     return text;

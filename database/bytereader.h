@@ -16,11 +16,7 @@
 // string read views the window and lasts until the next read.
 class ByteReader {
 public:
-#ifdef ORVAN_SMALL_READ_WINDOW
-    static constexpr std::size_t defaultWindow = 16;  // the fuzz build: every file crosses many windows
-#else
     static constexpr std::size_t defaultWindow = 64 * 1024;
-#endif
 
     explicit ByteReader(std::string_view bytes) : bytes(bytes) {}
     // From the stream's position on; a string longer than the window widens it.

@@ -79,9 +79,9 @@ void GDataFileReader::reportProgress(const std::string& label, int j, int count)
     database.notifyViews([&](GMankindObserver* view) { view->showStatus(status); });
 }
 
-bool GDataFileReader::read(std::istream& stream)
+bool GDataFileReader::read(std::istream& stream, std::size_t window)
 {
-    ByteReader in(stream);
+    ByteReader in(stream, window);
     database.store->beginDeletingAll();
     database.clearEvents();
     database.clearPersons();

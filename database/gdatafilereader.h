@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -45,8 +46,9 @@ public:
     explicit GDataFileReader(GMankind& database) : database(database) {}
 
     // Replaces the database by the stream's content; false with error() on damage (the caller then
-    // makes a new database). The renumbering question may be asked.
-    bool read(std::istream& in);
+    // makes a new database). The renumbering question may be asked. The stream is read `window`
+    // bytes at a time.
+    bool read(std::istream& in, std::size_t window);
     const std::string& error() const { return failure; }
     bool renumbered() const { return didRenumber; }
 

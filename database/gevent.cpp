@@ -14,9 +14,9 @@ std::atomic<std::uint64_t> lastSerial{0};   // events are made on the GUI, worke
 
 }  // namespace
 
-GEvent::GEvent(GTextPool& texts)
-    : texts(&texts), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
-      participants(GPoolAllocator<GEventParticipant>(texts))
+GEvent::GEvent(GRecordPool& pool)
+    : pool(&pool), serial(lastSerial.fetch_add(1, std::memory_order_relaxed) + 1),
+      participants(GPoolAllocator<GEventParticipant>(pool))
 {
 }
 
@@ -24,10 +24,10 @@ GEvent::~GEvent()
 {
     for (const GEventParticipant& participant : participants) {
         participant.getPerson()->removeEvent(this);
-        texts->release(participant.storedRole());
+        pool->release(participant.storedRole());
     }
     for (const char* text : {title, firstText, secondText})
-        texts->release(text);
+        pool->release(text);
 }
 
 void GEvent::touch()
@@ -44,7 +44,7 @@ bool GEvent::isChangedInCurrentBatch() const
 void GEvent::setTitle(std::string_view text)
 {
     touch();
-    title = texts->replace(title, text);
+    title = pool->replace(title, text);
 }
 
 void GEvent::setFirstDate(GDate date)
@@ -62,13 +62,13 @@ void GEvent::setSecondDate(GDate date)
 void GEvent::setFirstText(std::string_view text)
 {
     touch();
-    firstText = texts->replace(firstText, text);
+    firstText = pool->replace(firstText, text);
 }
 
 void GEvent::setSecondText(std::string_view text)
 {
     touch();
-    secondText = texts->replace(secondText, text);
+    secondText = pool->replace(secondText, text);
 }
 
 bool GEvent::addParticipant(GPerson* person, std::string_view role)
@@ -77,7 +77,7 @@ bool GEvent::addParticipant(GPerson* person, std::string_view role)
         || person->eventCount() >= GPtrArray<GEvent>::maximumCount)
         return false;
     touch();
-    participants.emplace_back(person, texts->store(role));
+    participants.emplace_back(person, pool->store(role));
     person->addEvent(this);
     return true;
 }
@@ -96,7 +96,7 @@ void GEvent::removeParticipantAt(int i)
     const GEventParticipant gone = participants[std::size_t(i - 1)];
     participants.erase(participants.begin() + (i - 1));
     gone.getPerson()->removeEvent(this);
-    texts->release(gone.storedRole());
+    pool->release(gone.storedRole());
 }
 
 int GEvent::findParticipant(const GPerson* person) const
@@ -126,7 +126,7 @@ void GEvent::setRoleAt(int i, std::string_view role)
     if (i < 1 || i > participantCount())
         return;
     GEventParticipant& participant = participants[std::size_t(i - 1)];
-    participant.setStoredRole(texts->replace(participant.storedRole(), role));
+    participant.setStoredRole(pool->replace(participant.storedRole(), role));
 }
 
 void GEvent::setRoleOf(GPerson* person, std::string_view role)

@@ -4,7 +4,7 @@
 #include "database/geventparticipant.h"
 #include "database/gpoolallocator.h"
 #include "database/gptrarray.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <cstdint>
 #include <string>
@@ -20,8 +20,8 @@ class GPerson;
 class GEvent {
 public:
     // An event whose texts live in the given pool (its database's); without one, on the heap.
-    GEvent() : GEvent(GTextPool::standalone()) {}
-    explicit GEvent(GTextPool& texts);
+    GEvent() : GEvent(GRecordPool::standalone()) {}
+    explicit GEvent(GRecordPool& pool);
     // Every participant leaves the event (the person's event list loses it) and is deleted.
     ~GEvent();
     GEvent(const GEvent&) = delete;
@@ -39,11 +39,11 @@ public:
     void setSecondDate(GDate date);
     void setFirstText(std::string_view text);
     void setSecondText(std::string_view text);
-    std::string_view getTitle() const { return GTextPool::view(title); }
+    std::string_view getTitle() const { return GRecordPool::view(title); }
     GDate getFirstDate() const { return firstDate; }
     GDate getSecondDate() const { return secondDate; }
-    std::string_view getFirstText() const { return GTextPool::view(firstText); }
-    std::string_view getSecondText() const { return GTextPool::view(secondText); }
+    std::string_view getFirstText() const { return GRecordPool::view(firstText); }
+    std::string_view getSecondText() const { return GRecordPool::view(secondText); }
 
     // Participants, positions 1 to participantCount. A person may take part more than once.
     // False (and no change) when either list is full.
@@ -62,10 +62,10 @@ public:
     int findParticipant(const GPerson* person) const;  // position of the first entry, 0 when absent
 
 private:
-    GTextPool* texts;
-    const char* title = GTextPool::empty();  // texts of the pool, 0-terminated; never null
-    const char* firstText = GTextPool::empty();
-    const char* secondText = GTextPool::empty();
+    GRecordPool* pool;
+    const char* title = GRecordPool::empty();  // texts of the pool, 0-terminated; never null
+    const char* firstText = GRecordPool::empty();
+    const char* secondText = GRecordPool::empty();
     GDate firstDate;
     GDate secondDate;
     int stamp = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <string_view>
 
@@ -14,7 +14,7 @@ public:
     GEventParticipant(GPerson* person, const char* role) : person(person), role(role) {}
 
     GPerson* getPerson() const { return person; }
-    std::string_view getRole() const { return GTextPool::view(role); }
+    std::string_view getRole() const { return GRecordPool::view(role); }
     const char* storedRole() const { return role; }
     void setStoredRole(const char* text) { role = text; }
 

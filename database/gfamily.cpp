@@ -3,23 +3,23 @@
 #include "database/gperson.h"
 #include "database/sortedlist.h"
 
-GFamily::GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2)
-    : partner1(partner1), partner2(partner2), texts(&texts)
+GFamily::GFamily(GRecordPool& pool, GPerson* partner1, GPerson* partner2)
+    : partner1(partner1), partner2(partner2), pool(&pool)
 {
     partner1->addPartnership(this);
     partner2->addPartnership(this);
 }
 
-GFamily::GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2)
-    : GFamily(texts, partner1, partner2)
+GFamily::GFamily(GRecordPool& pool, GPerson* child, GPerson* partner1, GPerson* partner2)
+    : GFamily(pool, partner1, partner2)
 {
     addChild(child);
 }
 
 GFamily::~GFamily()
 {
-    texts->release(marriagePlace);
-    children.removeAll(*texts);
+    pool->release(marriagePlace);
+    children.removeAll(*pool);
 }
 
 GPerson* GFamily::getPartner(int slot) const
@@ -72,7 +72,7 @@ bool GFamily::addChild(GPerson* person)
 
 bool GFamily::addChildUnsorted(GPerson* person)
 {
-    if (!children.append(person, *texts))
+    if (!children.append(person, *pool))
         return false;
     person->setParentFamily(this);
     return true;
@@ -92,7 +92,7 @@ void GFamily::clearChildren()
     for (GPerson* child : children)
         if (child)
             child->clearParentFamily();
-    children.removeAll(*texts);
+    children.removeAll(*pool);
 }
 
 void GFamily::setChildAt(int i, GPerson* person, bool clearOld, bool setNew)
@@ -112,13 +112,13 @@ void GFamily::takeChildren(GFamily* other)
         return;
     int taken = 0;
     for (GPerson* child : other->children) {
-        if (!children.append(child, *texts))
+        if (!children.append(child, *pool))
             break;  // a family holds at most 32767 children; the rest stay with the other family
         child->setParentFamily(this);
         ++taken;
     }
     if (taken == other->childCount()) {
-        other->children.removeAll(*other->texts);
+        other->children.removeAll(*other->pool);
         return;
     }
     while (taken-- > 0)
@@ -132,7 +132,7 @@ bool GFamily::sortChildren()
 
 void GFamily::setMarriagePlace(std::string_view place)
 {
-    marriagePlace = texts->replace(marriagePlace, place);
+    marriagePlace = pool->replace(marriagePlace, place);
 }
 
 GFamily::StagedLinks& GFamily::links()

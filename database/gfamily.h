@@ -2,7 +2,7 @@
 
 #include "database/gdate.h"
 #include "database/gptrarray.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,17 +21,17 @@ class GFamily {
 public:
     // The texts live in the given pool (the database's); without one, on the heap.
     // Empty; used by the import staging area.
-    GFamily() : GFamily(GTextPool::standalone()) {}
-    explicit GFamily(GTextPool& texts) : texts(&texts) {}
+    GFamily() : GFamily(GRecordPool::standalone()) {}
+    explicit GFamily(GRecordPool& pool) : pool(&pool) {}
     // Both slots set and the family appended to each partner's partnerships.
-    GFamily(GPerson* partner1, GPerson* partner2) : GFamily(GTextPool::standalone(), partner1, partner2) {}
-    GFamily(GTextPool& texts, GPerson* partner1, GPerson* partner2);
+    GFamily(GPerson* partner1, GPerson* partner2) : GFamily(GRecordPool::standalone(), partner1, partner2) {}
+    GFamily(GRecordPool& pool, GPerson* partner1, GPerson* partner2);
     // As above, then addChild(child).
     GFamily(GPerson* child, GPerson* partner1, GPerson* partner2)
-        : GFamily(GTextPool::standalone(), child, partner1, partner2)
+        : GFamily(GRecordPool::standalone(), child, partner1, partner2)
     {
     }
-    GFamily(GTextPool& texts, GPerson* child, GPerson* partner1, GPerson* partner2);
+    GFamily(GRecordPool& pool, GPerson* child, GPerson* partner1, GPerson* partner2);
     // Unlinks nothing: the database unlinks a family before deleting it.
     ~GFamily();
     GFamily(const GFamily&) = delete;
@@ -58,7 +58,7 @@ public:
     bool addChild(GPerson* person);
     // As addChild without sorting, for loading many children at once and sorting them afterwards.
     bool addChildUnsorted(GPerson* person);
-    void reserveChildren(int count) { children.reserve(count, *texts); }
+    void reserveChildren(int count) { children.reserve(count, *pool); }
     // When the person is a child: its parent family is cleared and it leaves the list.
     void removeChild(GPerson* person);
     // Every child's parent family cleared, the list emptied.
@@ -77,7 +77,7 @@ public:
     void setFid(std::uint32_t fid) { this->fid = fid; }
     void setMark(int mark) { this->mark = mark; }
     GDate getMarriageDate() const { return marriageDate; }
-    std::string_view getMarriagePlace() const { return GTextPool::view(marriagePlace); }
+    std::string_view getMarriagePlace() const { return GRecordPool::view(marriagePlace); }
     GDate getDivorceDate() const { return divorceDate; }
     std::uint32_t getFid() const { return fid; }
     int getMark() const { return mark; }
@@ -105,8 +105,8 @@ private:
     GPerson* partner2 = nullptr;
     GPtrArray<GPerson> children;
     GDate marriageDate;
-    GTextPool* texts;
-    const char* marriagePlace = GTextPool::empty();  // a text of the pool
+    GRecordPool* pool;
+    const char* marriagePlace = GRecordPool::empty();  // a text of the pool
     GDate divorceDate;
     int mark = 0;
     std::uint32_t fid = 0;

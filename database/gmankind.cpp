@@ -106,7 +106,7 @@ GMankind::~GMankind()
     deleteStaged();
     for (GUserField* field : userFields)
         delete field;
-    userFields.removeAll(GTextPool::standalone());
+    userFields.removeAll(GRecordPool::standalone());
     if (mankind == this)
         mankind = nullptr;
 }

@@ -148,6 +148,9 @@ public:
     // Replaces the database by the file's content (the stream stands after the magic). False on any
     // damage (the database is then a new one); fileError() says what was wrong.
     bool readFile(std::istream& in);
+    // The same, reading the stream `readWindow` bytes at a time instead of 64 KB: the
+    // fuzz target reads a few, so that even small files cross many window edges.
+    bool readFile(std::istream& in, std::size_t readWindow);
     // Reads 4 bytes; true for "TREE", else the stream goes back to where it was.
     static bool checkMagic(std::istream& in);
     // The identifier check after loading: zero or repeated PIDs and Fids get new numbers when the

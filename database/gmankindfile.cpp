@@ -1,5 +1,6 @@
 // The data file operations of GMankind; the format itself is described above GDataFileReader.
 
+#include "database/bytereader.h"
 #include "database/gdatafilereader.h"
 #include "database/gdatafilewriter.h"
 #include "database/gfamily.h"
@@ -55,8 +56,13 @@ bool GMankind::writeFile(std::ostream& out)
 
 bool GMankind::readFile(std::istream& in)
 {
+    return readFile(in, ByteReader::defaultWindow);
+}
+
+bool GMankind::readFile(std::istream& in, std::size_t readWindow)
+{
     GDataFileReader reader(*this);
-    if (reader.read(in)) {
+    if (reader.read(in, readWindow)) {
         lastFileError.clear();
         return true;
     }

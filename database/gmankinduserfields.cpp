@@ -21,7 +21,7 @@ bool GMankind::addUserField(std::string_view name, int type)
     if (userFields.count() >= GPtrArray<GUserField>::maximumCount)
         return false;
     notifyViews([](GMankindObserver* view) { view->commitEdits(); });
-    userFields.append(new GUserField(name, type), GTextPool::standalone());
+    userFields.append(new GUserField(name, type), GRecordPool::standalone());
     databaseModified = 1;  // a definition is part of the data file
     notifyViews([](GMankindObserver* view) { view->userFieldsChanged(); });
     return true;
@@ -64,6 +64,6 @@ void GMankind::clearUserFields()
         person->clearUserValues();
     for (GUserField* field : userFields)
         delete field;
-    userFields.removeAll(GTextPool::standalone());
+    userFields.removeAll(GRecordPool::standalone());
     notifyViews([](GMankindObserver* view) { view->userFieldsChanged(); });
 }

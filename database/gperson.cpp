@@ -8,22 +8,22 @@
 
 #include <new>
 
-GPerson::GPerson(GTextPool& texts, std::string_view surname) : texts(&texts), name(texts.store(surname))
+GPerson::GPerson(GRecordPool& pool, std::string_view surname) : pool(&pool), name(pool.store(surname))
 {
 }
 
 GPerson::~GPerson()
 {
     for (const char* text : {name, firstName, birthPlace, deathPlace, occupation, address, memo, picture})
-        texts->release(text);
+        pool->release(text);
     for (const char* file : files)
-        texts->release(file);
-    files.removeAll(*texts);
+        pool->release(file);
+    files.removeAll(*pool);
     for (GUserValue* value : userValues)
         dropValue(value);
-    userValues.removeAll(*texts);
-    partnerships.removeAll(*texts);
-    events.removeAll(*texts);
+    userValues.removeAll(*pool);
+    partnerships.removeAll(*pool);
+    events.removeAll(*pool);
 }
 
 void GPerson::touch()
@@ -40,49 +40,49 @@ bool GPerson::isChangedInCurrentBatch() const
 void GPerson::setName(std::string_view text)
 {
     touch();
-    name = texts->replace(name, text);
+    name = pool->replace(name, text);
 }
 
 void GPerson::setFirstName(std::string_view text)
 {
     touch();
-    firstName = texts->replace(firstName, text);
+    firstName = pool->replace(firstName, text);
 }
 
 void GPerson::setBirthPlace(std::string_view text)
 {
     touch();
-    birthPlace = texts->replace(birthPlace, text);
+    birthPlace = pool->replace(birthPlace, text);
 }
 
 void GPerson::setDeathPlace(std::string_view text)
 {
     touch();
-    deathPlace = texts->replace(deathPlace, text);
+    deathPlace = pool->replace(deathPlace, text);
 }
 
 void GPerson::setOccupation(std::string_view text)
 {
     touch();
-    occupation = texts->replace(occupation, text);
+    occupation = pool->replace(occupation, text);
 }
 
 void GPerson::setAddress(std::string_view text)
 {
     touch();
-    address = texts->replace(address, text);
+    address = pool->replace(address, text);
 }
 
 void GPerson::setMemo(std::string_view text)
 {
     touch();
-    memo = texts->replace(memo, text);
+    memo = pool->replace(memo, text);
 }
 
 void GPerson::setPicture(std::string_view text)
 {
     touch();
-    picture = texts->replace(picture, text);
+    picture = pool->replace(picture, text);
 }
 
 void GPerson::setBirthDate(GDate date)
@@ -105,7 +105,7 @@ void GPerson::setSex(std::uint8_t newSex)
 
 std::string GPerson::getCallName() const
 {
-    const std::string_view first = GTextPool::view(firstName);
+    const std::string_view first = GRecordPool::view(firstName);
     const auto tilde = first.find('~');
     if (tilde == std::string_view::npos)
         return std::string(first);
@@ -117,7 +117,7 @@ std::string GPerson::getCallName() const
 std::string GPerson::getDisplayName() const
 {
     const std::string callName = getCallName();
-    const std::string_view surname = GTextPool::view(name);
+    const std::string_view surname = GRecordPool::view(name);
     return callName.empty() ? std::string(surname) : std::string(surname).append(1, ',').append(callName);
 }
 
@@ -136,26 +136,26 @@ void GPerson::addFile(std::string_view fileName)
     touch();
     if (files.count() >= GPtrArray<const char>::maximumCount)
         return;
-    files.append(texts->store(fileName), *texts);
+    files.append(pool->store(fileName), *pool);
 }
 
 std::string_view GPerson::getFile(int i) const
 {
     const char* file = files.at(i);
-    return file ? GTextPool::view(file) : std::string_view();
+    return file ? GRecordPool::view(file) : std::string_view();
 }
 
 void GPerson::clearFiles()
 {
     touch();
     for (const char* file : files)
-        texts->release(file);
-    files.removeAll(*texts);
+        pool->release(file);
+    files.removeAll(*pool);
 }
 
 bool GPerson::addPartnership(GFamily* family)
 {
-    return partnerships.append(family, *texts);
+    return partnerships.append(family, *pool);
 }
 
 void GPerson::removePartnership(GFamily* family)
@@ -255,7 +255,7 @@ bool GPerson::addEvent(GEvent* event)
     if (events.count() >= GPtrArray<GEvent>::maximumCount)
         return false;
     touch();
-    return events.append(event, *texts);
+    return events.append(event, *pool);
 }
 
 void GPerson::removeEvent(GEvent* event)
@@ -282,12 +282,12 @@ void GPerson::setUserValue(std::optional<GUserValue> value, int i)
     if (value) {
         // Stored before the old value goes: the text may be the old value's own.
         if (value->getType() == GUserField::textType)
-            value = GUserValue::text(GTextPool::view(texts->store(value->getText())));
-        stored = new (texts->allocate(sizeof(GUserValue))) GUserValue(*value);
+            value = GUserValue::text(GRecordPool::view(pool->store(value->getText())));
+        stored = new (pool->allocate(sizeof(GUserValue))) GUserValue(*value);
     }
-    userValues.reserve(i, *texts);
+    userValues.reserve(i, *pool);
     while (userValues.count() < i)
-        userValues.append(nullptr, *texts);
+        userValues.append(nullptr, *pool);
     dropValue(userValues.at(i));
     userValues.setAt(i, stored);
     touch();
@@ -297,8 +297,8 @@ void GPerson::dropValue(GUserValue* value)
 {
     if (!value)
         return;
-    texts->release(value->getText().data());
-    texts->deallocate(value, sizeof(GUserValue));
+    pool->release(value->getText().data());
+    pool->deallocate(value, sizeof(GUserValue));
 }
 
 void GPerson::removeUserValue(int i)
@@ -314,7 +314,7 @@ void GPerson::clearUserValues()
 {
     for (GUserValue* value : userValues)
         dropValue(value);
-    userValues.removeAll(*texts);
+    userValues.removeAll(*pool);
     touch();
 }
 

@@ -2,7 +2,7 @@
 
 #include "database/gdate.h"
 #include "database/gptrarray.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 #include "database/guservalue.h"
 
 #include <cstdint>
@@ -30,9 +30,9 @@ public:
     static constexpr std::uint8_t female = 2;
 
     // A person whose texts live in the given pool (its database's); without one, on the heap.
-    GPerson() : GPerson(GTextPool::standalone()) {}
-    explicit GPerson(std::string_view surname) : GPerson(GTextPool::standalone(), surname) {}
-    explicit GPerson(GTextPool& texts, std::string_view surname = {});
+    GPerson() : GPerson(GRecordPool::standalone()) {}
+    explicit GPerson(std::string_view surname) : GPerson(GRecordPool::standalone(), surname) {}
+    explicit GPerson(GRecordPool& pool, std::string_view surname = {});
     // Gives back the texts, lists and user-field values; unlinks nothing (the database unlinks a
     // person before deleting it).
     ~GPerson();
@@ -59,17 +59,17 @@ public:
     // Text getters (here and in the other records) answer views into the record, valid until that
     // text changes or the record is deleted: a caller that keeps one across a change, a script call
     // or the release of the database lock copies it into a std::string first.
-    std::string_view getName() const { return GTextPool::view(name); }  // the surname
-    std::string_view getFirstName() const { return GTextPool::view(firstName); }
+    std::string_view getName() const { return GRecordPool::view(name); }  // the surname
+    std::string_view getFirstName() const { return GRecordPool::view(firstName); }
     std::uint8_t getSex() const { return sex; }
     GDate getBirthDate() const { return birthDate; }
-    std::string_view getBirthPlace() const { return GTextPool::view(birthPlace); }
+    std::string_view getBirthPlace() const { return GRecordPool::view(birthPlace); }
     GDate getDeathDate() const { return deathDate; }
-    std::string_view getDeathPlace() const { return GTextPool::view(deathPlace); }
-    std::string_view getOccupation() const { return GTextPool::view(occupation); }
-    std::string_view getAddress() const { return GTextPool::view(address); }
-    std::string_view getMemo() const { return GTextPool::view(memo); }
-    std::string_view getPicture() const { return GTextPool::view(picture); }
+    std::string_view getDeathPlace() const { return GRecordPool::view(deathPlace); }
+    std::string_view getOccupation() const { return GRecordPool::view(occupation); }
+    std::string_view getAddress() const { return GRecordPool::view(address); }
+    std::string_view getMemo() const { return GRecordPool::view(memo); }
+    std::string_view getPicture() const { return GRecordPool::view(picture); }
 
     // The identifier and the working mark (positions while a file is read or written, the sweep's
     // reachability, an import's walk state, a script's list position); neither stamps.
@@ -160,16 +160,16 @@ private:
     bool staged = false;
     GDate birthDate;
     GDate deathDate;
-    GTextPool* texts;
+    GRecordPool* pool;
     // Texts of the pool, 0-terminated; never null.
-    const char* name = GTextPool::empty();
-    const char* firstName = GTextPool::empty();
-    const char* birthPlace = GTextPool::empty();
-    const char* deathPlace = GTextPool::empty();
-    const char* occupation = GTextPool::empty();
-    const char* address = GTextPool::empty();
-    const char* memo = GTextPool::empty();
-    const char* picture = GTextPool::empty();
+    const char* name = GRecordPool::empty();
+    const char* firstName = GRecordPool::empty();
+    const char* birthPlace = GRecordPool::empty();
+    const char* deathPlace = GRecordPool::empty();
+    const char* occupation = GRecordPool::empty();
+    const char* address = GRecordPool::empty();
+    const char* memo = GRecordPool::empty();
+    const char* picture = GRecordPool::empty();
     void dropValue(GUserValue* value);
 
     GPtrArray<const char> files;  // texts of the pool

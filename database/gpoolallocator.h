@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <cstddef>
 
@@ -11,7 +11,7 @@ class GPoolAllocator {
 public:
     using value_type = T;
 
-    explicit GPoolAllocator(GTextPool& pool) : pool(&pool) {}
+    explicit GPoolAllocator(GRecordPool& pool) : pool(&pool) {}
     template <class U>
     GPoolAllocator(const GPoolAllocator<U>& other) : pool(other.pool)
     {
@@ -25,5 +25,5 @@ public:
 private:
     template <class U>
     friend class GPoolAllocator;
-    GTextPool* pool;
+    GRecordPool* pool;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -40,7 +40,7 @@ public:
     }
 
     // False, and nothing added, when the list is full.
-    bool append(T* element, GTextPool& pool)
+    bool append(T* element, GRecordPool& pool)
     {
         if (size >= maximumCount)
             return false;
@@ -66,7 +66,7 @@ public:
     }
 
     // Room for that many elements without further allocation.
-    void reserve(int wanted, GTextPool& pool)
+    void reserve(int wanted, GRecordPool& pool)
     {
         wanted = std::min(wanted, maximumCount);
         if (wanted <= capacity)
@@ -79,7 +79,7 @@ public:
     }
 
     // Empties the list and gives its memory back; the elements are not deleted.
-    void removeAll(GTextPool& pool)
+    void removeAll(GRecordPool& pool)
     {
         release(pool);
         single = nullptr;
@@ -106,7 +106,7 @@ private:
     // counts with four lists in every person.
     T** data() { return capacity == 1 ? &single : block; }
     T* const* data() const { return capacity == 1 ? &single : block; }
-    void release(GTextPool& pool)
+    void release(GRecordPool& pool)
     {
         if (capacity != 1)
             pool.deallocate(block, sizeof(T*) * std::size_t(capacity));

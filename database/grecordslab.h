@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/poisoning.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +16,7 @@
 template <class Record>
 class GRecordSlab {
 public:
-    explicit GRecordSlab(GTextPool& blocks) : blocks(blocks) {}
+    explicit GRecordSlab(GRecordPool& pool) : pool(pool) {}
     ~GRecordSlab() { assert(live == 0 && "records left in a slab that is going away"); }
     GRecordSlab(const GRecordSlab&) = delete;
     GRecordSlab& operator=(const GRecordSlab&) = delete;
@@ -79,7 +79,7 @@ private:
         if (left == 0) {
             const std::size_t count = std::max({wanted, smallestBlock, slotCount / 4});
             wanted = 0;
-            cursor = reinterpret_cast<Slot*>(blocks.takeBlock(count * sizeof(Slot)));
+            cursor = reinterpret_cast<Slot*>(pool.takeBlock(count * sizeof(Slot)));
             left = count;
             slotCount += count;
             poison(cursor, count * sizeof(Slot));
@@ -96,7 +96,7 @@ private:
         poison(slot, sizeof(Slot));
     }
 
-    GTextPool& blocks;
+    GRecordPool& pool;
     Slot* freeList = nullptr;
     Slot* cursor = nullptr;
     std::size_t left = 0;

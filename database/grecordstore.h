@@ -4,7 +4,7 @@
 #include "database/gfamily.h"
 #include "database/gperson.h"
 #include "database/grecordslab.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <string_view>
 
@@ -17,7 +17,7 @@ public:
     GRecordStore(const GRecordStore&) = delete;
     GRecordStore& operator=(const GRecordStore&) = delete;
 
-    GTextPool& texts() { return pool; }
+    GRecordPool& recordPool() { return pool; }
 
     GPerson* newPerson(std::string_view surname = {}) { return persons.create(pool, surname); }
     GFamily* newFamily() { return families.create(pool); }
@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    GTextPool pool;  // before the slabs, which take their blocks from it
+    GRecordPool pool;  // before the slabs, which take their blocks from it
     GRecordSlab<GPerson> persons{pool};
     GRecordSlab<GFamily> families{pool};
     GRecordSlab<GEvent> events{pool};

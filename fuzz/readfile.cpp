@@ -10,6 +10,9 @@
 
 namespace {
 
+// Small inputs then still cross the reader's window edges and widen it for long strings.
+constexpr std::size_t readWindow = 16;
+
 std::string saved(GMankind& database)
 {
     std::ostringstream out;
@@ -24,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static GMankind* database = new GMankind;  // one database, replaced by every load
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    if (!database->readFile(in)) {
+    if (!database->readFile(in, readWindow)) {
         if (database->personCount() != 1)
             std::abort();  // a failed load leaves a new database
         return 0;
     }
     const std::string first = saved(*database);
     std::istringstream again(first);
-    if (!database->readFile(again))
+    if (!database->readFile(again, readWindow))
         std::abort();
     if (saved(*database) != first)
         std::abort();

@@ -1,8 +1,8 @@
 #include "platform/utf8.h"
 
-#include <bit>
+#include "platform/wordbytes.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -83,14 +83,12 @@ bool isValidUtf8(std::string_view text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         // Most stored text is plain ASCII: eight bytes at a time while no high bit is set.
-        while (text.size() - pos >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, 8);
-            if (const std::uint64_t high = word & 0x8080808080808080u) {
-                pos += std::size_t(std::countr_zero(high) / 8);  // straight to the first such byte
+        while (text.size() - pos >= wordBytes) {
+            if (const std::uint64_t high = highBitMarks(loadWord(text.data() + pos))) {
+                pos += firstMarkedByte(high);  // straight to the first such byte
                 break;
             }
-            pos += 8;
+            pos += wordBytes;
         }
         if (pos == text.size())
             break;

@@ -40,8 +40,18 @@ std::string GUserFieldList::typeText(int type)
 
 void GUserFieldList::copyDefinitions()
 {
-    std::vector<Definition> copy;
     const int count = database.userFieldCount();
+    {
+        // A load adds its definitions one at a time, each at the end and each with a notification:
+        // copying them all again for every one would take time growing with the square of their
+        // number. Every change notifies, so a count one above the copy's is that one addition.
+        std::scoped_lock lock(copyLock);
+        if (std::size_t(count) == definitions.size() + 1) {
+            definitions.push_back({database.userFieldName(count), database.userFieldType(count)});
+            return;
+        }
+    }
+    std::vector<Definition> copy;
     copy.reserve(std::size_t(count));
     for (int i = 1; i <= count; ++i)
         copy.push_back({database.userFieldName(i), database.userFieldType(i)});
@@ -65,7 +75,12 @@ void GUserFieldList::userFieldsChanged()
     if (row >= count)
         row = count;
     selected = row;
-    doWidgetWork(this, [this] { refresh(); });
+    // One refresh for all the notifications of a load: the rest find one already waiting.
+    if (!refreshWaiting.exchange(true))
+        doWidgetWork(this, [this] {
+            refreshWaiting = false;
+            refresh();
+        });
 }
 
 int GUserFieldList::rowCount() const

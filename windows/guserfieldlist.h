@@ -14,8 +14,9 @@ class GMankind;
 // (framed in pale grey). It follows the definitions as a database observer; the database owns them.
 //
 // Threads: a load clears and adds the definitions on the worker thread without the database lock,
-// so the list paints from a copy of its own, taken on the changing thread with each notification
-// of a change, kept under the list's lock, and repaints on the GUI thread.
+// so the list paints from a copy of its own, brought up to date on the changing thread with each
+// notification of a change, kept under the list's lock, and repaints on the GUI thread, once for
+// all the notifications that came while a repaint was waiting.
 class GUserFieldList : public GListControl, public GMankindObserver {
     Q_OBJECT
 public:
@@ -54,6 +55,7 @@ private:
 
     GMankind& database;
     std::atomic<int> selected;
+    std::atomic<bool> refreshWaiting = false;   // a refresh is queued to the GUI thread
     mutable std::mutex copyLock;
     std::vector<Definition> definitions;   // under copyLock
     std::vector<Definition> painted;       // the GUI thread's, from beginRows to endRows

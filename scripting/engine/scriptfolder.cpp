@@ -1,9 +1,7 @@
 #include "scripting/engine/scriptfolder.h"
 
 #include "platform/dosservices.h"
-
-#include <algorithm>
-#include <cctype>
+#include "platform/fileextension.h"
 
 std::filesystem::path scriptFolder()
 {
@@ -12,14 +10,7 @@ std::filesystem::path scriptFolder()
 
 bool isPlainScriptName(std::string_view name)
 {
-    constexpr std::string_view extension = ".orx";
-    if (name.size() <= extension.size())
-        return false;
-    const auto ending = name.substr(name.size() - extension.size());
-    const bool isScript = std::equal(ending.begin(), ending.end(), extension.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
-    return isScript && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return hasExtension(name, ".orx") && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 bool isRunnableScript(const std::filesystem::path& folder, std::string_view name)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
@@ -98,6 +100,17 @@ void moveMouse(QWidget* window, QPoint to, Qt::MouseButtons buttons)
     QApplication::sendEvent(window, &move);
 }
 
+// Records the keys that reach the watched window.
+struct KeySeen : QObject {
+    std::vector<int> keys;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.push_back(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(GListControl, WithoutRowsShowsTheEmptyTextAndNoHorizontalBar)
@@ -173,6 +186,34 @@ TEST(GListControl, SidewaysKeysScrollFromColumnEdgeToColumnEdge)
     EXPECT_EQ(list->horizontalOffset(), 1);
     list->scrollPixels(5);
     EXPECT_EQ(list->horizontalOffset(), 6);
+}
+
+TEST(GListControl, AnEditorOverTheRowsGetsEveryKeyFirstAndKeepsTheUnusedOnes)
+{
+    auto list = makeList(100);
+    // Placed straight in the row area, with no canvas between.
+    auto* editor = new QLineEdit(list->rowArea());
+    editor->setGeometry(10, 10, 100, 20);
+    editor->show();
+    editor->setFocus();
+    ASSERT_TRUE(editor->hasFocus());
+    KeySeen windowKeys;
+    list->installEventFilter(&windowKeys);
+
+    QTest::keyClicks(editor, "ab");
+    QTest::keyClick(editor, Qt::Key_Home);
+    // Keys a line edit has no use for at its start.
+    for (const Qt::Key unused : {Qt::Key_Left, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Shift}) {
+        QTest::keyClick(editor, unused);
+        EXPECT_TRUE(editor->hasFocus()) << QKeySequence(unused).toString().toStdString();
+    }
+    QTest::keyClick(editor, 'c');
+    EXPECT_EQ(editor->text(), "cab") << "the editor typed and took Home";
+    EXPECT_EQ(list->topRow(), 1) << "no key the editor left unused scrolled the list";
+    EXPECT_TRUE(windowKeys.keys.empty());
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(windowKeys.keys, std::vector<int>{Qt::Key_Escape}) << "the window's keys go on";
 }
 
 TEST(GListControl, DraggingABorderResizesTheColumnDownToItsMinimum)

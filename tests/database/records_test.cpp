@@ -11,7 +11,7 @@
 TEST(GPtrArray, PositionsAreOneBasedAndOutOfRangeIsSilent)
 {
     int a = 1, b = 2, c = 3;
-    GTextPool pool;
+    GRecordPool pool;
     GPtrArray<int> array;
     EXPECT_EQ(array.at(1), nullptr);
     array.removeAt(1);
@@ -36,7 +36,7 @@ TEST(GPtrArray, PositionsAreOneBasedAndOutOfRangeIsSilent)
 
 TEST(GPtrArray, RefusesAppendsBeyondTheSigned16BitCount)
 {
-    GTextPool pool;
+    GRecordPool pool;
     GPtrArray<int> array;
     for (int k = 0; k < 32767; ++k)
         ASSERT_TRUE(array.append(nullptr, pool));
@@ -95,8 +95,8 @@ TEST(GPerson, SettersStampAndCutTextsAtANulByte)
 
 TEST(GPerson, KeepsUserValuesAtTheirFieldNumbers)
 {
-    GTextPool pool;  // values and their texts in a database's blocks
-    for (GTextPool* texts : {&GTextPool::standalone(), &pool}) {
+    GRecordPool pool;  // values and their texts in a database's blocks
+    for (GRecordPool* texts : {&GRecordPool::standalone(), &pool}) {
         GPerson person(*texts);
         person.setUserValue(GUserValue::number(3), 3);
         EXPECT_FALSE(person.getUserValue(1));

@@ -1,5 +1,5 @@
 #include "database/grecordslab.h"
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
+TEST(GRecordPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
 {
-    GTextPool pool;
+    GRecordPool pool;
     struct Case {
         std::string text;
         std::string expected;
@@ -29,39 +29,39 @@ TEST(GTextPool, StoresZeroTerminatedCopiesCutAtTheFirstZeroByte)
     for (const Case& c : cases)
         stored.push_back(pool.store(c.text));
     for (std::size_t k = 0; k < cases.size(); ++k)  // none of the later stores overwrote an earlier text
-        EXPECT_EQ(GTextPool::view(stored[k]), cases[k].expected) << "case " << k;
-    EXPECT_EQ(stored[0], GTextPool::empty());
+        EXPECT_EQ(GRecordPool::view(stored[k]), cases[k].expected) << "case " << k;
+    EXPECT_EQ(stored[0], GRecordPool::empty());
     for (const char* text : stored)
         pool.release(text);
     pool.release(nullptr);
 }
 
-TEST(GTextPool, CutsAtTheFirstZeroByteWhereverItIs)
+TEST(GRecordPool, CutsAtTheFirstZeroByteWhereverItIs)
 {
     // Short texts are searched a word at a time, the last word overlapping: every length around the
     // word sizes, a 0 byte at every place, and a second one after it that must not win.
-    GTextPool pool;
+    GRecordPool pool;
     for (std::size_t size = 1; size <= 40; ++size) {
         const std::string whole(size, 'q');
-        EXPECT_EQ(GTextPool::view(pool.store(whole)), whole) << size;
+        EXPECT_EQ(GRecordPool::view(pool.store(whole)), whole) << size;
         for (std::size_t at = 0; at < size; ++at) {
             std::string text = whole;
             text[at] = '\0';
             if (at + 3 < size)
                 text[at + 3] = '\0';
-            EXPECT_EQ(GTextPool::view(pool.store(text)), whole.substr(0, at)) << size << " " << at;
+            EXPECT_EQ(GRecordPool::view(pool.store(text)), whole.substr(0, at)) << size << " " << at;
         }
     }
 }
 
-TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
+TEST(GRecordPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
 {
-    GTextPool pool;
+    GRecordPool pool;
     const char* first = pool.store("Hildebrandt");
     pool.release(first);
     EXPECT_EQ(pool.store("Meyerhofer!"), first);  // same size class: same place
-    first = pool.replace(first, GTextPool::view(first));  // a text set to itself survives
-    EXPECT_EQ(GTextPool::view(first), "Meyerhofer!");
+    first = pool.replace(first, GRecordPool::view(first));  // a text set to itself survives
+    EXPECT_EQ(GRecordPool::view(first), "Meyerhofer!");
 
     const char* memo = pool.store(std::string(2000, 'm'));
     for (int k = 0; k < 100000; ++k) {
@@ -75,9 +75,9 @@ TEST(GTextPool, ReusesTheSpaceOfAReplacedTextSoThatChurnDoesNotGrowIt)
     EXPECT_EQ(pool.allocatedBytes(), 0u);
 }
 
-TEST(GTextPool, ABlockSizedForTheWorstCaseKeepsOnlyWhatWasUsedAfterTrimming)
+TEST(GRecordPool, ABlockSizedForTheWorstCaseKeepsOnlyWhatWasUsedAfterTrimming)
 {
-    GTextPool pool;
+    GRecordPool pool;
     pool.reserve(8 * 1024 * 1024);
     const char* first = pool.store("Hildebrandt");
     EXPECT_GE(pool.allocatedBytes(), 8u * 1024 * 1024);
@@ -86,18 +86,18 @@ TEST(GTextPool, ABlockSizedForTheWorstCaseKeepsOnlyWhatWasUsedAfterTrimming)
     std::vector<const char*> stored;
     for (int k = 0; k < 2000; ++k)  // past the trimmed block
         stored.push_back(pool.store("Name " + std::to_string(k)));
-    EXPECT_EQ(GTextPool::view(first), "Hildebrandt");
+    EXPECT_EQ(GRecordPool::view(first), "Hildebrandt");
     for (int k = 0; k < 2000; ++k)
-        ASSERT_EQ(GTextPool::view(stored[std::size_t(k)]), "Name " + std::to_string(k));
+        ASSERT_EQ(GRecordPool::view(stored[std::size_t(k)]), "Name " + std::to_string(k));
 }
 
-TEST(GTextPool, TheStandalonePoolTakesEachTextFromTheHeap)
+TEST(GRecordPool, TheStandalonePoolTakesEachTextFromTheHeap)
 {
-    GTextPool& pool = GTextPool::standalone();
+    GRecordPool& pool = GRecordPool::standalone();
     const char* a = pool.store("Weber");
     const char* b = pool.store("Weber");
     EXPECT_NE(a, b);
-    EXPECT_EQ(GTextPool::view(a), "Weber");
+    EXPECT_EQ(GRecordPool::view(a), "Weber");
     pool.release(a);
     pool.release(b);
     EXPECT_EQ(pool.allocatedBytes(), 0u);
@@ -117,7 +117,7 @@ struct Counted {
 
 TEST(GRecordSlab, RecordsKeepTheirAddressAndFreedPlacesAreReused)
 {
-    GTextPool pool;
+    GRecordPool pool;
     GRecordSlab<Counted> slab(pool);
     slab.reserve(1000);
     std::vector<Counted*> records;
@@ -152,9 +152,9 @@ TEST(GRecordSlab, RecordsKeepTheirAddressAndFreedPlacesAreReused)
 // change or a pointer kept past its record's deletion would read old bytes unnoticed.
 TEST(GRecordStoreSanitizer, StaleTextsAndRecordsAreReported)
 {
-    GTextPool pool;
+    GRecordPool pool;
     const char* text = pool.store("Hildebrandt");
-    const std::string_view stale = GTextPool::view(text);
+    const std::string_view stale = GRecordPool::view(text);
     pool.release(text);
     EXPECT_DEATH(static_cast<void>(*static_cast<const volatile char*>(stale.data())), "use-after-poison");
 

@@ -1,9 +1,9 @@
-#include "database/gtextpool.h"
+#include "database/grecordpool.h"
 
 #include "database/poisoning.h"
+#include "platform/wordbytes.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 
 namespace {
@@ -22,41 +22,36 @@ std::size_t firstZero(std::string_view text)
             ++k;
         return k;
     }
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highBits = 0x8080808080808080u;
-    for (std::size_t k = 0;; k += 8) {
-        const std::size_t at = std::min(k, size - 8);
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        // The lowest marked byte is the first 0 byte (marks above it may be false).
-        if (const std::uint64_t zeros = (word - ones) & ~word & highBits)
-            return at + std::size_t(std::countr_zero(zeros) / 8);
-        if (at + 8 == size)
+    for (std::size_t k = 0;; k += wordBytes) {
+        const std::size_t at = std::min(k, size - wordBytes);
+        if (const std::uint64_t zeros = zeroByteMarks(loadWord(text.data() + at)))
+            return at + firstMarkedByte(zeros);
+        if (at + wordBytes == size)
             return size;
     }
 }
 
 }  // namespace
 
-const GTextPool::EmptyText GTextPool::emptyText;
+const GRecordPool::EmptyText GRecordPool::emptyText;
 
-GTextPool::~GTextPool()
+GRecordPool::~GRecordPool()
 {
     clear();
 }
 
-GTextPool& GTextPool::standalone()
+GRecordPool& GRecordPool::standalone()
 {
     // Never destroyed: records made outside a database may outlive every static.
-    static GTextPool* pool = [] {
-        auto* heapPool = new GTextPool;
+    static GRecordPool* pool = [] {
+        auto* heapPool = new GRecordPool;
         heapPool->usesHeap = true;
         return heapPool;
     }();
     return *pool;
 }
 
-const char* GTextPool::store(std::string_view text)
+const char* GRecordPool::store(std::string_view text)
 {
     text = text.substr(0, std::min(firstZero(text), std::size_t(std::numeric_limits<std::uint32_t>::max())));
     if (text.empty())
@@ -69,14 +64,14 @@ const char* GTextPool::store(std::string_view text)
     return block + lengthBytes;
 }
 
-void GTextPool::giveBack(const char* text)
+void GRecordPool::giveBack(const char* text)
 {
     if (!text || text == empty())
         return;
     giveBytes(const_cast<char*>(text) - lengthBytes, blockSizeFor(lengthOf(text)));
 }
 
-char* GTextPool::takeSpare(std::size_t size)
+char* GRecordPool::takeSpare(std::size_t size)
 {
     if (usesHeap)
         return new char[size];
@@ -95,7 +90,7 @@ char* GTextPool::takeSpare(std::size_t size)
     return take(size);
 }
 
-void GTextPool::giveBytes(char* block, std::size_t size)
+void GRecordPool::giveBytes(char* block, std::size_t size)
 {
     if (usesHeap) {
         delete[] block;
@@ -113,7 +108,7 @@ void GTextPool::giveBytes(char* block, std::size_t size)
     poison(block, size);  // a view kept past its text's change is caught by the sanitizer build
 }
 
-char* GTextPool::take(std::size_t size)
+char* GRecordPool::take(std::size_t size)
 {
     if (left < size) {
         blocks.emplace_back(std::max({blockSize, wanted, size}));
@@ -130,7 +125,7 @@ char* GTextPool::take(std::size_t size)
     return place;
 }
 
-void GTextPool::trim()
+void GRecordPool::trim()
 {
     if (blocks.empty())
         return;
@@ -144,7 +139,7 @@ void GTextPool::trim()
     poison(cursor, left);
 }
 
-void GTextPool::clear()
+void GRecordPool::clear()
 {
     discarding = false;
     if (usesHeap)

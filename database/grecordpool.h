@@ -10,12 +10,12 @@
 #include <unordered_set>
 #include <vector>
 
-// The texts of one database's records, kept in large blocks that are given back to the system in
-// one step when the database is replaced. A record holds one pointer per text; before the text's
-// bytes lie its length (4 bytes), after them a 0 byte, so that a view costs no search for the end.
-// The record slabs take their blocks from the same large blocks, and so do the records' small
-// lists and user-field values, so that a loaded file's records share a few large pages instead of
-// each kind wasting part of its own and the rest being thousands of heap blocks.
+// The memory of one database's records: the record slabs, the texts, the small lists and the
+// user-field values all lie in large blocks that are given back to the system in one step when the
+// database is replaced, so that a loaded file's records share a few large pages instead of each
+// kind wasting part of its own and the rest being thousands of heap blocks. A record holds one
+// pointer per text; before the text's bytes lie its length (4 bytes), after them a 0 byte, so that
+// a view costs no search for the end.
 //
 // A text that is replaced goes back to a free list of its size, so that a script setting the same
 // field a million times does not grow the pool. Long texts (memos) have a block of their own.
@@ -23,14 +23,14 @@
 // The standalone pool serves records made outside a database (tests, scratch records): it takes
 // every text from the heap and gives it back at once, so such records may live anywhere and as long
 // as they like. One thread changes a database at a time, and with it its pool.
-class GTextPool {
+class GRecordPool {
 public:
-    GTextPool() = default;
-    ~GTextPool();
-    GTextPool(const GTextPool&) = delete;
-    GTextPool& operator=(const GTextPool&) = delete;
+    GRecordPool() = default;
+    ~GRecordPool();
+    GRecordPool(const GRecordPool&) = delete;
+    GRecordPool& operator=(const GRecordPool&) = delete;
 
-    static GTextPool& standalone();
+    static GRecordPool& standalone();
 
     // A copy of the text up to its first 0 byte; the empty text costs nothing.
     const char* store(std::string_view text);
