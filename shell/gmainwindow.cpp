@@ -178,13 +178,15 @@ GMainWindow::GMainWindow(GMankind& database)
     placeFrame();
 
     writeStartupMark("2.5 ");
-    reopenWindows();
-
-    writeStartupMark("2.6 ");
+    // Shown before the windows it owns: the window manager keeps an owned window in front of its
+    // owner only when it knows the owner as it maps the owned window.
     if (mainWindowMaximized)
         showMaximized();
     else
         show();
+    reopenWindows();
+
+    writeStartupMark("2.6 ");
     activateWindow();
     writeStartupMark("2.7 ");
 }

@@ -287,6 +287,7 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession()
 {
     endChild(program);
+    endChild(windowManager);
     endChild(xvfb);
     std::error_code ignored;
     if (!work.empty() && !std::getenv("ORVAN_E2E_KEEP"))
@@ -327,6 +328,32 @@ void ProgramSession::startDisplay()
         return;
     }
     display = ":" + number.substr(0, number.find('\n'));
+    startWindowManager();
+}
+
+void ProgramSession::startWindowManager()
+{
+    // Its own home, so that no user's configuration changes how it places and stacks windows.
+    const fs::path home = work / "wm-home";
+    fs::create_directories(home);
+    windowManager = spawn({"openbox", "--sm-disable"},
+                          {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                           "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+                          work, work / "openbox.log", work / "openbox.log");
+    // It manages the screen once it has announced itself on the root window.
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+        if (reap(windowManager, false)) {
+            windowManager = -1;
+            break;
+        }
+        const auto announced = toolOutput({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (announced && announced->find("window id") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    problem = "the window manager (openbox) did not start: " + readFile(work / "openbox.log");
+    endChild(windowManager);
 }
 
 std::vector<std::string> ProgramSession::programEnvironment() const
@@ -496,31 +523,94 @@ void ProgramSession::closeWindow(const ShownWindow& window)
     askProbe("close " + std::to_string(window.xid));
 }
 
-std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
+std::optional<std::string> ProgramSession::toolOutput(const std::vector<std::string>& arguments)
 {
-    const fs::path answer = work / "geometry.txt";
-    std::error_code ignored;
-    fs::remove(answer, ignored);
+    static int calls = 0;
+    const fs::path answer = work / ("tool-" + std::to_string(++calls) + ".txt");
     std::vector<std::string> environment{"DISPLAY=" + display,
                                          "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
-    pid_t tool = spawn({"xdotool", "getwindowgeometry", "--shell", std::to_string(window.xid)}, environment, work,
-                       answer, work / "xdotool.log");
+    pid_t tool = spawn(arguments, environment, work, answer, work / "tools.log");
     const auto deadline = Clock::now() + 20s;
     std::optional<int> code;
     while (!(code = reap(tool, false)) && Clock::now() < deadline)
         std::this_thread::sleep_for(pollInterval / 5);
-    if (!code) {
+    if (!code)
         endChild(tool);
+    std::string text = readFile(answer);
+    std::error_code ignored;
+    fs::remove(answer, ignored);
+    if (code != 0)
         return std::nullopt;
+    return text;
+}
+
+namespace {
+
+// The numbers after the '=' of an xprop line such as "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5" or
+// "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006"; none when the property is not set.
+std::vector<unsigned long> propertyNumbers(const std::string& line)
+{
+    std::vector<unsigned long> numbers;
+    std::size_t at = line.find_first_of("=#");
+    if (at == std::string::npos)
+        return numbers;
+    const char* cursor = line.c_str() + at + 1;
+    for (;;) {
+        while (*cursor == ' ' || *cursor == ',' || *cursor == '#')
+            ++cursor;
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cursor, &end, 0);
+        if (end == cursor)
+            break;
+        numbers.push_back(value);
+        cursor = end;
     }
-    // Lines "X=..", "Y=..", "WIDTH=..", "HEIGHT=..".
+    return numbers;
+}
+
+} // namespace
+
+std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
+{
+    const std::string id = std::to_string(window.xid);
+    const auto inner = toolOutput({"xwininfo", "-id", id});
+    const auto extents = toolOutput({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+    if (!inner || !extents)
+        return std::nullopt;
+    // "  Absolute upper-left X:  1", "  Width: 640" and so on: the client area.
     std::map<std::string, int> values;
-    std::istringstream in(readFile(answer));
+    std::istringstream in(*inner);
     std::string line;
     while (std::getline(in, line))
-        if (const auto equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    if (*code != 0 || values.size() < 4 || !values.count("WIDTH") || !values.count("HEIGHT"))
+        if (const auto colon = line.find(':'); colon != std::string::npos) {
+            const auto first = line.find_first_not_of(' ');
+            values[line.substr(first, colon - first)] = std::atoi(line.c_str() + colon + 1);
+        }
+    if (!values.count("Absolute upper-left X") || !values.count("Width") || !values.count("Height"))
         return std::nullopt;
-    return ScreenRect{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    // Left, right, top, bottom; a window the window manager has not framed (yet) has none.
+    std::vector<unsigned long> frame = propertyNumbers(*extents);
+    frame.resize(4, 0);
+    const int left = int(frame[0]), right = int(frame[1]), top = int(frame[2]), bottom = int(frame[3]);
+    return ScreenRect{values["Absolute upper-left X"] - left, values["Absolute upper-left Y"] - top,
+                      values["Width"] + left + right, values["Height"] + top + bottom};
+}
+
+std::vector<unsigned long> ProgramSession::stackingOrder()
+{
+    const auto listed = toolOutput({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+    return listed ? propertyNumbers(*listed) : std::vector<unsigned long>{};
+}
+
+unsigned long ProgramSession::ownerOf(const ShownWindow& window)
+{
+    const auto owner = toolOutput({"xprop", "-id", std::to_string(window.xid), "WM_TRANSIENT_FOR"});
+    const auto numbers = owner ? propertyNumbers(*owner) : std::vector<unsigned long>{};
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+bool ProgramSession::isMinimised(const ShownWindow& window)
+{
+    const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
+    return state && state->find("_NET_WM_STATE_HIDDEN") != std::string::npos;
 }

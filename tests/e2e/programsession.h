@@ -101,8 +101,9 @@ struct Screen {
     const ShownWindow* openMenu() const;
 };
 
-// The real program, started on a virtual X display of its own with a fresh home and configuration
-// folder, driven by real key presses and mouse clicks (xdotool) and read through its test probe.
+// The real program, started on a virtual X display of its own with a window manager (openbox), as a
+// user's desktop has, and a fresh home and configuration folder, driven by real key presses and
+// mouse clicks (xdotool) and read through its test probe.
 // Everything it starts is ended when it goes, also when a test fails half-way: the processes are
 // killed, and they die with the test program should that be killed first. Its work folder (below
 // the build's tests/e2e) goes too, unless ORVAN_E2E_KEEP is set to look at it after a failure.
@@ -150,13 +151,22 @@ public:
     void moveWindow(const ShownWindow& window, int x, int y);
     // What a window manager's close box does.
     void closeWindow(const ShownWindow& window);
-    // Where the window system has the window on the screen (not what the program believes);
-    // nothing when it cannot tell.
+    // Where the window system has the window's frame (title bar and border included) on the screen,
+    // not what the program believes; nothing when it cannot tell.
     std::optional<ScreenRect> placeOnScreen(const ShownWindow& window);
+    // The program's top-level windows as the window manager stacks them, bottom first (X window ids).
+    std::vector<unsigned long> stackingOrder();
+    // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
+    unsigned long ownerOf(const ShownWindow& window);
+    // Whether the window manager shows the window minimised.
+    bool isMinimised(const ShownWindow& window);
 
 private:
     void startDisplay();
+    void startWindowManager();
     bool runTool(const std::vector<std::string>& arguments);
+    // Standard output of a tool run on the display; nothing when it failed or did not end in time.
+    std::optional<std::string> toolOutput(const std::vector<std::string>& arguments);
     Screen askProbe(const std::string& request);
     std::vector<std::string> programEnvironment() const;
 
@@ -168,6 +178,7 @@ private:
     std::string display;
     std::string problem;
     pid_t xvfb = -1;
+    pid_t windowManager = -1;
     pid_t program = -1;
     std::optional<int> exitCode;
 };
