@@ -64,8 +64,26 @@ private:
         const QMargins margins = handle->frameMargins();
         lastMargins = margins;
         if (margins != guessed && isRestored(window))
-            window->setGeometry(frame.marginsRemoved(margins));
+            window->setGeometry(keptOnScreen(frame, margins).marginsRemoved(margins));
         deleteLater();
+    }
+
+    // The frame at the size the window can have inside it; where it grows past the edge of the
+    // screen that held the whole placed frame, it moves back onto it.
+    QRect keptOnScreen(const QRect& placed, const QMargins& margins) const
+    {
+        QRect client = placed.marginsRemoved(margins);
+        client.setSize(client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
+        QRect outer = client.marginsAdded(margins);
+        const QScreen* screen = window->screen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        if (!area.contains(placed))
+            return outer;
+        if (outer.right() > area.right())
+            outer.moveRight(std::max(area.right(), area.left() + outer.width() - 1));
+        if (outer.bottom() > area.bottom())
+            outer.moveBottom(std::max(area.bottom(), area.top() + outer.height() - 1));
+        return outer;
     }
 
     QPointer<QWidget> window;

@@ -184,6 +184,28 @@ void endChild(pid_t& child)
     child = -1;
 }
 
+// The numbers after the '=' of an xprop line such as "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5" or
+// "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006"; none when the property is not set.
+std::vector<unsigned long> propertyNumbers(const std::string& line)
+{
+    std::vector<unsigned long> numbers;
+    std::size_t at = line.find_first_of("=#");
+    if (at == std::string::npos)
+        return numbers;
+    const char* cursor = line.c_str() + at + 1;
+    for (;;) {
+        while (*cursor == ' ' || *cursor == ',' || *cursor == '#')
+            ++cursor;
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cursor, &end, 0);
+        if (end == cursor)
+            break;
+        numbers.push_back(value);
+        cursor = end;
+    }
+    return numbers;
+}
+
 } // namespace
 
 const ShownControl* ShownWindow::button(unsigned long id) const
@@ -515,7 +537,23 @@ void ProgramSession::focus(const ShownWindow& window)
 
 void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
 {
-    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x), std::to_string(y)});
+    // The request moves the window itself; its frame goes with it, as far above and left as the
+    // window manager's decorations reach.
+    const auto extents = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_FRAME_EXTENTS"});
+    std::vector<unsigned long> frame = extents ? propertyNumbers(*extents) : std::vector<unsigned long>{};
+    frame.resize(4, 0);
+    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x + int(frame[0])),
+             std::to_string(y + int(frame[2]))});
+}
+
+void ProgramSession::minimise(const ShownWindow& window)
+{
+    runTool({"xdotool", "windowminimize", std::to_string(window.xid)});
+}
+
+void ProgramSession::activate(const ShownWindow& window)
+{
+    runTool({"xdotool", "windowactivate", std::to_string(window.xid)});
 }
 
 void ProgramSession::closeWindow(const ShownWindow& window)
@@ -544,31 +582,6 @@ std::optional<std::string> ProgramSession::toolOutput(const std::vector<std::str
     return text;
 }
 
-namespace {
-
-// The numbers after the '=' of an xprop line such as "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5" or
-// "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006"; none when the property is not set.
-std::vector<unsigned long> propertyNumbers(const std::string& line)
-{
-    std::vector<unsigned long> numbers;
-    std::size_t at = line.find_first_of("=#");
-    if (at == std::string::npos)
-        return numbers;
-    const char* cursor = line.c_str() + at + 1;
-    for (;;) {
-        while (*cursor == ' ' || *cursor == ',' || *cursor == '#')
-            ++cursor;
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(cursor, &end, 0);
-        if (end == cursor)
-            break;
-        numbers.push_back(value);
-        cursor = end;
-    }
-    return numbers;
-}
-
-} // namespace
 
 std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
 {

@@ -160,6 +160,9 @@ public:
     unsigned long ownerOf(const ShownWindow& window);
     // Whether the window manager shows the window minimised.
     bool isMinimised(const ShownWindow& window);
+    // What the window manager's minimise button does, and what choosing the window in a task bar does.
+    void minimise(const ShownWindow& window);
+    void activate(const ShownWindow& window);
 
 private:
     void startDisplay();
