@@ -12,7 +12,9 @@
 #include "windows/gsearchcanvas.h"
 #include "windows/toolwindowsettings.h"
 
+#include <QCoreApplication>
 #include <QIcon>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 GSearchWindow* searchWindow = nullptr;
@@ -51,9 +53,14 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     // that the window is placed at the size it shows with instead of changing size after it is
     // shown, which would keep its top edge and move the corner it is stored by.
     ensurePolished();
+    // Innermost first, since each canvas that lays itself out asks its parent to do so.
+    const QList<QWidget*> parts = findChildren<QWidget*>();
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        QCoreApplication::sendPostedEvents(*part, QEvent::LayoutRequest);
     layout->activate();
     const ISize size = IWindowPlacement::frameSizeAround(this, this->size());
     const IPoint corner = searchWindowSettings.rectangle.bottomLeft();
+    IWindowPlacement::keepBottomEdge(this);
     const IRectangle centred = FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow), size);
     ScreenPlacement::place(this, corner == IPoint{0, 0} ? IRectangle() : IRectangle(corner, size), centred, mainWindow);
     show();
@@ -64,6 +71,16 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
 GSearchWindow::~GSearchWindow()
 {
     searchWindow = nullptr;
+}
+
+void GSearchWindow::resizeEvent(QResizeEvent* event)
+{
+    // The window keeps the lower-left corner it is stored by: should its criteria still change its
+    // size once it is shown, it grows or shrinks at the top, not at the bottom.
+    const int grown = event->size().height() - event->oldSize().height();
+    if (isVisible() && event->oldSize().isValid() && grown != 0)
+        move(x(), y() - grown);
+    QWidget::resizeEvent(event);
 }
 
 void GSearchWindow::rememberGeometry()

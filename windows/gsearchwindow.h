@@ -28,6 +28,9 @@ public:
 
     GSearchCanvas* canvas() const { return client; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     GSearchCanvas* client;
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +13,8 @@
 namespace IWindowPlacement {
 
 namespace {
+
+constexpr const char* bottomEdgeProperty = "orvanKeepsBottomEdge";
 
 // The decorations of the last window the window manager framed.
 QMargins lastMargins;
@@ -75,6 +78,8 @@ private:
         QRect client = placed.marginsRemoved(margins);
         client.setSize(client.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));
         QRect outer = client.marginsAdded(margins);
+        if (window->property(bottomEdgeProperty).toBool())
+            outer.moveBottom(placed.bottom());
         const QScreen* screen = window->screen();
         const QRect area = screen ? screen->availableGeometry() : QRect();
         if (!area.contains(placed))
@@ -128,6 +133,11 @@ ISize frameSizeAround(const QWidget* window, const QSize& client)
 {
     const QMargins margins = frameMargins(window);
     return {client.width() + margins.left() + margins.right(), client.height() + margins.top() + margins.bottom()};
+}
+
+void keepBottomEdge(QWidget* window)
+{
+    window->setProperty(bottomEdgeProperty, true);
 }
 
 IRectangle frameRectangle(const QWidget* frame)

@@ -22,6 +22,11 @@ IRectangle frameRectangle(const QWidget* frame);
 // Moves and sizes the window so that its frame covers rect (frameRectangle() gives rect back).
 void setFrameRectangle(QWidget* frame, const IRectangle& rect);
 
+// For a window placed by its lower-left corner: when its frame turns out lower or higher than
+// placed (decorations unlike those guessed, a size it cannot change), it keeps its bottom edge, not
+// its top edge.
+void keepBottomEdge(QWidget* window);
+
 // What the window manager puts around the top-level window: its own decorations once it is framed,
 // else those of the last window that was framed (none before the first).
 QMargins frameMargins(const QWidget* window);
