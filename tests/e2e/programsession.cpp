@@ -91,8 +91,12 @@ Screen parseScreen(const std::string& text)
                                       rectangleFrom(fields[5])});
         else if (kind == "line" && fields.size() >= 3)
             window.lines.push_back(fields[2]);
-        else if (kind == "status" && fields.size() >= 2)
+        else if (kind == "status" && fields.size() >= 2) {
             window.status = fields[1];
+            window.statusCut = fields.size() >= 3 && fields[2] == "1";
+            window.statusPoints = fields.size() >= 4 ? std::atoi(fields[3].c_str()) : 0;
+            window.statusTip = fields.size() >= 5 ? fields[4] : std::string();
+        }
         else if (kind == "message" && fields.size() >= 2)
             window.message = fields[1];
         else if (kind == "field" && fields.size() >= 5)
@@ -549,6 +553,11 @@ void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
 void ProgramSession::minimise(const ShownWindow& window)
 {
     runTool({"xdotool", "windowminimize", std::to_string(window.xid)});
+}
+
+void ProgramSession::resize(const ShownWindow& window, int width, int height)
+{
+    runTool({"xdotool", "windowsize", std::to_string(window.xid), std::to_string(width), std::to_string(height)});
 }
 
 void ProgramSession::activate(const ShownWindow& window)

@@ -69,6 +69,9 @@ struct ShownWindow {
     std::vector<ShownControl> buttons;
     std::vector<std::string> lines;        // of its list boxes, in order
     std::string status;
+    bool statusCut = false;                // the status field shows only part of its text
+    int statusPoints = 0;                  // the size of its font
+    std::string statusTip;
     std::string message;                   // a message box's text
     std::vector<ShownPerson> persons;      // the main window's tree, while the program is idle
     std::optional<ScreenRect> tree;
@@ -163,6 +166,8 @@ public:
     // What the window manager's minimise button does, and what choosing the window in a task bar does.
     void minimise(const ShownWindow& window);
     void activate(const ShownWindow& window);
+    // What dragging a window's border does: its own part (without decorations) gets this size.
+    void resize(const ShownWindow& window, int width, int height);
 
 private:
     void startDisplay();

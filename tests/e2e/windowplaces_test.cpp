@@ -5,6 +5,8 @@
 
 #include "tests/e2e/runningprogram.h"
 
+#include "bench/support/databasegenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -344,4 +346,53 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
         return now.shows("GPersonListWindow") && session.ownerOf(*now.window("GPersonListWindow")) == main;
     })) << "owned again";
     expectInFront({"GPersonListWindow"}, "once owned again");
+}
+
+TEST_F(WindowPlaces, TheFirstStartWindowShowsTheWholeStatusLineOfTheLargestFileWithBothLimitsSet)
+{
+    const fs::path largest = session.dataFolder() / "largest.orf";
+    writeWholeFile(largest, generateDataFile(GeneratorOptions::forPersons(30000)));
+    session.start({largest.string()});
+    const auto loaded = session.waitFor(
+        [](const Screen& now) { return isIdle(now) && now.mainWindow()->personCount() > 20000; }, std::chrono::seconds(120));
+    ASSERT_TRUE(loaded) << session.output();
+    ASSERT_GT(loaded->mainWindow()->personCount(), 20000) << loaded->mainWindow()->status;
+    const ScreenRect firstStart{0, 0, 640, 400};
+    ASSERT_EQ(settlesAt("GMainWindow", firstStart), firstStart);
+
+    // Each limit set in its dialog, as the user does: "Show at most", OK.
+    const auto labelled = [](const Screen& now, const std::string& text) -> const ShownControl* {
+        const ShownWindow* dialog = now.window("GGenerationDialog");
+        if (dialog)
+            for (const ShownControl& button : dialog->buttons)
+                if (button.text == text)
+                    return &button;
+        return nullptr;
+    };
+    for (const unsigned long limitButton : {ancestorButton, descendantButton}) {
+        press(limitButton);
+        const auto dialog = session.waitFor([&](const Screen& now) { return labelled(now, "Show at most") && labelled(now, "OK"); });
+        ASSERT_TRUE(dialog) << limitButton;
+        const ShownControl atMost = *labelled(*dialog, "Show at most");
+        const ShownControl ok = *labelled(*dialog, "OK");
+        session.clickAt(atMost.place.x + 6, atMost.place.centreY());
+        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return labelled(now, "Show at most") && labelled(now, "Show at most")->on; }));
+        session.click(ok.place);
+        waitUntilIdle();
+    }
+    const auto limited = session.waitFor([](const Screen& now) {
+        const std::string& status = now.mainWindow() ? now.mainWindow()->status : std::string();
+        return std::count(status.begin(), status.end(), '/') == 2;
+    });
+    ASSERT_TRUE(limited) << "both limits in the status line";
+    const ShownWindow& main = *limited->mainWindow();
+    EXPECT_FALSE(main.statusCut) << main.status;
+    EXPECT_GE(main.statusPoints, 8);
+
+    // Narrowed by the user: cut, and all of it in the tool tip.
+    session.resize(main, 300, main.place.height);
+    const auto narrowed = session.waitFor([](const Screen& now) { return now.mainWindow() && now.mainWindow()->statusCut; });
+    ASSERT_TRUE(narrowed) << "still whole in a narrow window";
+    EXPECT_EQ(narrowed->mainWindow()->statusTip, main.status);
+    quit();
 }
