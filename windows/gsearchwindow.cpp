@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QIcon>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 GSearchWindow* searchWindow = nullptr;
@@ -71,16 +70,6 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
 GSearchWindow::~GSearchWindow()
 {
     searchWindow = nullptr;
-}
-
-void GSearchWindow::resizeEvent(QResizeEvent* event)
-{
-    // The window keeps the lower-left corner it is stored by: should its criteria still change its
-    // size once it is shown, it grows or shrinks at the top, not at the bottom.
-    const int grown = event->size().height() - event->oldSize().height();
-    if (isVisible() && event->oldSize().isValid() && grown != 0)
-        move(x(), y() - grown);
-    QWidget::resizeEvent(event);
 }
 
 void GSearchWindow::rememberGeometry()

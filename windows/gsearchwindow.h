@@ -28,9 +28,6 @@ public:
 
     GSearchCanvas* canvas() const { return client; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     GSearchCanvas* client;
 };
