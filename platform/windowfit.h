@@ -6,9 +6,10 @@
 #include <span>
 
 // Where a top-level window may open: no larger than the work area of a screen (the screen without
-// its panels), with its title bar and a usable part on it. Rectangles are the window's own, inside
-// the decorations, in the profile's coordinates (y growing upward); the decorations are added as
-// margins, since the title bar is what the user needs to reach. Pure arithmetic, no display needed.
+// its panels), with its title bar and a usable part on it. Rectangles are in the profile's
+// coordinates (y growing upward); the margins are what lies around them (the decorations of a
+// window given by its inside; none for a frame rectangle, as the program keeps them), since the
+// title bar is what the user needs to reach. Pure arithmetic, no display needed.
 namespace WindowFit {
 
 // What the window manager adds around a window: the title bar sits in `top`.

@@ -34,7 +34,7 @@ constexpr unsigned long runText = 2605;
 constexpr unsigned long addText = 2606;
 constexpr unsigned long noScriptsText = 2607;
 constexpr unsigned long unreadableText = 2608;
-constexpr unsigned long cancelText = 2612;
+constexpr unsigned long cancelText = 2851;   // the dialogs' Cancel; 2612 is the output window's Stop
 
 
 QLabel* label(unsigned long id, unsigned long textId, QWidget* parent)

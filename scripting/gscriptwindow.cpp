@@ -8,6 +8,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/iwindowplacement.h"
 #include "platform/gui/literaltext.h"
 #include "platform/gui/resourcetext.h"
@@ -54,7 +55,8 @@ constexpr const char* titleSeparator = " - ";
 
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
-    : QWidget(owner, Qt::Window),
+    : QWidget(owner, OwnedWindow::flags(owner, Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)),
       objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
                   + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),

@@ -100,21 +100,27 @@ public:
     }
 };
 
+// A status line text as a title: without its blanks, and beginning with a capital.
+std::string titleFrom(std::string text)
+{
+    QString title = QString::fromStdString(text).trimmed();
+    if (!title.isEmpty())
+        title[0] = title[0].toUpper();
+    return title.toStdString();
+}
+
 bool isOpen(const GToolWindowHooks& hooks)
 {
     return hooks.isOpen && hooks.isOpen();
 }
 
-// The status line in the desktop's face at its small size: the desktop's smallest readable size,
-// or its general size when that is smaller (a desktop that names no small font gives the font
-// system's default there), and never below 8 points.
+// The status line at 8 points, in a narrow face where one is installed (so that its counts fit
+// beside the tool buttons), else in the desktop's face.
 QFont statusFont()
 {
-    QFont font = QApplication::font();
-    const int smallest = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSize();
-    const int general = font.pointSize();
-    const int points = smallest > 0 && general > 0 ? std::min(smallest, general) : std::max(smallest, general);
-    font.setPointSize(std::max(points, smallestStatusPoints));
+    const QString narrow = QStringLiteral("Liberation Sans Narrow");
+    QFont font = QFontDatabase::hasFamily(narrow) ? QFont(narrow) : QApplication::font();
+    font.setPointSize(smallestStatusPoints);
     return font;
 }
 
@@ -178,13 +184,15 @@ GMainWindow::GMainWindow(GMankind& database)
     placeFrame();
 
     writeStartupMark("2.5 ");
-    reopenWindows();
-
-    writeStartupMark("2.6 ");
+    // Shown before the windows it owns: the window manager keeps an owned window in front of its
+    // owner only when it knows the owner as it maps the owned window.
     if (mainWindowMaximized)
         showMaximized();
     else
         show();
+    reopenWindows();
+
+    writeStartupMark("2.6 ");
     activateWindow();
     writeStartupMark("2.7 ");
 }
@@ -241,12 +249,15 @@ void GMainWindow::buildToolBar()
     status = new GBarTextPanel(statusId, bar);
     status->setObjectName(QStringLiteral("statusField"));
     status->setFont(statusFont());
-    // Room for the longest line within the status texts' 60 characters, measured in the face's own
-    // glyphs (digits are wider than the average character).
-    const QString longest = QString::fromStdString(statusText({9999, 9999, 99, 99, 0xFFFF, 99}));
-    status->setMinimumSize(IFont(status->font()).textWidth(longest) + 6, status->minimumSizeHint().height());
+    // Its counts take two lines where one is too short: so the whole text shows in a window of the
+    // first start's 640 pixels. Its minimum width is that of 60 characters of the small face the
+    // status line had on the old desktop, so that the window can be made narrower; the text is then
+    // cut, and its tool tip shows all of it.
+    status->setMaximumLines(2);
+    status->setMinimumSize(60 * IFont(QStringLiteral("System VIO"), 3).averageCharWidth() + 6,
+                           status->minimumSizeHint().height());
     status->setForegroundColor(QColor(0, 0, 0));
-    status->setToolTip(text(statusId));
+    status->setHint(text(statusId));
     bar->addWindow(status, true);
 
     GToolButton* position = makeButton(barPositionButton);
@@ -629,7 +640,7 @@ void GMainWindow::limitGenerations(bool ancestors)
     const int generationsValue = ancestors ? 3 : 4;
     GGenerationDialog dialog(this, loadText(ancestors ? 2451 : 2452), GManTree::getGenerationLimit(generationsValue),
                              std::int16_t(GManTree::getGenerationLimit(limitValue)),
-                             loadText(ancestors ? 2480 : 2482));
+                             titleFrom(loadText(ancestors ? 2480 : 2482)));
     dialog.setFocus();
     if (dialog.exec() == 1)
         GManTree::setGenerationLimit(limitValue, dialog.result());

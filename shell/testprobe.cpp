@@ -109,7 +109,9 @@ void describeChildren(const QWidget& window, QStringList& out)
             for (int row = 0; row < list->count(); ++row)
                 out << QStringList{"line", QString::number(windowId(list)), field(list->item(row)->text())}.join(u'\t');
         } else if (auto* status = qobject_cast<GBarTextPanel*>(child)) {
-            out << QStringList{"status", field(status->text())}.join(u'\t');
+            out << QStringList{"status", field(status->text()), flag(status->isCut()),
+                               QString::number(status->font().pointSize()), field(status->toolTip())}
+                       .join(u'\t');
         } else if (auto* slider = qobject_cast<QSlider*>(child)) {
             out << QStringList{"slider", QString::number(slider->value()), flag(slider->isEnabled())}.join(u'\t');
         } else {

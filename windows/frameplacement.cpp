@@ -92,18 +92,3 @@ IRectangle centredOn(const IRectangle& around, ISize size)
 }
 
 } // namespace FramePlacement
-
-void FramePlacement::setOwner(QWidget* frame, QWidget* owner)
-{
-    if (frame->parentWidget() == owner)
-        return;
-    // Re-parenting hides a window and forgets its place: put both back.
-    const QRect place = frame->geometry();
-    const Qt::WindowStates state = frame->windowState();
-    const bool shown = frame->isVisible();
-    frame->setParent(owner, frame->windowFlags() | Qt::Window);
-    frame->setGeometry(place);
-    frame->setWindowState(state);
-    if (shown)
-        frame->show();
-}

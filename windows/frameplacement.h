@@ -44,7 +44,5 @@ IRectangle rightHalfOf(const IRectangle& window);
 IRectangle mainWindowRectangle(const QWidget* mainWindow);
 // A rectangle of this size centred on another (the halves truncated toward zero).
 IRectangle centredOn(const IRectangle& around, ISize size);
-// Gives an open frame another owner (null: none) and keeps it where it is, open or not.
-void setOwner(QWidget* frame, QWidget* owner);
 
 } // namespace FramePlacement

@@ -9,6 +9,7 @@
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/resourcetext.h"
 #include "tree/gmantree.h"
+#include "tree/gtreemetrics.h"
 #include "windows/gevents.h"
 #include "windows/gpersoneditwindow.h"
 #include "windows/gpersonlistwindow.h"
@@ -110,14 +111,6 @@ struct DateButton {
 
 constexpr DateButton orderButtons[] = {{61, "MM DD YYYY", 'M'}, {62, "DD MM YYYY", 'D'}, {63, "YYYY MM DD", 'Y'}};
 constexpr DateButton separatorButtons[] = {{64, "  .  ", '.'}, {65, "  -  ", '-'}, {66, "  /  ", '/'}, {67, "  x  ", 'x'}};
-
-QFont qFontOf(const GTreeFont& treeFont)
-{
-    IFont font(QString::fromStdString(treeFont.faceName), treeFont.pointSize);
-    font.setBold(treeFont.bold);
-    font.setItalic(treeFont.italic);
-    return font.qFont();
-}
 
 QString fontButtonText(const GTreeFont& font)
 {
@@ -251,12 +244,18 @@ bool GOptionsNotebook::handleCommand(unsigned long id)
 void GOptionsNotebook::chooseTreeFont()
 {
     const GTreeFont current = GManTree::getTreeFont();
-    // A stored face that is not installed is drawn with the face the font system matched for it:
-    // the dialog shows that one, so that OK without a change keeps the tree as it looks.
-    QFont shown = qFontOf(current);
+    // A stored face that is not installed is drawn with the face the font system matched for it
+    // (a fixed-pitch one for a fixed-pitch font): the dialog shows that one, so that OK without a
+    // change keeps the tree as it looks.
+    QFont shown = GTreeMetrics::fontOf(current).qFont();
     const bool installed = QFontDatabase::hasFamily(shown.family());
-    if (!installed)
-        shown.setFamily(QFontInfo(shown).family());
+    if (!installed) {
+        // Its style by the matched face's own name ("Book", not "Normal"), which the dialog's list
+        // of styles knows.
+        const QFontInfo drawn(shown);
+        shown.setFamily(drawn.family());
+        shown.setStyleName(drawn.styleName());
+    }
     QFontDialog dialog(shown, this);
     dialog.setWindowTitle(text(2764));
     dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
@@ -266,6 +265,9 @@ void GOptionsNotebook::chooseTreeFont()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QFont chosen = dialog.selectedFont();
+    if (chosen.family() == shown.family() && chosen.pointSize() == shown.pointSize() &&
+        chosen.bold() == shown.bold() && chosen.italic() == shown.italic())
+        return;   // OK without a change: the tree keeps its font, its marks included
     GTreeFont changed = current;
     if (installed || chosen.family() != shown.family())
         changed.faceName = chosen.family().toStdString();   // else the stored name stays, for a machine that has it

@@ -4,6 +4,8 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "windows/escapecloses.h"
@@ -26,8 +28,8 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
-    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint)
+    : QWidget(mainWindow, OwnedWindow::flags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -45,11 +47,9 @@ GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
     closeOnEscape(*this);
     HelpRequests::associate(this, QStringLiteral("settings"));
 
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    const ISize size = IWindowPlacement::frameSizeAround(this, sizeHint().expandedTo(minimumSizeHint()));
     ScreenPlacement::place(this, optionsWindowSettings.rectangle,
-                           FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow),
-                                                     ISize{size.width(), size.height()}),
-                           mainWindow);
+                           FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow), size), mainWindow);
 }
 
 GOptionsWindow::~GOptionsWindow()

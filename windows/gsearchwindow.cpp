@@ -4,6 +4,8 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/ownedwindow.h"
+#include "platform/gui/iwindowplacement.h"
 #include "platform/gui/screenplacement.h"
 #include "windows/escapecloses.h"
 #include "windows/frameplacement.h"
@@ -23,8 +25,9 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GSearchWindow::GSearchWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(mainWindow, OwnedWindow::flags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                                              Qt::MSWindowsFixedSizeDialogHint))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -45,14 +48,18 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     HelpRequests::associate(this, QStringLiteral("search"));
 
     // The canvases size their empty cells from the shared default cell when they are polished,
-    // which by then is the outer canvas's: let that happen now, so that the window is placed at the
-    // size it shows with instead of shrinking after it is shown, which would keep its top edge and
-    // move the corner it is stored by.
+    // which by then is the outer canvas's: let that happen now and work this window's layout out, so
+    // that the window is placed at the size it shows with instead of changing size after it is
+    // shown, which would keep its top edge and move the corner it is stored by.
     ensurePolished();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    adjustSize();
-    const ISize size{width(), height()};
+    // Innermost first, since each canvas that lays itself out asks its parent to do so.
+    const QList<QWidget*> parts = findChildren<QWidget*>();
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        QCoreApplication::sendPostedEvents(*part, QEvent::LayoutRequest);
+    layout->activate();
+    const ISize size = IWindowPlacement::frameSizeAround(this, this->size());
     const IPoint corner = searchWindowSettings.rectangle.bottomLeft();
+    IWindowPlacement::keepBottomEdge(this);
     const IRectangle centred = FramePlacement::centredOn(FramePlacement::mainWindowRectangle(mainWindow), size);
     ScreenPlacement::place(this, corner == IPoint{0, 0} ? IRectangle() : IRectangle(corner, size), centred, mainWindow);
     show();

@@ -4,6 +4,7 @@
 #include "platform/gui/igbitmap.h"
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/gui/resourcetext.h"
 #include "windows/frameplacement.h"
@@ -19,7 +20,11 @@ constexpr unsigned long frameIcon = 3002;
 
 GSideWindow::GSideWindow(unsigned long frameId, unsigned long titleText, const QString& helpSection,
                          QWidget* mainWindow, bool floating)
-    : QMainWindow(floating ? nullptr : mainWindow, Qt::Window), main(mainWindow)
+    : QMainWindow(floating ? nullptr : mainWindow,
+                  OwnedWindow::flags(floating ? nullptr : mainWindow,
+                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                         Qt::WindowCloseButtonHint)),
+      main(mainWindow)
 {
     HelpRequests::associate(this, helpSection);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +49,7 @@ IRectangle GSideWindow::defaultPlacement() const
 
 void GSideWindow::applyFloating(bool floating)
 {
-    FramePlacement::setOwner(this, floating ? nullptr : main.data());
+    OwnedWindow::setOwner(this, floating ? nullptr : main.data());
 }
 
 void GSideWindow::rememberPlacement(IRectangle& rectangle, int& maximized) const

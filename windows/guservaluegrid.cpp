@@ -48,6 +48,7 @@ GUserValueGrid::GUserValueGrid(unsigned long windowId, QWidget* parent, GMankind
     setEmptyText(loadText(emptyTextId));
 
     canvas = new QWidget(rowArea());
+    canvas->setAutoFillBackground(true);
     setWindowId(canvas, cellWindowId);
     canvas->hide();
     database.addObserver(this);
@@ -217,14 +218,17 @@ void GUserValueGrid::placeCellEditor()
     const int row = editRow();
     if (!cell || row == 0)
         return;
+    // The canvas covers the whole cell inside its grid lines and paints it in the rows' colour, so
+    // that nothing of the value drawn below it shows through around or behind the editor.
     const QSize minimum = cell->minimumSizeHint();
     const int width = std::max(columnWidth(2) - 2 * cellMargin, minimum.width());
     const int height = minimum.height();
     const int band = std::max(1, rowHeight());
-    const int x = columnWidth(1) + cellMargin - (horizontalOffset() - 1);
-    const int y = (row - topRow()) * band + (band - height) / 2;
-    canvas->setGeometry(x, y, width, height);
-    cell->setGeometry(0, 0, width, height);
+    const int left = columnWidth(1) + 1 - (horizontalOffset() - 1);
+    const int top = (row - topRow()) * band;
+    const int cellHeight = std::max(height, band - 1);
+    canvas->setGeometry(left, top, width + 2 * cellMargin - 1, cellHeight);
+    cell->setGeometry(cellMargin - 1, (cellHeight - height) / 2, width, height);
 }
 
 void GUserValueGrid::removeCellEditor()

@@ -2,22 +2,37 @@
 
 #include "platform/igeometry.h"
 
+#include <QMargins>
+
 class QRect;
+class QSize;
 class QWidget;
 
-// Window placement as the profile keeps it (MINX, MINY, MAXX, MAXY): a top-level window's rectangle
-// in pixels of the desktop with y measured UPWARD from the bottom edge of the screen. One pair of
-// conversions so that every window stores and restores placement the same way. The rectangle is the
-// window's own, inside the decorations that the window manager adds (their size differs between
-// desktops and is unknown until the window is shown), so that restoring what was stored puts the
-// window back exactly.
+// Window placement as the profile keeps it (MINX, MINY, MAXX, MAXY): a top-level window's FRAME
+// rectangle (title bar and border included) in pixels of the desktop, with y measured UPWARD from
+// the bottom edge of the screen. One pair of conversions so that every window stores and restores
+// placement the same way. The window manager's decorations are known only once it has framed a
+// window: until then the program takes those of the last window it framed, and corrects the window
+// once its own frame is known, so that the frame ends up exactly where it was put.
 namespace IWindowPlacement {
 
-// For a maximised or minimised window: the rectangle it has when restored.
+// The frame's rectangle; for a maximised or minimised window the one it has when restored.
 IRectangle frameRectangle(const QWidget* frame);
 
-// Moves and sizes the window so that frameRectangle() gives rect back.
+// Moves and sizes the window so that its frame covers rect (frameRectangle() gives rect back).
 void setFrameRectangle(QWidget* frame, const IRectangle& rect);
+
+// For a window placed by its lower-left corner: when its frame turns out lower or higher than
+// placed (decorations unlike those guessed, a size it cannot change), it keeps its bottom edge, not
+// its top edge.
+void keepBottomEdge(QWidget* window);
+
+// What the window manager puts around the top-level window: its own decorations once it is framed,
+// else those of the last window that was framed (none before the first).
+QMargins frameMargins(const QWidget* window);
+
+// The size of the window's frame around a client area of this size.
+ISize frameSizeAround(const QWidget* window, const QSize& client);
 
 // A stored rectangle with no width or height counts as none.
 constexpr bool isUsable(const IRectangle& rect) { return rect.width() > 0 && rect.height() > 0; }

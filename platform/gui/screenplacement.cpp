@@ -4,6 +4,7 @@
 #include "platform/windowfit.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -20,20 +21,21 @@ const QScreen* screenOf(const QWidget* window)
     return screen ? screen : QGuiApplication::primaryScreen();
 }
 
-// What the window manager puts around `window`, or around `like` while the window has not been
-// shown; nothing before any window of the program is shown (the main window at start-up).
-WindowFit::FrameMargins marginsOf(const QWidget* window, const QWidget* like)
+// The size the window will really have when given `size` for its frame: no smaller than its minimum
+// size (its layout's, once that has been worked out) and no larger than its maximum, decorations
+// added. The window keeps its top-left corner when it grows, as a window does.
+IRectangle withRealSize(QWidget* frame, const IRectangle& rect)
 {
-    for (const QWidget* candidate : {window, like}) {
-        if (!candidate || !candidate->isVisible())
-            continue;
-        const QWidget* top = candidate->window();
-        const QRect frame = top->frameGeometry();
-        const QRect inner = top->geometry();
-        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                frame.bottom() - inner.bottom()};
-    }
-    return {};
+    frame->ensurePolished();
+    if (QLayout* layout = frame->layout())
+        layout->activate();
+    const QMargins margins = IWindowPlacement::frameMargins(frame);
+    const QSize decorations(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize client = (QSize(rect.width(), rect.height()) - decorations)
+                             .expandedTo(frame->minimumSize())
+                             .boundedTo(frame->maximumSize());
+    const QSize size = client + decorations;
+    return IRectangle(IPoint{rect.minX, rect.maxY - size.height()}, ISize{size.width(), size.height()});
 }
 
 } // namespace
@@ -65,14 +67,12 @@ void place(QWidget* frame, const IRectangle& saved, const IRectangle& fallback, 
             ownersArea = areas.size();
         areas.push_back(IWindowPlacement::fromDesktop(screen->availableGeometry()));
     }
-    const WindowFit::FrameMargins margins = marginsOf(frame, screenOf);
-    IRectangle rect;
-    if (areas.empty())
-        rect = useSaved ? saved : fallback;
-    else if (useSaved)   // the screen it was left on, or the owner's when that screen is gone
-        rect = WindowFit::reachableOn(saved, areas[WindowFit::areaOf(saved, areas, ownersArea)], margins);
-    else
-        rect = WindowFit::fittedInto(fallback, areas[ownersArea], margins);
+    // The rectangles are frames already: nothing to add around them.
+    IRectangle rect = withRealSize(frame, useSaved ? saved : fallback);
+    if (!areas.empty() && useSaved)   // the screen it was left on, or the owner's when that one is gone
+        rect = WindowFit::reachableOn(rect, areas[WindowFit::areaOf(rect, areas, ownersArea)], {});
+    else if (!areas.empty())
+        rect = WindowFit::fittedInto(rect, areas[ownersArea], {});
     IWindowPlacement::setFrameRectangle(frame, rect);
 }
 

@@ -17,8 +17,9 @@ QRect availableArea(const QWidget* window);
 // `rect` moved, and made smaller where it is larger, so that it lies wholly inside `area`; an empty
 // area leaves it as it is.
 QRect fittedInto(const QRect& rect, const QRect& area);
-// Moves and sizes a top-level window to its saved rectangle (the profile's, see IWindowPlacement)
-// when that has a width and a height, else to `fallback`. A saved rectangle stays as it is while it
+// Moves and sizes a top-level window's frame to its saved rectangle (the profile's, see
+// IWindowPlacement) when that has a width and a height, else to `fallback`; either at the size the
+// window will really have (not below its minimum size). A saved rectangle stays as it is while it
 // is reachable on the screen that holds most of it (or, when it meets none, on the screen that shows
 // `screenOf`, else the primary one); otherwise it is moved and shrunk onto that screen. The fallback
 // is put wholly on the screen of `screenOf`. Nothing usable: the window keeps its size and place.

@@ -91,8 +91,12 @@ Screen parseScreen(const std::string& text)
                                       rectangleFrom(fields[5])});
         else if (kind == "line" && fields.size() >= 3)
             window.lines.push_back(fields[2]);
-        else if (kind == "status" && fields.size() >= 2)
+        else if (kind == "status" && fields.size() >= 2) {
             window.status = fields[1];
+            window.statusCut = fields.size() >= 3 && fields[2] == "1";
+            window.statusPoints = fields.size() >= 4 ? std::atoi(fields[3].c_str()) : 0;
+            window.statusTip = fields.size() >= 5 ? fields[4] : std::string();
+        }
         else if (kind == "message" && fields.size() >= 2)
             window.message = fields[1];
         else if (kind == "field" && fields.size() >= 5)
@@ -182,6 +186,28 @@ void endChild(pid_t& child)
     kill(child, SIGKILL);
     reap(child, true);
     child = -1;
+}
+
+// The numbers after the '=' of an xprop line such as "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 5" or
+// "WM_TRANSIENT_FOR(WINDOW): window id # 0x400006"; none when the property is not set.
+std::vector<unsigned long> propertyNumbers(const std::string& line)
+{
+    std::vector<unsigned long> numbers;
+    std::size_t at = line.find_first_of("=#");
+    if (at == std::string::npos)
+        return numbers;
+    const char* cursor = line.c_str() + at + 1;
+    for (;;) {
+        while (*cursor == ' ' || *cursor == ',' || *cursor == '#')
+            ++cursor;
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(cursor, &end, 0);
+        if (end == cursor)
+            break;
+        numbers.push_back(value);
+        cursor = end;
+    }
+    return numbers;
 }
 
 } // namespace
@@ -287,6 +313,7 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession()
 {
     endChild(program);
+    endChild(windowManager);
     endChild(xvfb);
     std::error_code ignored;
     if (!work.empty() && !std::getenv("ORVAN_E2E_KEEP"))
@@ -327,6 +354,32 @@ void ProgramSession::startDisplay()
         return;
     }
     display = ":" + number.substr(0, number.find('\n'));
+    startWindowManager();
+}
+
+void ProgramSession::startWindowManager()
+{
+    // Its own home, so that no user's configuration changes how it places and stacks windows.
+    const fs::path home = work / "wm-home";
+    fs::create_directories(home);
+    windowManager = spawn({"openbox", "--sm-disable"},
+                          {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+                           "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+                          work, work / "openbox.log", work / "openbox.log");
+    // It manages the screen once it has announced itself on the root window.
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+        if (reap(windowManager, false)) {
+            windowManager = -1;
+            break;
+        }
+        const auto announced = toolOutput({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"});
+        if (announced && announced->find("window id") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    problem = "the window manager (openbox) did not start: " + readFile(work / "openbox.log");
+    endChild(windowManager);
 }
 
 std::vector<std::string> ProgramSession::programEnvironment() const
@@ -488,7 +541,28 @@ void ProgramSession::focus(const ShownWindow& window)
 
 void ProgramSession::moveWindow(const ShownWindow& window, int x, int y)
 {
-    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x), std::to_string(y)});
+    // The request moves the window itself; its frame goes with it, as far above and left as the
+    // window manager's decorations reach.
+    const auto extents = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_FRAME_EXTENTS"});
+    std::vector<unsigned long> frame = extents ? propertyNumbers(*extents) : std::vector<unsigned long>{};
+    frame.resize(4, 0);
+    runTool({"xdotool", "windowmove", std::to_string(window.xid), std::to_string(x + int(frame[0])),
+             std::to_string(y + int(frame[2]))});
+}
+
+void ProgramSession::minimise(const ShownWindow& window)
+{
+    runTool({"xdotool", "windowminimize", std::to_string(window.xid)});
+}
+
+void ProgramSession::resize(const ShownWindow& window, int width, int height)
+{
+    runTool({"xdotool", "windowsize", std::to_string(window.xid), std::to_string(width), std::to_string(height)});
+}
+
+void ProgramSession::activate(const ShownWindow& window)
+{
+    runTool({"xdotool", "windowactivate", std::to_string(window.xid)});
 }
 
 void ProgramSession::closeWindow(const ShownWindow& window)
@@ -496,31 +570,69 @@ void ProgramSession::closeWindow(const ShownWindow& window)
     askProbe("close " + std::to_string(window.xid));
 }
 
-std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
+std::optional<std::string> ProgramSession::toolOutput(const std::vector<std::string>& arguments)
 {
-    const fs::path answer = work / "geometry.txt";
-    std::error_code ignored;
-    fs::remove(answer, ignored);
+    static int calls = 0;
+    const fs::path answer = work / ("tool-" + std::to_string(++calls) + ".txt");
     std::vector<std::string> environment{"DISPLAY=" + display,
                                          "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
-    pid_t tool = spawn({"xdotool", "getwindowgeometry", "--shell", std::to_string(window.xid)}, environment, work,
-                       answer, work / "xdotool.log");
+    pid_t tool = spawn(arguments, environment, work, answer, work / "tools.log");
     const auto deadline = Clock::now() + 20s;
     std::optional<int> code;
     while (!(code = reap(tool, false)) && Clock::now() < deadline)
         std::this_thread::sleep_for(pollInterval / 5);
-    if (!code) {
+    if (!code)
         endChild(tool);
+    std::string text = readFile(answer);
+    std::error_code ignored;
+    fs::remove(answer, ignored);
+    if (code != 0)
         return std::nullopt;
-    }
-    // Lines "X=..", "Y=..", "WIDTH=..", "HEIGHT=..".
+    return text;
+}
+
+
+std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& window)
+{
+    const std::string id = std::to_string(window.xid);
+    const auto inner = toolOutput({"xwininfo", "-id", id});
+    const auto extents = toolOutput({"xprop", "-id", id, "_NET_FRAME_EXTENTS"});
+    if (!inner || !extents)
+        return std::nullopt;
+    // "  Absolute upper-left X:  1", "  Width: 640" and so on: the client area.
     std::map<std::string, int> values;
-    std::istringstream in(readFile(answer));
+    std::istringstream in(*inner);
     std::string line;
     while (std::getline(in, line))
-        if (const auto equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    if (*code != 0 || values.size() < 4 || !values.count("WIDTH") || !values.count("HEIGHT"))
+        if (const auto colon = line.find(':'); colon != std::string::npos) {
+            const auto first = line.find_first_not_of(' ');
+            values[line.substr(first, colon - first)] = std::atoi(line.c_str() + colon + 1);
+        }
+    if (!values.count("Absolute upper-left X") || !values.count("Width") || !values.count("Height"))
         return std::nullopt;
-    return ScreenRect{values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+    // Left, right, top, bottom; a window the window manager has not framed (yet) has none.
+    std::vector<unsigned long> frame = propertyNumbers(*extents);
+    frame.resize(4, 0);
+    const int left = int(frame[0]), right = int(frame[1]), top = int(frame[2]), bottom = int(frame[3]);
+    return ScreenRect{values["Absolute upper-left X"] - left, values["Absolute upper-left Y"] - top,
+                      values["Width"] + left + right, values["Height"] + top + bottom};
+}
+
+std::vector<unsigned long> ProgramSession::stackingOrder()
+{
+    const auto listed = toolOutput({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+    return listed ? propertyNumbers(*listed) : std::vector<unsigned long>{};
+}
+
+unsigned long ProgramSession::ownerOf(const ShownWindow& window)
+{
+    const auto owner = toolOutput({"xprop", "-id", std::to_string(window.xid), "WM_TRANSIENT_FOR"});
+    const auto numbers = owner ? propertyNumbers(*owner) : std::vector<unsigned long>{};
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+bool ProgramSession::isMinimised(const ShownWindow& window)
+{
+    const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
+    return state && state->find("_NET_WM_STATE_HIDDEN") != std::string::npos;
 }

@@ -69,6 +69,9 @@ struct ShownWindow {
     std::vector<ShownControl> buttons;
     std::vector<std::string> lines;        // of its list boxes, in order
     std::string status;
+    bool statusCut = false;                // the status field shows only part of its text
+    int statusPoints = 0;                  // the size of its font
+    std::string statusTip;
     std::string message;                   // a message box's text
     std::vector<ShownPerson> persons;      // the main window's tree, while the program is idle
     std::optional<ScreenRect> tree;
@@ -101,8 +104,9 @@ struct Screen {
     const ShownWindow* openMenu() const;
 };
 
-// The real program, started on a virtual X display of its own with a fresh home and configuration
-// folder, driven by real key presses and mouse clicks (xdotool) and read through its test probe.
+// The real program, started on a virtual X display of its own with a window manager (openbox), as a
+// user's desktop has, and a fresh home and configuration folder, driven by real key presses and
+// mouse clicks (xdotool) and read through its test probe.
 // Everything it starts is ended when it goes, also when a test fails half-way: the processes are
 // killed, and they die with the test program should that be killed first. Its work folder (below
 // the build's tests/e2e) goes too, unless ORVAN_E2E_KEEP is set to look at it after a failure.
@@ -150,13 +154,27 @@ public:
     void moveWindow(const ShownWindow& window, int x, int y);
     // What a window manager's close box does.
     void closeWindow(const ShownWindow& window);
-    // Where the window system has the window on the screen (not what the program believes);
-    // nothing when it cannot tell.
+    // Where the window system has the window's frame (title bar and border included) on the screen,
+    // not what the program believes; nothing when it cannot tell.
     std::optional<ScreenRect> placeOnScreen(const ShownWindow& window);
+    // The program's top-level windows as the window manager stacks them, bottom first (X window ids).
+    std::vector<unsigned long> stackingOrder();
+    // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
+    unsigned long ownerOf(const ShownWindow& window);
+    // Whether the window manager shows the window minimised.
+    bool isMinimised(const ShownWindow& window);
+    // What the window manager's minimise button does, and what choosing the window in a task bar does.
+    void minimise(const ShownWindow& window);
+    void activate(const ShownWindow& window);
+    // What dragging a window's border does: its own part (without decorations) gets this size.
+    void resize(const ShownWindow& window, int width, int height);
 
 private:
     void startDisplay();
+    void startWindowManager();
     bool runTool(const std::vector<std::string>& arguments);
+    // Standard output of a tool run on the display; nothing when it failed or did not end in time.
+    std::optional<std::string> toolOutput(const std::vector<std::string>& arguments);
     Screen askProbe(const std::string& request);
     std::vector<std::string> programEnvironment() const;
 
@@ -168,6 +186,7 @@ private:
     std::string display;
     std::string problem;
     pid_t xvfb = -1;
+    pid_t windowManager = -1;
     pid_t program = -1;
     std::optional<int> exitCode;
 };

@@ -1,10 +1,15 @@
-// Where the program's windows open: on the screen whatever the profile says, and where the user
-// left them at the last exit. The places are read from the window system, not from the program.
+// Where the program's windows open on a desktop with a window manager: on the screen whatever the
+// profile says, and where the user left them at the last exit; the windows the main window owns stay
+// in front of it. Places (frames, title bar included) and stacking are read from the X server, not
+// from the program.
 
 #include "tests/e2e/runningprogram.h"
 
+#include "bench/support/databasegenerator.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -27,7 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr unsigned long treeLookItem = 1450;
 
-// The virtual display of the session; no window manager, so no panel takes any of it.
+// The virtual display of the session; its window manager has no panel, so none takes any of it.
 constexpr ScreenRect wholeScreen{0, 0, 1280, 1024};
 
 // The windows that the profile re-opens at start-up, and those the user opens again.
@@ -219,4 +224,175 @@ TEST_F(WindowPlaces, EveryWindowStandsWhereItStoodOverThreeRestarts)
             EXPECT_EQ(settlesAt(window, place), place) << window;
         closeScriptWindowAndExit();
     }
+}
+
+TEST_F(WindowPlaces, TheFirstStartPutsTheMainFrameAtTheUpperLeftAndAFrameNarrowerThanTheWindowCanBeStaysOnTheScreen)
+{
+    start({"GMainWindow"});
+    const ScreenRect firstStart{0, 0, 640, 400};
+    EXPECT_EQ(settlesAt("GMainWindow", firstStart), firstStart) << "title bar and all";
+    focusMain();
+    choose(fileMenu, exitItem);
+    ASSERT_EQ(session.waitForExit(), 0);
+    const std::string saved = profile();
+    EXPECT_EQ(profileValue(saved, "MAIN", "MINX") + " " + profileValue(saved, "MAIN", "MINY") + " " +
+                  profileValue(saved, "MAIN", "MAXX") + " " + profileValue(saved, "MAIN", "MAXY"),
+              "0 624 640 1024")
+        << "the frame's rectangle";
+
+    // A frame of 100 pixels at the right edge: the window opens as wide as it must be, all of it on
+    // the screen, and that is the place it keeps.
+    writeProfile("[MAIN]\nMINX=1180\nMINY=300\nMAXX=1280\nMAXY=700\nMAXED=0\n");
+    start({"GMainWindow"});
+    const auto narrow = placeOf("GMainWindow");
+    ASSERT_TRUE(narrow);
+    EXPECT_GT(narrow->width, 100);
+    EXPECT_TRUE(isInside(*narrow, wholeScreen)) << *narrow;
+    EXPECT_EQ(narrow->x + narrow->width, 1280) << *narrow;
+    EXPECT_EQ(narrow->y, 1024 - 700) << "its top where it was";
+    focusMain();
+    choose(fileMenu, exitItem);
+    ASSERT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(profileValue(profile(), "MAIN", "MAXX"), "1280");
+}
+
+TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessTheyFloat)
+{
+    writeProfile("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n");
+    start(reopened);
+    const unsigned long main = session.screen().mainWindow()->xid;
+    const auto xidOf = [&](const std::string& className) {
+        const auto shown = session.waitFor([&](const Screen& now) { return now.shows(className); });
+        return shown ? shown->window(className)->xid : 0ul;
+    };
+    // Whether the window stands above the main window in the window manager's stacking order.
+    const auto inFront = [&](unsigned long xid) {
+        const std::vector<unsigned long> order = session.stackingOrder();
+        const auto mainAt = std::find(order.begin(), order.end(), main);
+        const auto windowAt = std::find(order.begin(), order.end(), xid);
+        return mainAt != order.end() && windowAt != order.end() && windowAt > mainAt;
+    };
+    const auto expectInFront = [&](const std::vector<std::string>& owned, const std::string& after) {
+        for (const std::string& window : owned) {
+            const unsigned long xid = xidOf(window);
+            ASSERT_NE(xid, 0ul) << window;
+            EXPECT_EQ(session.ownerOf(*session.screen().window(window)), main) << window << " " << after;
+            EXPECT_TRUE(inFront(xid)) << window << " behind the main window " << after;
+        }
+    };
+    const std::vector<std::string> sideWindows{"GPersonEditWindow", "GPersonListWindow", "GEvents"};
+    expectInFront(sideWindows, "after a start that restored it");
+
+    // A click into the main window's own part (its left edge, which the side windows leave free),
+    // on its title bar, and into its menu.
+    const auto mainPlace = placeOf("GMainWindow");
+    ASSERT_TRUE(mainPlace);
+    session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.mainWindow() && now.mainWindow()->active; }));
+    expectInFront(sideWindows, "after a click into the main window");
+    session.clickAt(mainPlace->x + 40, mainPlace->y + 8);
+    expectInFront(sideWindows, "after a click on the main window's title bar");
+    ASSERT_TRUE(openMenu(viewMenu));
+    closeMenu();
+    expectInFront(sideWindows, "after the main window's menu");
+
+    // The settings and search windows are owned as well.
+    choose(settingsMenu, 1452);
+    xidOf("GOptionsWindow");
+    focusMain();
+    choose(settingsMenu, searchItem);
+    xidOf("GSearchWindow");
+    focusMain();
+    expectInFront({"GOptionsWindow", "GSearchWindow"}, "after the main window took the focus");
+
+    // Minimised with the main window, and back with it.
+    std::vector<ShownWindow> owned;
+    const Screen before = session.screen();
+    for (const char* window : {"GPersonEditWindow", "GPersonListWindow", "GEvents", "GOptionsWindow", "GSearchWindow"})
+        owned.push_back(*before.window(window));
+    const ShownWindow mainShown = *before.mainWindow();
+    session.minimise(mainShown);
+    for (const ShownWindow& window : owned)
+        EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.isMinimised(window); }))
+            << window.className << " stayed on the screen";
+    session.activate(mainShown);
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.mainWindow() && now.mainWindow()->active; }));
+    for (const ShownWindow& window : owned)
+        EXPECT_TRUE(session.waitFor([&](const Screen&) { return !session.isMinimised(window); }))
+            << window.className << " stayed minimised";
+    expectInFront(sideWindows, "after the main window came back");
+
+    // The person list floats at once when the user says so, and is owned again at once.
+    const auto floatBox = [](const Screen& now) -> const ShownControl* {
+        const ShownWindow* settings = now.window("GOptionsWindow");
+        return settings ? settings->button(56) : nullptr;
+    };
+    const auto setFloating = [&](bool on) {
+        const auto shown = session.waitFor([&](const Screen& now) { return floatBox(now) != nullptr; });
+        ASSERT_TRUE(shown);
+        session.clickAt(floatBox(*shown)->place.x + 6, floatBox(*shown)->place.centreY());
+        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return floatBox(now) && floatBox(now)->on == on; }));
+    };
+    setFloating(true);
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        return now.shows("GPersonListWindow") && session.ownerOf(*now.window("GPersonListWindow")) == 0;
+    })) << "the floating person list still has an owner";
+    const unsigned long list = xidOf("GPersonListWindow");
+    session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return !inFront(list); }))
+        << "a free window goes behind the main window that the user clicks";
+    setFloating(false);
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        return now.shows("GPersonListWindow") && session.ownerOf(*now.window("GPersonListWindow")) == main;
+    })) << "owned again";
+    expectInFront({"GPersonListWindow"}, "once owned again");
+}
+
+TEST_F(WindowPlaces, TheFirstStartWindowShowsTheWholeStatusLineOfTheLargestFileWithBothLimitsSet)
+{
+    const fs::path largest = session.dataFolder() / "largest.orf";
+    writeWholeFile(largest, generateDataFile(GeneratorOptions::forPersons(30000)));
+    session.start({largest.string()});
+    const auto loaded = session.waitFor(
+        [](const Screen& now) { return isIdle(now) && now.mainWindow()->personCount() > 20000; }, std::chrono::seconds(120));
+    ASSERT_TRUE(loaded) << session.output();
+    ASSERT_GT(loaded->mainWindow()->personCount(), 20000) << loaded->mainWindow()->status;
+    const ScreenRect firstStart{0, 0, 640, 400};
+    ASSERT_EQ(settlesAt("GMainWindow", firstStart), firstStart);
+
+    // Each limit set in its dialog, as the user does: "Show at most", OK.
+    const auto labelled = [](const Screen& now, const std::string& text) -> const ShownControl* {
+        const ShownWindow* dialog = now.window("GGenerationDialog");
+        if (dialog)
+            for (const ShownControl& button : dialog->buttons)
+                if (button.text == text)
+                    return &button;
+        return nullptr;
+    };
+    for (const unsigned long limitButton : {ancestorButton, descendantButton}) {
+        press(limitButton);
+        const auto dialog = session.waitFor([&](const Screen& now) { return labelled(now, "Show at most") && labelled(now, "OK"); });
+        ASSERT_TRUE(dialog) << limitButton;
+        const ShownControl atMost = *labelled(*dialog, "Show at most");
+        const ShownControl ok = *labelled(*dialog, "OK");
+        session.clickAt(atMost.place.x + 6, atMost.place.centreY());
+        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return labelled(now, "Show at most") && labelled(now, "Show at most")->on; }));
+        session.click(ok.place);
+        waitUntilIdle();
+    }
+    const auto limited = session.waitFor([](const Screen& now) {
+        const std::string& status = now.mainWindow() ? now.mainWindow()->status : std::string();
+        return std::count(status.begin(), status.end(), '/') == 2;
+    });
+    ASSERT_TRUE(limited) << "both limits in the status line";
+    const ShownWindow& main = *limited->mainWindow();
+    EXPECT_FALSE(main.statusCut) << main.status;
+    EXPECT_GE(main.statusPoints, 8);
+
+    // Narrowed by the user: cut, and all of it in the tool tip.
+    session.resize(main, 300, main.place.height);
+    const auto narrowed = session.waitFor([](const Screen& now) { return now.mainWindow() && now.mainWindow()->statusCut; });
+    ASSERT_TRUE(narrowed) << "still whole in a narrow window";
+    EXPECT_EQ(narrowed->mainWindow()->statusTip, main.status);
+    quit();
 }

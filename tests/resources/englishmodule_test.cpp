@@ -153,6 +153,7 @@ TEST(EnglishModule, TextsJoinedWithValuesCarryTheirBlanks)
     }
     EXPECT_NE(english().loadText(2830).find('$'), std::string::npos);
     EXPECT_EQ(english().loadText(2571), "English");   // the language tag of script headers
+    EXPECT_EQ(english().loadText(2612), "Stop");      // the output window's button, as the README names it
 }
 
 TEST(EnglishModule, UserFieldTypesHaveDistinctMnemonics)

@@ -142,29 +142,46 @@ TEST(StatusText, EachCountAgreesWithItsNumber)
         std::string text;
     };
     const Case cases[] = {
-        {{1, 0, 0xFFFF, 1, 0xFFFF, 0}, "1 person  0 families  1 ancestor  0 descendants"},
-        {{2, 1, 0xFFFF, 0, 0xFFFF, 1}, "2 persons  1 family  0 ancestors  1 descendant"},
-        {{12, 11, 3, 2, 1, 1}, "12 persons  11 families  3/2 ancestors  1/1 descendant"},
+        {{1, 0, 0xFFFF, 1, 0xFFFF, 0}, "1 person  0 families  1 ancestor generation  0 descendant generations"},
+        {{2, 1, 0xFFFF, 0, 0xFFFF, 1}, "2 persons  1 family  0 ancestor generations  1 descendant generation"},
+        {{12, 11, 3, 2, 1, 1}, "12 persons  11 families  3/2 ancestor generations  1/1 descendant generation"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(statusText(c.counts), c.text);
 }
 
-TEST_F(MainWindowTest, EveryCountOfTheStatusLineIsReadableInTheDefaultWindow)
+TEST_F(MainWindowTest, TheWholeStatusLineShowsInTheFirstStartWindowAndANarrowerOneCutsItVisibly)
 {
     build();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    ASSERT_LE(window->frameGeometry().width(), 640) << "the first start's frame";
     GBarTextPanel* status = window->statusField();
-    const IFont font(status->font());
-    EXPECT_EQ(font.name(), QApplication::font().family()) << "the desktop's face";
-    EXPECT_GE(font.pointSize(), 8) << "large enough to read";
-    EXPECT_LE(font.pointSize(), std::max(8, QApplication::font().pointSize()));
-    const int room = status->width() - 6;   // the sunken frame and the text's indent
-    // Thousands of persons and families, limits set: up to 60 characters.
-    for (const StatusCounts& counts : {StatusCounts{9999, 9999, 99, 99, 0xFFFF, 99}, StatusCounts{8888, 8888, 9, 12, 0xFFFF, 12}}) {
+    EXPECT_GE(IFont(status->font()).pointSize(), 8) << "large enough to read";
+    const auto joined = [](const QStringList& lines) { return lines.join(QStringLiteral("  ")).toStdString(); };
+    // The largest database the file can hold, both limits set.
+    const std::vector<StatusCounts> largest{{32767, 32767, 99, 99, 99, 99}, {32767, 16000, 12, 30, 9, 14}};
+    for (const StatusCounts& counts : largest) {
         const std::string full = statusText(counts);
-        EXPECT_LE(full.size(), 60u);
-        EXPECT_LE(font.textWidth(QString::fromStdString(full)), room) << full;
+        status->setText(QString::fromStdString(full));
+        EXPECT_FALSE(status->isCut()) << full;
+        EXPECT_EQ(joined(status->shownLines()), full);
+        EXPECT_EQ(status->toolTip().toStdString(), loadText(114));
     }
+
+    // A window the user narrowed: an ellipsis shows that something is missing, the tool tip has it.
+    window->resize(window->minimumWidth(), window->height());
+    QApplication::processEvents();
+    const std::string full = statusText(largest.front());
+    status->setText(QString::fromStdString(full));
+    ASSERT_TRUE(status->isCut());
+    EXPECT_TRUE(status->shownLines().join(QString()).contains(QChar(0x2026))) << joined(status->shownLines());
+    EXPECT_EQ(status->toolTip().toStdString(), full);
+    window->resize(640, window->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(status->isCut()) << "whole again";
+    EXPECT_EQ(status->toolTip().toStdString(), loadText(114));
 }
 
 TEST_F(MainWindowTest, BusyLocksWhatItShouldAndRefusesCommandsThatChangeTheDatabase)

@@ -6,6 +6,7 @@
 #include "tests/support/dialoganswer.h"
 #include "tests/windows/listwindowsfixture.h"
 #include "tree/gmantree.h"
+#include "tree/gtreemetrics.h"
 #include "tree/gtreecanvas.h"
 #include "windows/gpersoneditwindow.h"
 #include "windows/editsettings.h"
@@ -168,6 +169,25 @@ TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheT
         click(GOptionsNotebook::fontButton);
     }
     EXPECT_EQ(GManTree::getTreeFont(), GTreeFont{});
+    // A fixed-pitch face that is neither installed nor substituted: the tree draws it with a
+    // fixed-pitch face, which the dialog offers; OK without a change keeps the tree's font.
+    GTreeFont missingFixed;
+    missingFixed.faceName = "Orvan Typewriter";
+    missingFixed.pointSize = 11;
+    missingFixed.fixedWidth = true;
+    GManTree::setTreeFont(missingFixed);
+    ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Orvan Typewriter")));
+    const QFontInfo treeDraws(GTreeMetrics::fontOf(missingFixed).qFont());
+    ASSERT_TRUE(treeDraws.fixedPitch());
+    {
+        DialogAnswer<QFontDialog> unchanged([&](QFontDialog& dialog) {
+            EXPECT_EQ(dialog.currentFont().family().toStdString(), treeDraws.family().toStdString());
+            EXPECT_TRUE(QFontInfo(dialog.currentFont()).fixedPitch());
+            dialog.accept();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont(), missingFixed);
     {
         DialogAnswer<QFontDialog> choose([](QFontDialog& dialog) {
             dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 namespace {
 
 class OptionsWindowTest : public ::testing::Test {
@@ -67,15 +69,20 @@ TEST_F(OptionsWindowTest, OpensCentredOnTheMainWindowOrWhereItWasAndKeepsTheRest
 {
     QWidget main;
     IWindowPlacement::setFrameRectangle(&main, IRectangle(100, 100, 900, 700));
+    main.show();   // the window system's decorations are known from it
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     new GOptionsWindow(&main, *database);
     ASSERT_NE(optionsWindow, nullptr);
     EXPECT_EQ(optionsWindow->windowTitle().toStdString(), loadText(2006));
-    const IRectangle placed = IWindowPlacement::frameRectangle(optionsWindow);
-    EXPECT_EQ(placed.center().x / 2, 500 / 2);
-    EXPECT_LE(std::abs(placed.center().y - 400), 1);
     EXPECT_EQ(optionsWindow->font().family().toStdString(), "Helv");
 
+    // Where its frame stands once the window system has framed it.
     optionsWindow->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(optionsWindow));
+    processEvents();
+    const IRectangle placed = IWindowPlacement::frameRectangle(optionsWindow);
+    EXPECT_LE(std::abs(placed.center().x - 500), 1);
+    EXPECT_LE(std::abs(placed.center().y - 400), 1);
     optionsWindow->showMaximized();
     processEvents();
     optionsWindow->rememberGeometry();
@@ -85,9 +92,9 @@ TEST_F(OptionsWindowTest, OpensCentredOnTheMainWindowOrWhereItWasAndKeepsTheRest
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(optionsWindow, nullptr);
 
-    optionsWindowSettings.rectangle = IRectangle(10, 20, 410, 320);
+    optionsWindowSettings.rectangle = IRectangle(10, 20, 610, 420);
     new GOptionsWindow(&main, *database);
-    EXPECT_EQ(IWindowPlacement::frameRectangle(optionsWindow), IRectangle(10, 20, 410, 320));
+    EXPECT_EQ(IWindowPlacement::frameRectangle(optionsWindow), IRectangle(10, 20, 610, 420));
 }
 
 TEST_F(OptionsWindowTest, TurningTracesTwiceAndWhileBusyTheNotebookIsLocked)

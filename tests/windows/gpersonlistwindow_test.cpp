@@ -21,7 +21,7 @@ struct ListWindowFixture : testing::Test {
     {
         listSettings = GListSettings{};
         database = fivePersonDatabase();
-        mainWindow.setGeometry(40, 50, 700, 500);
+        mainWindow.setGeometry(20, 50, 740, 500);
         mainWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
         setBeepHandler([this](unsigned long frequency, unsigned long length) { beeps.push_back({frequency, length}); });
@@ -63,7 +63,6 @@ TEST_F(ListWindowFixture, WithoutSettingsCoversTheRightHalfOfTheMainWindowSorted
         EXPECT_EQ(window->list()->sortKey(), (std::string{'\x03', '\x04'}));
         const IRectangle main = IWindowPlacement::frameRectangle(&mainWindow);
         EXPECT_EQ(IWindowPlacement::frameRectangle(window), FramePlacement::rightHalfOf(main));
-        EXPECT_EQ(FramePlacement::rightHalfOf(main), IRectangle(390, main.minY, 740, main.maxY));
         delete window.data();
         EXPECT_EQ(personListWindow, nullptr);
     }

@@ -126,6 +126,25 @@ TEST_F(UserValueGridFixture, AYesNoValueCyclesAndAnOpenBoxRemovesTheValue)
     EXPECT_EQ(box->state(), 1);
 }
 
+TEST_F(UserValueGridFixture, TheYesNoEditorPaintsItsWholeCellOverTheValueBelowIt)
+{
+    // The value cell with its editor open on "Yes", as the screen shows it.
+    const auto shownCell = [&](GPerson* person) {
+        grid->showPerson(person);
+        auto* box = editRow<GTriStateBox>(yesNoRow);
+        box->setState(1);
+        processEvents();
+        const int band = grid->rowRectangle(1).height() + 1;
+        const QRect cell(grid->columnWidth(1) + 2 - grid->horizontalOffset(), (yesNoRow - grid->topRow()) * band,
+                         grid->columnWidth(2) - 1, band - 1);
+        return grid->rowArea()->grab(cell).toImage();
+    };
+    // Tom's cell reads "Not set" below the editor, Anna's "Yes": the editor hides either.
+    const QImage unset = shownCell(tom);
+    const QImage yes = shownCell(anna);
+    EXPECT_EQ(unset, yes) << "the value drawn below the editor shows through";
+}
+
 TEST_F(UserValueGridFixture, ClickingAnotherRowCommitsTheOpenCell)
 {
     auto* number = editRow<GNumberField>(numberRow);
@@ -196,13 +215,19 @@ TEST_F(UserValueGridFixture, TheCellEditorLiesOverTheValueCellOfItsRow)
     auto* number = editRow<GNumberField>(numberRow);
     const QRect canvas = grid->editorCanvas()->geometry();
     EXPECT_TRUE(grid->editorCanvas()->isVisible());
-    EXPECT_EQ(canvas.x(), grid->columnWidth(1) + 3);
-    EXPECT_EQ(canvas.width(), std::max(grid->columnWidth(2) - 6, number->minimumSizeHint().width()));
+    // The canvas covers the cell inside its grid lines; the editor stands in it with a margin.
+    const int editorWidth = std::max(grid->columnWidth(2) - 6, number->minimumSizeHint().width());
+    EXPECT_EQ(canvas.x(), grid->columnWidth(1) + 1);
+    EXPECT_EQ(canvas.width(), editorWidth + 5);
     const IRectangle row = grid->rowRectangle(numberRow);
     const int bandTop = grid->rowArea()->height() - 1 - row.maxY;
     const int bandBottom = grid->rowArea()->height() - 1 - row.minY;
-    EXPECT_NEAR(canvas.center().y(), (bandTop + bandBottom) / 2, 1);
-    EXPECT_EQ(number->geometry(), QRect(QPoint(0, 0), canvas.size()));
+    EXPECT_NEAR(canvas.top(), bandTop, 1);
+    EXPECT_NEAR(canvas.bottom(), bandBottom - 1, 1);
+    const QRect editor = number->geometry();
+    EXPECT_EQ(editor.x(), 2);
+    EXPECT_EQ(editor.width(), editorWidth);
+    EXPECT_NEAR(editor.center().y(), canvas.height() / 2, 1);
     EXPECT_TRUE(number->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
