@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -257,6 +258,8 @@ std::string generateDataFile(const GeneratorOptions& options)
     generateDatabase(database, options);
     std::ostringstream out;
     out.write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
-    database.writeFile(out);
+    // A generator asked for more than the format holds would hand over a cut file: say so instead.
+    if (!database.writeFile(out))
+        throw std::length_error("generated database cannot be written: " + database.fileError());
     return out.str();
 }
