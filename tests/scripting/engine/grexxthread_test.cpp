@@ -239,12 +239,12 @@ TEST(RexxThread, StopEndsEveryProcessOfTheCommandsButNoOther)
     TemporaryFolder folder;
     const auto pidFile = [&](const char* name) { return (folder / name).string(); };
     // The outer shell ends on SIGTERM; the inner shell and its sleep ignore it (the ignored signal is
-    // inherited), and are orphaned once the outer one has gone. The detached sleep leaves the
-    // script's process group on purpose.
+    // inherited), and are orphaned once the outer one has gone. The detached shell leaves the
+    // script's process group on purpose, and tells its id only once it has.
     writeWholeFile(folder / "command.sh",
                    "sh -c 'trap \"\" TERM; sleep 60 & echo $! >" + pidFile("inner-sleep") + "; echo $$ >"
                        + pidFile("inner") + "; wait' &\n"
-                       "setsid sleep 60 &\necho $! >" + pidFile("detached") + "\n"
+                       "setsid sh -c 'echo $$ >" + pidFile("detached") + "; exec sleep 60' &\n"
                        "echo $$ >" + pidFile("outer") + "\nwait\n");
     const pid_t bystander = fork();   // a process of the program's own, never the script's
     if (bystander == 0) {
