@@ -408,6 +408,12 @@ void GRexxThread::readOutput(int pipeReadEnd, int event, Callbacks callbacks)
         while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
         }
     }
+    // The script thread has written the event by now; taking it orders everything that thread did
+    // before it (the restored descriptors, the result) before what follows here, also for tools that
+    // do not see through poll.
+    std::uint64_t ended = 0;
+    while (::read(event, &ended, sizeof ended) < 0 && errno == EINTR) {
+    }
     ::close(event);
 
     GRexxRunResult outcome;
