@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the whole test suite twice: a normal build, then a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. GUI tests run on Qt's offscreen platform.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the tests whose threads share data once more
+# under ThreadSanitizer. GUI tests run on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -29,6 +30,23 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 # of the program takes several times as long, and the widget and engine tests of this build already
 # run the same code with them.
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF -DORVAN_E2E=OFF || { code=$?; ((status)) || status=$code; }
+echo "== thread sanitizer build (the tests whose threads share data)"
+# ThreadSanitizer reports a data race whenever two threads touch the same memory without an order
+# between them, also when this run's timing kept them apart, so the tests below fail on such a fault
+# every time. Only their programs are built. tests/tsan.supp holds what it reports of the toolkit's
+# own (built without it), each entry with its reason. The script engine's tests stay out: the
+# sanitizer delivers a signal only when the thread next enters code it sees, and the interpreter
+# (built without it) can loop without doing so, so Stop could not reach a looping script there.
+threadPrograms=(test_shell_gui test_windows_gui)
+threadTests='^(OptionsWindowHooksTest|UserFieldPageTest)[.]'
+(
+    unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+    cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVAN_TSAN=ON -DORVAN_BENCH=OFF \
+          -DORVAN_E2E=OFF >/dev/null
+    cmake --build build/tsan --target "${threadPrograms[@]}"
+    cd build/tsan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" -R "$threadTests"
+) || { code=$?; ((status)) || status=$code; }
 if ((status)); then
     echo "== failed (status $status): see the failures above" >&2
 fi

@@ -1,8 +1,15 @@
 #include "scripting/engine/grexxcall.h"
 
+#include "scripting/engine/grexxthread.h"
+
 #include <charconv>
 #include <cstring>
 #include <limits>
+
+GRexxCall::~GRexxCall()
+{
+    GRexxThread::haltIfAsked();
+}
 
 std::optional<std::string_view> GRexxCall::argument(unsigned long i) const
 {

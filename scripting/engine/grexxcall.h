@@ -22,6 +22,11 @@ public:
         : argumentCount(argumentCount), arguments(arguments), result(result)
     {
     }
+    // A Stop that came while the function ran (a dialog it showed, say) halts the script before its
+    // next clause.
+    ~GRexxCall();
+    GRexxCall(const GRexxCall&) = delete;
+    GRexxCall& operator=(const GRexxCall&) = delete;
 
     unsigned long count() const { return argumentCount; }
     // Argument i (0-based); nullopt when it is beyond the count or was left out.

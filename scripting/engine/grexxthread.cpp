@@ -1,6 +1,6 @@
 #include "scripting/engine/grexxthread.h"
 
-#include "scripting/engine/childprocesses.h"
+#include "scripting/engine/gcommandgroup.h"
 
 #include <array>
 #include <atomic>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <string_view>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -19,29 +20,75 @@ namespace {
 
 // Only one script runs at a time in the process: its standard streams are the process's.
 std::atomic<bool> scriptActive{false};
+// Stop was asked for; and the halt has been handed to the interpreter on the script thread.
 std::atomic<bool> haltAsked{false};
-// Set on a script thread while the interpreter is ready there, so the stop signal may halt it.
+std::atomic<bool> haltRaised{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop signal's handler sets it");
+// Set on a script thread while the interpreter runs a script there, so the stop signal may halt it.
 thread_local volatile sig_atomic_t haltable = 0;
 
 constexpr std::size_t drainLimit = 1 << 20;   // bytes read after the script ended (its pipe's rest)
 
-// After Stop, the halt is asked again this often until the script has ended: a stop signal that came
-// just before the script entered a blocking call did not interrupt it.
+// After Stop, the script thread is signalled this often until the halt has reached the interpreter;
+// the first signal waits this long too, so that a script that writes (and so reaches the halt
+// exit) is never interrupted in the middle of a write, which would drop what it had buffered.
 constexpr int haltRepeatMs = 200;
 // Commands the script started get SIGTERM first, and SIGKILL once they have had this long.
 constexpr auto commandGrace = std::chrono::seconds(1);
+
+// The name under which the run's I/O exit is registered on the script thread.
+constexpr char haltExitName[] = "ORVANHALT";
 
 int stopSignal()
 {
     return SIGRTMIN + 4;
 }
 
+// Sets the interpreter's halt flag for the script on the calling thread; the script ends at its next
+// clause (REXX condition HALT).
+void raiseHalt()
+{
+    if (!haltRaised.exchange(true))
+        RexxSetHalt(getpid(), gettid());
+}
+
+// The stop signal interrupts a call the script thread is blocked in (a read, an open, a wait), which
+// then fails with EINTR, so the interpreter reaches its next clause. Regina offers no exit that it
+// polls for a halt (RexxStart refuses RXHLT with RX_START_BADP) and RexxSetHalt acts on the calling
+// thread only, so a script that only computes can be halted from here alone. With the interpreter
+// started on this thread (runScript makes a call before it sets haltable), RexxSetHalt stores the halt
+// flag into the thread's interpreter data and nothing else: it neither allocates nor locks.
 void onStopSignal(int)
 {
     const int savedErrno = errno;
-    if (haltable)
-        RexxSetHalt(getpid(), gettid());
+    if (haltable && haltAsked)
+        raiseHalt();
     errno = savedErrno;
+}
+
+// The interpreter calls this on the script thread for every SAY, trace line and read from standard
+// input; the halt is raised here when Stop was asked, so that a script that writes is halted without
+// a signal. The interpreter then does the work itself.
+LONG APIENTRY haltAtInputOutput(LONG, LONG, PEXIT)
+{
+    if (haltable && haltAsked)
+        raiseHalt();
+    return RXEXIT_NOT_HANDLED;
+}
+
+void setStopSignalBlocked(bool blocked)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, stopSignal());
+    pthread_sigmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+// dup2 and close may fail with EINTR (a signal of the program's own); the descriptor must come back.
+void restoreDescriptor(int saved, int fd)
+{
+    while (dup2(saved, fd) < 0 && errno == EINTR) {
+    }
 }
 
 // The handlers that the interpreter installs for the whole process on its first call on a thread.
@@ -112,7 +159,14 @@ void GRexxThread::prepareProcess()
         action.sa_flags = 0;
         sigemptyset(&action.sa_mask);
         sigaction(stopSignal(), &action, nullptr);
+        GCommandGroup::prepareProcess();
     });
+}
+
+void GRexxThread::haltIfAsked()
+{
+    if (haltable && haltAsked)
+        raiseHalt();
 }
 
 GRexxThread::~GRexxThread()
@@ -165,6 +219,7 @@ bool GRexxThread::start(const std::filesystem::path& script, const std::string& 
     running = true;
     scriptThreadLive = true;
     haltAsked = false;
+    haltRaised = false;
     result = {};
     endedEvent = event;
     scriptThread = std::thread(&GRexxThread::runScript, this, script, argument, std::move(hooks));
@@ -180,26 +235,29 @@ void GRexxThread::stop()
         return;
     if (!haltAsked.exchange(true))
         stopAskedAt = std::chrono::steady_clock::now();
-    haltScript();
+    haltScript(HaltStep::first);
 }
 
-void GRexxThread::haltScript()
+void GRexxThread::haltScript(HaltStep step)
 {
     if (!scriptThreadLive)
         return;
-    pthread_kill(scriptHandle, stopSignal());
-    // A command the script waits for would hold it up until it ends by itself.
-    if (scriptThreadId > 0) {
-        const bool graceOver = std::chrono::steady_clock::now() - stopAskedAt >= commandGrace;
-        signalDescendantsOfThread(scriptThreadId, graceOver ? SIGKILL : SIGTERM);
-    }
+    // Only while the halt has not reached the interpreter yet: a signal that interrupts a write to
+    // the output would drop what the script had buffered.
+    const auto asked = std::chrono::steady_clock::now() - stopAskedAt;
+    if (step == HaltStep::repeated && !haltRaised && asked >= std::chrono::milliseconds(haltRepeatMs))
+        pthread_kill(scriptHandle, stopSignal());
+    // A command the script waits for would hold it up until it ends by itself; a command that ignores
+    // SIGTERM gets SIGKILL after the grace, and with it everything it started.
+    const bool graceOver = asked >= commandGrace;
+    GCommandGroup::signalGroup(commandGroup, graceOver ? SIGKILL : SIGTERM);
 }
 
 void GRexxThread::repeatHalt()
 {
     std::scoped_lock guard(lock);
     if (running && haltAsked)
-        haltScript();
+        haltScript(HaltStep::repeated);
 }
 
 bool GRexxThread::isRunning() const
@@ -218,16 +276,16 @@ void GRexxThread::wait()
 
 void GRexxThread::runScript(std::filesystem::path script, std::string argument, Hooks hooks)
 {
-    {
-        std::scoped_lock guard(lock);
-        scriptThreadId = gettid();
-    }
     const SavedSignalHandlers signalHandlers;
     std::size_t registered = 0;
-    bool ready = true;
     // Any first call prepares the interpreter on this thread (and installs its signal handlers).
     RexxQueryFunction("");
+    bool ready = RexxRegisterExitExe(haltExitName, haltAtInputOutput, nullptr) == RXEXIT_OK;
+    if (!ready)
+        writeToStandardError("Cannot register the halt exit\n");
     for (const auto& function : hooks.functions) {
+        if (!ready)
+            break;
         const auto code = RexxRegisterFunctionExe(function.name, function.entry);
         if (code != RXFUNC_OK) {
             writeToStandardError("Cannot register the external function " + std::string(function.name) +
@@ -241,36 +299,59 @@ void GRexxThread::runScript(std::filesystem::path script, std::string argument, 
 
     GRexxRunResult outcome{GRexxRunResult::notStarted, 0};
     if (ready && (!hooks.begin || hooks.begin())) {
-        haltable = 1;
-        if (haltAsked)
-            RexxSetHalt(getpid(), gettid());   // asked before the handler could reach the interpreter
-        RXSTRING scriptArgument;
-        MAKERXSTRING(scriptArgument, argument.data(), static_cast<ULONG>(argument.size()));
-        RXSTRING returned{0, nullptr};
-        SHORT scriptCode = 0;
-        const auto code = RexxStart(1, &scriptArgument, script.c_str(), nullptr, "ORX", RXSUBROUTINE,
-                                    nullptr, &scriptCode, &returned);
-        haltable = 0;
-        if (returned.strptr != nullptr)
-            RexxFreeMemory(returned.strptr);
-        outcome = {static_cast<long>(code), scriptCode};
+        {
+            const GCommandGroup commands;
+            commands.joinOnThisThread();
+            {
+                std::scoped_lock guard(lock);
+                commandGroup = commands.id();
+            }
+            haltable = 1;
+            if (haltAsked)
+                raiseHalt();   // asked before the script started: it halts at its first clause
+            char exitName[sizeof haltExitName];
+            std::copy(std::begin(haltExitName), std::end(haltExitName), exitName);
+            RXSYSEXIT exits[] = {{exitName, RXSIO}, {nullptr, RXENDLST}};
+            RXSTRING scriptArgument;
+            MAKERXSTRING(scriptArgument, argument.data(), static_cast<ULONG>(argument.size()));
+            RXSTRING returned{0, nullptr};
+            SHORT scriptCode = 0;
+            const auto code = RexxStart(1, &scriptArgument, script.c_str(), nullptr, "ORX", RXSUBROUTINE,
+                                        exits, &scriptCode, &returned);
+            // From here on no stop signal may interrupt the thread: the flush and the restore of the
+            // standard descriptors below must not fail half-way.
+            setStopSignalBlocked(true);
+            haltable = 0;
+            {
+                std::scoped_lock guard(lock);
+                commandGroup = 0;   // before the holder is reaped and its id may be reused
+            }
+            // A stopped script's commands had their SIGTERM; what is left of them when the script
+            // ends (a command that ignores it, or the children of one that ended) goes now.
+            if (haltAsked)
+                GCommandGroup::signalGroup(commands.id(), SIGKILL);
+            if (returned.strptr != nullptr)
+                RexxFreeMemory(returned.strptr);
+            outcome = {static_cast<long>(code), scriptCode};
+        }
         if (hooks.end)
             hooks.end();
     }
+    setStopSignalBlocked(true);
     for (std::size_t i = 0; i < registered; ++i)
         RexxDeregisterFunction(hooks.functions[i].name);
+    RexxDeregisterExit(haltExitName, nullptr);
     signalHandlers.restore();
 
     std::fflush(nullptr);
     for (int fd = 0; fd <= 2; ++fd) {
-        dup2(savedDescriptors[fd], fd);   // closes the pipe's last write ends held by the program
+        restoreDescriptor(savedDescriptors[fd], fd);   // closes the pipe's last write ends held here
         closeIfOpen(savedDescriptors[fd]);
     }
     {
         std::scoped_lock guard(lock);
         result = outcome;
         scriptThreadLive = false;
-        scriptThreadId = 0;
     }
     scriptActive = false;
     const std::uint64_t one = 1;
@@ -326,6 +407,12 @@ void GRexxThread::readOutput(int pipeReadEnd, int event, Callbacks callbacks)
         pollfd watched{event, POLLIN, 0};
         while (poll(&watched, 1, -1) < 0 && errno == EINTR) {
         }
+    }
+    // The script thread has written the event by now; taking it orders everything that thread did
+    // before it (the restored descriptors, the result) before what follows here, also for tools that
+    // do not see through poll.
+    std::uint64_t ended = 0;
+    while (::read(event, &ended, sizeof ended) < 0 && errno == EINTR) {
     }
     ::close(event);
 

@@ -38,13 +38,19 @@ struct GRexxRunResult {
 //   runs every script with NOEXT_COMMANDS_AS_FUNCS, so it is the REXX error it should be.
 // - The first interpreter call on a thread installs its own SIGINT, SIGTERM and SIGHUP handlers for
 //   the whole process; the program's handlers are put back at once and again after the run.
-// - RexxSetHalt halts only the calling thread: stop() sends the script thread a signal whose handler
-//   calls it there. A halt asked for before the script starts takes effect at its first clause.
-//   The signal interrupts a blocking call (a read from a pipe nobody writes, a wait for a command),
-//   and is sent again until the script has ended, in case it came just before such a call.
-// - A command the script runs (ADDRESS SYSTEM) is a child process in the program's own process
-//   group: Stop ends the processes the script thread started, and theirs, by parentage, with
-//   SIGTERM and after a second with SIGKILL.
+// - RexxSetHalt halts only the calling thread, and Regina offers no halt exit that it polls, so the
+//   halt is raised on the script thread: by the run's I/O exit at the script's next SAY, trace line or
+//   read, or, when the script has not come there a moment after Stop, by the handler of a signal
+//   sent to the script thread (see onStopSignal for why that is safe). The signal also interrupts a
+//   blocking call (a read from a pipe nobody writes, an open). It is sent again until the halt has
+//   reached the interpreter, never after it: a write it interrupts loses the script's buffered
+//   output. After the interpreter has returned, the script thread blocks the signal.
+//   A halt asked for before the script starts takes effect at its first clause.
+// - The commands a script runs (ADDRESS SYSTEM) join a process group of the run's own
+//   (GCommandGroup), and so does everything they start: Stop ends the group with SIGTERM and after
+//   a second with SIGKILL, so that a command that ignores SIGTERM ends as well as its children. A
+//   command that leaves the group itself (setsid) is not ended; a background program still running
+//   when the script ends normally stays.
 // - Regina writes SAY, CHAROUT, LINEOUT, traces and error messages straight to file descriptors 1
 //   and 2 (its I/O exits see only SAY and traces), so for the run both are pointed at the pipe and
 //   standard input at /dev/null (so that PULL cannot hang the program). This is process-wide:
@@ -92,14 +98,19 @@ public:
     // descriptors 0 to 2 opened on /dev/null where the program was started without them. start()
     // calls it; start-up may call it earlier, before other threads exist.
     static void prepareProcess();
+    // On a script thread (external functions call it as they return): raises the halt there when
+    // Stop was asked and the script has not been halted yet. Elsewhere it does nothing.
+    static void haltIfAsked();
 
 private:
     struct Redirection;
 
     void runScript(std::filesystem::path script, std::string argument, Hooks hooks);
     void readOutput(int pipeReadEnd, int endedEvent, Callbacks callbacks);
-    // Under lock: signals the script thread and ends the commands it waits for.
-    void haltScript();
+    enum class HaltStep { first, repeated };
+    // Under lock: ends the commands the script waits for and, repeated, signals the script thread
+    // while the halt has not reached the interpreter.
+    void haltScript(HaltStep step);
     // On the reader thread while a halted script has not ended yet.
     void repeatHalt();
 
@@ -107,7 +118,7 @@ private:
     bool running = false;
     bool scriptThreadLive = false;
     pthread_t scriptHandle{};
-    pid_t scriptThreadId = 0;                       // while the script thread runs
+    pid_t commandGroup = 0;                         // while the script runs, its commands' group
     std::chrono::steady_clock::time_point stopAskedAt;
     GRexxRunResult result;
     int endedEvent = -1;

@@ -128,9 +128,12 @@ TEST_F(KeysOnTheScreen, EscapeOnAnOpenListClosesOnlyTheListAndThenTheWindow)
     const std::string colour = settings->field(colourList)->text;
     ASSERT_TRUE(openList(*settings->field(colourList)));
     session.keys("Down Escape");
-    settings = waitForWindow("GOptionsWindow", [](const ShownWindow&) { return true; });
-    ASSERT_TRUE(settings) << "Escape on the colour list closed the settings window";
-    EXPECT_FALSE(session.screen().shows("QComboBoxPrivateContainer"));
+    // The list's closing is the program's answer to the key; a window closed by the same key has gone
+    // by then.
+    const auto answered = session.waitFor([](const Screen& now) { return !now.shows("QComboBoxPrivateContainer"); });
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(answered->shows("GOptionsWindow")) << "Escape on the colour list closed the settings window";
+    settings = *answered->window("GOptionsWindow");
     EXPECT_EQ(settings->field(colourList)->text, colour) << "Escape chose an entry";
 
     // Nothing open: Escape is the window's.

@@ -4,8 +4,10 @@
 
 #include "bench/support/databasegenerator.h"
 #include "tests/e2e/runningprogram.h"
+#include "tests/support/testsupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -91,14 +93,23 @@ TEST_F(RunningProgram, OpensTheFileOnTheCommandLineAndSavesByKeyboardWithABackup
 
 TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
 {
-    // Large enough that writing it takes a while; the program's own save of it is the new content.
     const fs::path big = session.dataFolder() / "big.orf";
-    writeWholeFile(big, generateDataFile(GeneratorOptions::forPersons(20000)));
+    writeWholeFile(big, generateDataFile(GeneratorOptions::forPersons(500)));
     const fs::path target = session.dataFolder() / "small.orf";
     const std::string oldBytes = familyFile();
     writeWholeFile(target, oldBytes);
+    // The save as below is held where its temporary file is finished and about to replace the old
+    // file, and killed there.
+    TemporaryFolder notices;
+    const fs::path held = notices / "held";
+    setenv("LD_PRELOAD", ORVAN_HOLD_RENAME_LIBRARY, 1);
+    setenv("ORVAN_HOLD_RENAME_ONTO", target.c_str(), 1);
+    setenv("ORVAN_HOLD_NOTICE", held.c_str(), 1);
     startProgram({big.string()});
+    for (const char* name : {"LD_PRELOAD", "ORVAN_HOLD_RENAME_ONTO", "ORVAN_HOLD_NOTICE"})
+        unsetenv(name);
 
+    // The program's own save of the big file is the new content.
     const ino_t loaded = inodeOf(big);
     focusMain();
     session.keys("ctrl+s");
@@ -106,35 +117,25 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
     const std::string newBytes = readWholeFile(big);
     ASSERT_NE(newBytes, oldBytes);
 
-    // Save as over the small file, until the kill comes while the temporary file is there: after it
-    // was made and before it replaced the old file. A save too quick to catch is simply repeated.
-    bool caught = false;
-    for (int attempt = 0; attempt < 3 && !caught && session.isRunning(); ++attempt) {
-        const ino_t before = inodeOf(target);
-        focusMain();
-        session.keys("ctrl+shift+s");
-        const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
-        ASSERT_TRUE(dialog);
-        session.focus(*dialog->window("QFileDialog"));
-        session.type(target.string());
-        session.keys("Return");
-        const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
-        ASSERT_TRUE(replace) << "no question before replacing the file";
-        session.focus(*replace->window("QMessageBox"));
-        session.keys("y");
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (!caught && inodeOf(target) == before && std::chrono::steady_clock::now() < deadline) {
-            std::error_code error;
-            for (const auto& entry : fs::directory_iterator(session.dataFolder(), error))
-                caught = caught || entry.path().filename().string().starts_with("small.orf.");
-        }
-        if (!caught) {
-            ASSERT_TRUE(session.waitFor(isIdle)) << "the save did not end";
-        }
-    }
+    const ino_t before = inodeOf(target);
+    focusMain();
+    session.keys("ctrl+shift+s");
+    const auto dialog = session.waitFor([](const Screen& now) { return now.shows("QFileDialog"); });
+    ASSERT_TRUE(dialog);
+    session.focus(*dialog->window("QFileDialog"));
+    session.type(target.string());
+    session.keys("Return");
+    const auto replace = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
+    ASSERT_TRUE(replace) << "no question before replacing the file";
+    session.focus(*replace->window("QMessageBox"));
+    session.keys("y");
+    // Held, or (a save that writes over the old file in place) ended without ever being held.
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        return fs::exists(held) || (isIdle(now) && inodeOf(target) != before) || readWholeFile(target) != oldBytes;
+    }));
+    ASSERT_TRUE(fs::exists(held)) << "the file was replaced without a finished temporary file beside it";
+    EXPECT_EQ(readWholeFile(readWholeFile(held)), newBytes) << "the temporary file is not the whole new content";
     session.killProgram();
-    const std::string left = readWholeFile(target);
-    EXPECT_TRUE(left == oldBytes || left == newBytes) << "the file holds " << left.size() << " bytes of neither";
-    EXPECT_TRUE(caught) << "every save ended before the kill could come; the file is whole, but that tells little";
+    EXPECT_EQ(readWholeFile(target), oldBytes) << "the old file did not stay whole";
 }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -107,6 +109,22 @@ bool hasEnded(pid_t pid)
     const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
     const auto state = stat.find(") ");
     return stat.empty() || (state != std::string::npos && stat.compare(state + 2, 1, "Z") == 0);
+}
+
+// The process id a shell wrote into the file, once the whole line is there; 0 until then.
+pid_t writtenPid(const std::filesystem::path& file)
+{
+    const std::string text = readWholeFile(file);
+    return text.ends_with('\n') ? pid_t(std::atol(text.c_str())) : 0;
+}
+
+// True when a thread of this process is blocked writing to a full pipe.
+bool aThreadWaitsInAPipeWrite()
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        if (readWholeFile(task.path() / "wchan").ends_with("pipe_write"))   // anon_pipe_write on newer kernels
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -214,6 +232,89 @@ TEST(RexxThread, StopEndsAScriptBlockedInAReadOrInACommandItWaitsFor)
             EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return hasEnded(command); })) << "the command runs on";
         }
     }
+}
+
+TEST(RexxThread, StopEndsEveryProcessOfTheCommandsButNoOther)
+{
+    TemporaryFolder folder;
+    const auto pidFile = [&](const char* name) { return (folder / name).string(); };
+    // The outer shell ends on SIGTERM; the inner shell and its sleep ignore it (the ignored signal is
+    // inherited), and are orphaned once the outer one has gone. The detached shell leaves the
+    // script's process group on purpose, and tells its id only once it has.
+    writeWholeFile(folder / "command.sh",
+                   "sh -c 'trap \"\" TERM; sleep 60 & echo $! >" + pidFile("inner-sleep") + "; echo $$ >"
+                       + pidFile("inner") + "; wait' &\n"
+                       "setsid sh -c 'echo $$ >" + pidFile("detached") + "; exec sleep 60' &\n"
+                       "echo $$ >" + pidFile("outer") + "\nwait\n");
+    const pid_t bystander = fork();   // a process of the program's own, never the script's
+    if (bystander == 0) {
+        execlp("sleep", "sleep", "60", nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(bystander, 0);
+
+    GRexxThread thread;
+    CollectedRun run;
+    ASSERT_TRUE(thread.start(writeScript(folder.path(), "s.orx",
+                                         "address system 'sh " + pidFile("command.sh") + "'\nsay 'after'\n"),
+                             "", testHooks(), run.callbacks()));
+    const char* const ending[] = {"outer", "inner", "inner-sleep"};
+    for (const char* name : {"outer", "inner", "inner-sleep", "detached"})
+        ASSERT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return writtenPid(folder / name) > 0; })) << name;
+    thread.stop();
+    const auto output = run.wait();
+    thread.wait();
+    EXPECT_EQ(run.result().interpreterCode, -4) << output;
+    EXPECT_EQ(output.find("after"), std::string::npos) << output;
+    for (const char* name : ending) {
+        const pid_t pid = writtenPid(folder / name);
+        EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return hasEnded(pid); })) << name << " runs on";
+    }
+    const pid_t detached = writtenPid(folder / "detached");
+    EXPECT_FALSE(hasEnded(detached)) << "a command that left the group was ended";
+    EXPECT_FALSE(hasEnded(bystander)) << "a process outside the group was signalled";
+    kill(detached, SIGKILL);
+    kill(bystander, SIGKILL);
+    waitpid(bystander, nullptr, 0);
+}
+
+TEST(RexxThread, AScriptStoppedWhileItWritesKeepsEveryLineItWrote)
+{
+    TemporaryFolder folder;
+    GRexxThread thread;
+    CollectedRun run;
+    // The reader holds back until the pipe is full and the script waits in its write, and only then
+    // asks for the stop: the moment at which a signal to the script thread would break the write.
+    auto callbacks = run.callbacks();
+    callbacks.output = [&, collect = callbacks.output, seen = std::string(), stopped = false](
+                           std::string_view chunk) mutable {
+        collect(chunk);
+        if (stopped)
+            return;
+        seen += chunk;
+        if (seen.find("\n5000\n") == std::string::npos)
+            return;
+        EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [] { return aThreadWaitsInAPipeWrite(); }));
+        thread.stop();
+        stopped = true;
+    };
+    ASSERT_TRUE(thread.start(writeScript(folder.path(), "count.orx", "do i = 1\n  say i\nend\n"), "",
+                             testHooks(), callbacks));
+    const auto output = run.wait();
+    thread.wait();
+    EXPECT_EQ(run.result().interpreterCode, -4);
+    // 1, 2, 3, ... up to where the halt came, each line whole, then the interpreter's message.
+    std::size_t at = 0;
+    long expected = 1;
+    while (at < output.size() && std::isdigit(static_cast<unsigned char>(output[at]))) {
+        const auto end = output.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the last line is cut: " << output.substr(at);
+        ASSERT_EQ(output.substr(at, end - at), std::to_string(expected)) << "lines were lost before it";
+        ++expected;
+        at = end + 1;
+    }
+    EXPECT_GT(expected, 5000);
+    EXPECT_NE(output.find("Program interrupted", at), std::string::npos) << output.substr(at);
 }
 
 TEST(RexxThread, TheProgramsSignalHandlersSurviveARun)
