@@ -103,7 +103,7 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
     TemporaryFolder notices;
     const fs::path held = notices / "held";
     setenv("LD_PRELOAD", ORVAN_HOLD_RENAME_LIBRARY, 1);
-    setenv("ORVAN_HOLD_RENAME_ONTO", target.c_str(), 1);
+    setenv("ORVAN_HOLD_RENAME_ONTO", fs::canonical(target).c_str(), 1);   // as the program's folder handle names it
     setenv("ORVAN_HOLD_NOTICE", held.c_str(), 1);
     startProgram({big.string()});
     for (const char* name : {"LD_PRELOAD", "ORVAN_HOLD_RENAME_ONTO", "ORVAN_HOLD_NOTICE"})
