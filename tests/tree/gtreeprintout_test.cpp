@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -63,16 +64,26 @@ bool hasInk(const QImage& image, const QRect& area)
 
 } // namespace
 
+// The family chart with the tree's default look, laid out.
+class TreePrintout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GTreeSettings::restoreDefaults();
+        ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
+        chart.emplace(mankind);
+        ASSERT_TRUE(chart->rebuild());
+    }
+
+    GMankind mankind;
+    std::optional<GTreeChart> chart;
+};
+
 // Pages step by the page size, so each page shows its own part of the chart and nothing of its
 // neighbours, not even in a margin of the sheet: side by side, two pages give the whole chart once.
-TEST(TreePrintout, APageShowsOnlyItsOwnPartOfTheChart)
+TEST_F(TreePrintout, APageShowsOnlyItsOwnPartOfTheChart)
 {
-    GTreeSettings::restoreDefaults();
-    GMankind mankind;
-    ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
-    GTreeChart chart(mankind);
-    ASSERT_TRUE(chart.rebuild());
-    const GTreePrintout printout = chart.printout();
+    const GTreePrintout printout = chart->printout();
     const ISize size = printout.chartSize();
     const ISize half{(size.width + 1) / 2 + 1, size.height + 1};
     constexpr int margin = 30;
@@ -102,14 +113,9 @@ TEST(TreePrintout, APageShowsOnlyItsOwnPartOfTheChart)
 // The settings window stays open while a job prints: whatever the user changes in the tree's look
 // then, and however the view lays the chart out again, the job's pages come from the chart and the
 // look of the moment its printout was taken, on the grid worked out for that chart.
-TEST(TreePrintout, ChangesOfTheTreesLookWhileAJobRunsChangeNoPage)
+TEST_F(TreePrintout, ChangesOfTheTreesLookWhileAJobRunsChangeNoPage)
 {
-    GTreeSettings::restoreDefaults();
-    GMankind mankind;
-    ASSERT_NO_FATAL_FAILURE(buildFamily(mankind));
-    GTreeChart chart(mankind);
-    ASSERT_TRUE(chart.rebuild());
-    const GTreePrintout printout = chart.printout();
+    const GTreePrintout printout = chart->printout();
     const ISize size = printout.chartSize();
     const QImage first = printedPage(printout);
 
@@ -128,13 +134,13 @@ TEST(TreePrintout, ChangesOfTheTreesLookWhileAJobRunsChangeNoPage)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         change.apply();
-        ASSERT_TRUE(chart.rebuild());   // as the tree view does on the change
+        ASSERT_TRUE(chart->rebuild());   // as the tree view does on the change
         EXPECT_EQ(printout.chartSize(), size);
         EXPECT_EQ(printedPage(printout), first);
         if (change.printsDifferently) {
-            EXPECT_NE(printedPage(chart.printout()), first) << "the next job prints the new look";
+            EXPECT_NE(printedPage(chart->printout()), first) << "the next job prints the new look";
         }
         GTreeSettings::restoreDefaults();
-        ASSERT_TRUE(chart.rebuild());
+        ASSERT_TRUE(chart->rebuild());
     }
 }
