@@ -194,7 +194,7 @@ void GPersonList::headerClicked(int column)
 
 void GPersonList::rowClicked(int row)
 {
-    if (GPerson* person = recordAt(row))
+    if (GPerson* person = shownRecordAt(row))
         database().setCurrentPerson(person);
 }
 
@@ -219,7 +219,7 @@ QMenu* GPersonList::emptyAreaMenu()
 
 GPerson* GPersonList::personAt(QPoint point)
 {
-    GPerson* person = recordAt(rowAtPoint(point));
+    GPerson* person = shownRecordAt(rowAtPoint(point));
     if (person)
         database().setCurrentPerson(person);
     return person;

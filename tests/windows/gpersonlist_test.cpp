@@ -3,6 +3,7 @@
 #include "database/gperson.h"
 #include "platform/gui/imenuitems.h"
 #include "tests/windows/listwindowsfixture.h"
+#include "tests/windows/personeditortestsupport.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -268,6 +269,30 @@ TEST(GPersonList, AClickMakesThePersonCurrentADoubleClickTheRootAndBelowTheRowsN
     const auto dragged = list->offerDragItems(rowPoint(1));
     ASSERT_NE(dragged, nullptr);
     EXPECT_EQ(database->getCurrentPerson()->getPID(), 4u) << "the dragged person becomes current";
+}
+
+// The person editor writes its fields on a timer; when that re-sorts the list after the user clicked
+// a row but before the click is handled, the click still means the person the row showed.
+TEST(GPersonList, AClickMeansThePersonTheRowShowedThoughABatchReSortedTheListMeanwhile)
+{
+    auto database = fivePersons();
+    auto list = showList(*database);
+    GPerson* const adler = list->recordAt(1);
+    ASSERT_EQ(adler->getPID(), 4u);
+    ASSERT_EQ(list->recordAt(2)->getPID(), 3u) << "Meyer Anna, the row the user aims at";
+
+    const QPoint at = rowPoint(*list, 2);
+    const QPoint global = list->rowArea()->mapToGlobal(at);
+    QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                                 Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(list->rowArea(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                                 Qt::NoButton, Qt::NoModifier));
+    database->beginChange();
+    adler->setName("Zimmer");   // Adler leaves the top row: every row below moves up one
+    database->endChange(nullptr);
+    processEvents();
+    EXPECT_EQ(database->getCurrentPerson()->getPID(), 3u);
+    EXPECT_EQ(list->recordAt(2)->getPID(), 1u) << "the list did re-sort";
 }
 
 TEST(GPersonList, ScrollsANewCurrentPersonIntoView)
