@@ -79,15 +79,15 @@ QStringList GBarTextPanel::linesOf(const QString& text, int width, const QFontMe
     return lines;
 }
 
-QStringList GBarTextPanel::shownLines() const
+QStringList GBarTextPanel::shownLines(bool* cut) const
 {
-    return linesOf(shown, textWidth(), QFontMetrics(IFont(font()).drawingFont()), maximumLines, nullptr);
+    return linesOf(shown, textWidth(), QFontMetrics(IFont(font()).drawingFont()), maximumLines, cut);
 }
 
 bool GBarTextPanel::isCut() const
 {
     bool cut = false;
-    linesOf(shown, textWidth(), QFontMetrics(IFont(font()).drawingFont()), maximumLines, &cut);
+    shownLines(&cut);
     return cut;
 }
 
@@ -115,8 +115,7 @@ void GBarTextPanel::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor(204, 204, 204));
     const IFont font(this->font());
     const QFont drawing = font.drawingFont();
-    const QFontMetrics metrics(drawing);
-    const QStringList lines = linesOf(shown, textWidth(), metrics, maximumLines, nullptr);
+    const QStringList lines = shownLines();
     // The lines as one block, centred between the top and bottom edges.
     const int lineHeight = font.maxCharHeight();
     int baseline = (height() - int(lines.size()) * lineHeight) / 2 + font.maxAscender();

@@ -27,8 +27,9 @@ public:
     // The tool tip while the whole text shows.
     void setHint(const QString& text);
 
-    // The lines as the panel shows them at its width.
-    QStringList shownLines() const;
+    // The lines as the panel shows them at its width; `cut`, when given, tells whether they leave
+    // part of the text out.
+    QStringList shownLines(bool* cut = nullptr) const;
     // Whether the shown lines leave part of the text out.
     bool isCut() const;
 

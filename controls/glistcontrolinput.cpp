@@ -280,7 +280,6 @@ bool GListControl::eventFilter(QObject* watched, QEvent* event)
         // gets the key first here, and what it leaves unused (Shift, Caps Lock, arrows at an end)
         // stops with it, so that no key scrolls the list or takes the focus from the editor.
         if (!isWindowKey(*key)) {
-            key->accept();
             watched->event(key);
             key->accept();
             return true;

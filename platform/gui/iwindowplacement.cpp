@@ -122,10 +122,8 @@ IRectangle fromDesktop(const QRect& rect)
 QMargins frameMargins(const QWidget* window)
 {
     const QWidget* top = window->window();
-    if (isFramed(top)) {
+    if (isFramed(top))
         lastMargins = top->windowHandle()->frameMargins();
-        return lastMargins;
-    }
     return lastMargins;
 }
 

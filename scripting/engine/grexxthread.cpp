@@ -61,8 +61,7 @@ void raiseHalt()
 void onStopSignal(int)
 {
     const int savedErrno = errno;
-    if (haltable && haltAsked)
-        raiseHalt();
+    GRexxThread::haltIfAsked();
     errno = savedErrno;
 }
 
@@ -71,8 +70,7 @@ void onStopSignal(int)
 // a signal. The interpreter then does the work itself.
 LONG APIENTRY haltAtInputOutput(LONG, LONG, PEXIT)
 {
-    if (haltable && haltAsked)
-        raiseHalt();
+    GRexxThread::haltIfAsked();
     return RXEXIT_NOT_HANDLED;
 }
 
