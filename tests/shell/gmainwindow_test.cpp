@@ -16,6 +16,7 @@
 #include "shell/startupmarks.h"
 #include "shell/statustext.h"
 #include "tests/shell/scriptedmessenger.h"
+#include "tests/shell/statustexts.h"
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 #include "tree/gmantree.h"
@@ -30,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -352,4 +355,36 @@ TEST_F(MainWindowTest, SaveAndOpenThroughTheCommandsWithRealFiles)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
     EXPECT_EQ(database.personCount(), 2);
     EXPECT_EQ(database.getRootPerson()->getName(), "Changed");
+}
+
+// The load job tells its progress to the main window from the worker thread while it goes on
+// reading; the status line shows it through the window's own hand-over, then the counts.
+TEST_F(MainWindowTest, ALoadShowsItsProgressFromTheWorkerThreadAndThenTheCounts)
+{
+    const std::string path = (folder / "many.orf").string();
+    {
+        GMankind many;
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(many.addPartner());
+        std::ofstream out(path, std::ios::binary);
+        out << GMankind::magic;
+        ASSERT_TRUE(many.writeFile(out));
+    }
+    build();
+    std::vector<std::string> shown;
+    {
+        StatusTexts status(*window->statusField());
+        messenger.files = {path};
+        window->handleCommand(command::open);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 30000));
+        shown = status.seen();
+    }
+    EXPECT_EQ(database.personCount(), 301);
+    const std::string reading = loadText(2490);
+    const auto progress = std::count_if(shown.begin(), shown.end(),
+                                        [&](const std::string& text) { return text.rfind(reading, 0) == 0; });
+    EXPECT_GT(progress, 1) << "the progress texts went missing";
+    EXPECT_EQ(window->statusField()->text().toStdString().rfind("301" + loadText(2484), 0), 0u)
+        << window->statusField()->text().toStdString();
+    EXPECT_EQ(window->windowTitle().toStdString(), loadText(2000) + " - " + path);
 }
