@@ -265,8 +265,9 @@ TEST(RexxThread, StopEndsAScriptThatGoesIntoAReadJustAfterTheHaltWasRaised)
     heldRead.stopPressed = true;
     heldRead.stopPressed.notify_all();
     const bool ended = holdsWithin(std::chrono::seconds(20), [&] { return !thread.isRunning(); });
-    if (!ended)
+    if (!ended) {
         EXPECT_EQ(::write(ends[1], "x", 1), 1);   // lets the script go, so that the test can end
+    }
     EXPECT_TRUE(ended) << "Stop left the script waiting in its read";
     const auto output = run.wait();
     thread.wait();
