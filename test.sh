@@ -34,11 +34,24 @@ echo "== thread sanitizer build (the tests whose threads share data)"
 # ThreadSanitizer reports a data race whenever two threads touch the same memory without an order
 # between them, also when this run's timing kept them apart, so the tests below fail on such a fault
 # every time. Only their programs are built. tests/tsan.supp holds what it reports of the toolkit's
-# own (built without it), each entry with its reason. The script engine's tests stay out: the
-# sanitizer delivers a signal only when the thread next enters code it sees, and the interpreter
-# (built without it) can loop without doing so, so Stop could not reach a looping script there.
-threadPrograms=(test_shell_gui test_windows_gui)
-threadTests='^(OptionsWindowHooksTest|UserFieldPageTest)[.]'
+# own (built without it), each entry with its reason. Every way work crosses to the GUI thread has
+# a test here that moves work across it, so that a race in such work is reported however Qt's queue
+# hands it over. The script engine's tests stay out, and so does stopping a script: the sanitizer
+# delivers a signal only when the thread next enters code it sees, and the interpreter (built
+# without it) can loop without doing so, so Stop could not reach a looping script there.
+threadPrograms=(test_platform_gui_gui test_tree_gui test_scripting_gui test_windows_gui test_shell_gui)
+threadTestNames=(
+    'OptionsWindowHooksTest[.].*'                                                # a switch a script reads
+    'UserFieldPageTest[.].*'                                                     # a view's queued work (doWidgetWork)
+    'FileJobsTest[.]SavesAndOpensRealFilesOnTheWorkerThread'                     # the jobs' postToGuiThread
+    'GMessenger[.]AWorkerThreadsQuestionIsAnsweredOnTheGuiThread'                # runOnGuiThread, blocking
+    'MainWindowTest[.]ALoadShowsItsProgressFromTheWorkerThreadAndThenTheCounts'  # the main window's and tree's
+    'PrintJob[.]AWorkersErrorIsShownInABoxOnTheGuiThreadWhileTheWorkerWaits'     # the error box, blocking
+    'ScriptWindowTest[.]ShowsTheOutputAndTheReturnCodesAndEnablesItsButtonsAtTheEnd'  # the reader thread's
+    'ScriptWindowTest[.]AScriptAsksForAFileInADialogOwnedByTheWindow'            # the script thread's question
+    'Commands[.]PostedFromAnotherThreadArriveOnTheGuiThreadInOrder'              # postCommand
+)
+threadTests="^($(IFS='|'; echo "${threadTestNames[*]}"))\$"
 (
     unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
     export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"

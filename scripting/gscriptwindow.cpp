@@ -14,6 +14,7 @@
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/tempfilebeside.h"
+#include "platform/threadhandover.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "scripting/engine/gscriptrun.h"
 
@@ -157,7 +158,8 @@ void GScriptWindow::startScript(const std::filesystem::path& script)
         auto completed = splitter.take(chunk);
         if (!completed.empty())
             QMetaObject::invokeMethod(
-                this, [this, completed = std::move(completed)] { showLines(completed); }, Qt::QueuedConnection);
+                this, handedOver([this, completed = std::move(completed)] { showLines(completed); }),
+                Qt::QueuedConnection);
     };
     callbacks.ended = [this](const GRexxRunResult& result) {
         std::vector<std::string> last;
@@ -165,10 +167,10 @@ void GScriptWindow::startScript(const std::filesystem::path& script)
             last.push_back(std::move(*line));
         QMetaObject::invokeMethod(
             this,
-            [this, last = std::move(last), result] {
+            handedOver([this, last = std::move(last), result] {
                 showLines(last);
                 endOutput(result);
-            },
+            }),
             Qt::QueuedConnection);
     };
     started = run->start(script, std::string(), std::move(callbacks));

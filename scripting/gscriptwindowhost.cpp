@@ -2,6 +2,7 @@
 
 #include "platform/currentfilename.h"
 #include "platform/gui/resourcetext.h"
+#include "platform/threadhandover.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ Answer GScriptWindowHost::askOnGuiThread(std::function<Answer()> question, Answe
     // Dropped unanswered when the window is destroyed first; abandon() has ended the wait then.
     QMetaObject::invokeMethod(
         context.data(),
-        [exchange, answer, question = std::move(question)] {
+        handedOver([exchange, answer, question = std::move(question)] {
             *answer = question();
             {
                 std::scoped_lock guard(exchange->lock);
@@ -56,7 +57,7 @@ Answer GScriptWindowHost::askOnGuiThread(std::function<Answer()> question, Answe
                 exchange->answered = true;
             }
             exchange->finished.notify_all();
-        },
+        }),
         Qt::QueuedConnection);
 
     std::unique_lock wait(exchange->lock);

@@ -19,6 +19,7 @@
 #include "platform/gui/screenplacement.h"
 #include "platform/iexception.h"
 #include "platform/iresourcelibrary.h"
+#include "platform/threadhandover.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "shell/commanddecoder.h"
 #include "shell/commandids.h"
@@ -323,7 +324,7 @@ void GMainWindow::onGuiThread(std::function<void()> work)
     if (QThread::currentThread() == thread())
         work();
     else
-        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, handedOver(std::move(work)), Qt::QueuedConnection);
 }
 
 void GMainWindow::refreshStatus()

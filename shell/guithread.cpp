@@ -1,5 +1,7 @@
 #include "shell/guithread.h"
 
+#include "platform/threadhandover.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -18,10 +20,10 @@ void runOnGuiThread(const std::function<void()>& work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&work] { work(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), handedOver([&work] { work(); }), Qt::BlockingQueuedConnection);
 }
 
 void postToGuiThread(QObject* context, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context, handedOver(std::move(work)), Qt::QueuedConnection);
 }

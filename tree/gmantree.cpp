@@ -5,6 +5,7 @@
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/igraphiccontext.h"
 #include "platform/gui/ipopupmenu.h"
+#include "platform/threadhandover.h"
 #include "tree/gtreecanvas.h"
 #include "tree/layout/gtreeviewstate.h"
 
@@ -87,7 +88,7 @@ void GManTree::takeDropsUnlessBusy()
     if (onGuiThread())
         apply();
     else
-        QMetaObject::invokeMethod(canvasWidget, apply, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(canvasWidget, handedOver(apply), Qt::QueuedConnection);
 }
 
 void GManTree::setMenuPreparers(std::function<void(QMenu&)> personMenu, std::function<void(QMenu&)> treeMenu)
@@ -114,7 +115,7 @@ void GManTree::rebuild()
     if (onGuiThread())
         fitCanvasToChart();
     else
-        QMetaObject::invokeMethod(this, [this] { fitCanvasToChart(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, handedOver([this] { fitCanvasToChart(); }), Qt::QueuedConnection);
 }
 
 void GManTree::setCanvasSize(ISize size)
@@ -191,12 +192,12 @@ void GManTree::repaintAreas(std::vector<IRectangle> areas)
     if (onGuiThread())
         repaint();
     else
-        QMetaObject::invokeMethod(this, repaint, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, handedOver(repaint), Qt::QueuedConnection);
 }
 
 void GManTree::treeSettingsNeedRepaint()
 {
-    QMetaObject::invokeMethod(canvasWidget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(canvasWidget, handedOver([canvas = canvasWidget] { canvas->update(); }), Qt::QueuedConnection);
 }
 
 // --- Database notifications ----------------------------------------------------------------------
@@ -313,7 +314,7 @@ void GManTree::choosePointer()
     if (onGuiThread())
         apply();
     else
-        QMetaObject::invokeMethod(canvasWidget, apply, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(canvasWidget, handedOver(apply), Qt::QueuedConnection);
 }
 
 bool GManTree::showPopupMenu(const QPoint& globalPosition)

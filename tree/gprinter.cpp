@@ -3,6 +3,7 @@
 #include "platform/gui/igraphiccontext.h"
 #include "platform/gui/iprintspooler.h"
 #include "platform/iresourcelibrary.h"
+#include "platform/threadhandover.h"
 #include "tree/gprintdialog.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ void showErrorBox(const std::string& text)
     if (QThread::currentThread() == qApp->thread())
         show();
     else
-        QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(qApp, handedOver(show), Qt::BlockingQueuedConnection);
 }
 
 // The printable page and the resolution of a device opened on a queue.

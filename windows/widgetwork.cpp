@@ -1,5 +1,7 @@
 #include "windows/widgetwork.h"
 
+#include "platform/threadhandover.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -17,5 +19,5 @@ void doWidgetWork(QObject* view, std::function<void()> work)
     if (calledOnGuiThread())
         work();
     else
-        QMetaObject::invokeMethod(view, std::move(work), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(view, handedOver(std::move(work)), Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/isaveapplicationhandler.h"
 #include "platform/iexception.h"
+#include "platform/threadhandover.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,7 +18,7 @@ void installGuiPlatform()
     // Qt cannot choose the pitch or length of a beep; the desktop's bell stands in for every one.
     setBeepHandler([](unsigned long, unsigned long) {
         if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [] { QApplication::beep(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(application, handedOver([] { QApplication::beep(); }), Qt::QueuedConnection);
     });
     IFont::registerFaceSubstitutes();
     std::setlocale(LC_NUMERIC, "C");

@@ -1,6 +1,7 @@
 #include "platform/gui/icommandevent.h"
 
 #include "platform/gui/icommandhandler.h"
+#include "platform/threadhandover.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -39,7 +40,7 @@ void postCommand(QObject* target, unsigned long command, CommandSource source, b
     if (!target)
         return;
     QMetaObject::invokeMethod(
-        target, [target, command, source, fromMouse] { sendCommand(target, command, source, fromMouse); },
+        target, handedOver([target, command, source, fromMouse] { sendCommand(target, command, source, fromMouse); }),
         Qt::QueuedConnection);
 }
 

@@ -1,5 +1,6 @@
 #include "scripting/engine/grexxthread.h"
 
+#include "platform/threadactivity.h"
 #include "scripting/engine/gcommandgroup.h"
 
 #include <array>
@@ -29,9 +30,8 @@ thread_local volatile sig_atomic_t haltable = 0;
 
 constexpr std::size_t drainLimit = 1 << 20;   // bytes read after the script ended (its pipe's rest)
 
-// After Stop, the script thread is signalled this often until the halt has reached the interpreter;
-// the first signal waits this long too, so that a script that writes (and so reaches the halt
-// exit) is never interrupted in the middle of a write, which would drop what it had buffered.
+// After Stop, the script thread is signalled this often while it needs it (see haltScript); the
+// first signal waits this long too, so that a script that writes reaches the halt exit by itself.
 constexpr int haltRepeatMs = 200;
 // Commands the script started get SIGTERM first, and SIGKILL once they have had this long.
 constexpr auto commandGrace = std::chrono::seconds(1);
@@ -216,6 +216,7 @@ bool GRexxThread::start(const std::filesystem::path& script, const std::string& 
 
     running = true;
     scriptThreadLive = true;
+    scriptThreadId = 0;
     haltAsked = false;
     haltRaised = false;
     result = {};
@@ -240,15 +241,30 @@ void GRexxThread::haltScript(HaltStep step)
 {
     if (!scriptThreadLive)
         return;
-    // Only while the halt has not reached the interpreter yet: a signal that interrupts a write to
-    // the output would drop what the script had buffered.
     const auto asked = std::chrono::steady_clock::now() - stopAskedAt;
-    if (step == HaltStep::repeated && !haltRaised && asked >= std::chrono::milliseconds(haltRepeatMs))
+    if (step == HaltStep::repeated && asked >= std::chrono::milliseconds(haltRepeatMs) && scriptNeedsSignal())
         pthread_kill(scriptHandle, stopSignal());
     // A command the script waits for would hold it up until it ends by itself; a command that ignores
     // SIGTERM gets SIGKILL after the grace, and with it everything it started.
     const bool graceOver = asked >= commandGrace;
     GCommandGroup::signalGroup(commandGroup, graceOver ? SIGKILL : SIGTERM);
+}
+
+bool GRexxThread::scriptNeedsSignal() const
+{
+    switch (threadActivity(scriptThreadId)) {
+    case ThreadActivity::writing:
+        return false;   // interrupted, the write would drop what the script had buffered
+    case ThreadActivity::running:
+        return !haltRaised;   // a script that only computes is halted by the signal's handler alone
+    case ThreadActivity::waiting:
+    case ThreadActivity::unknown:
+        // A read, an open or a wait goes on until it is interrupted, also when the halt was raised
+        // a moment before the call began (after the interpreter's last look at it), and also in a
+        // script that took the halt itself (SIGNAL ON HALT) and then waits again: until the run ends.
+        return true;
+    }
+    return true;
 }
 
 void GRexxThread::repeatHalt()
@@ -274,6 +290,10 @@ void GRexxThread::wait()
 
 void GRexxThread::runScript(std::filesystem::path script, std::string argument, Hooks hooks)
 {
+    {
+        std::scoped_lock guard(lock);
+        scriptThreadId = gettid();
+    }
     const SavedSignalHandlers signalHandlers;
     std::size_t registered = 0;
     // Any first call prepares the interpreter on this thread (and installs its signal handlers).

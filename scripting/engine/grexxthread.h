@@ -42,9 +42,12 @@ struct GRexxRunResult {
 //   halt is raised on the script thread: by the run's I/O exit at the script's next SAY, trace line or
 //   read, or, when the script has not come there a moment after Stop, by the handler of a signal
 //   sent to the script thread (see onStopSignal for why that is safe). The signal also interrupts a
-//   blocking call (a read from a pipe nobody writes, an open). It is sent again until the halt has
-//   reached the interpreter, never after it: a write it interrupts loses the script's buffered
-//   output. After the interpreter has returned, the script thread blocks the signal.
+//   blocking call (a read from a pipe nobody writes, an open). It is sent again while the script
+//   still computes with the halt not yet raised, and whenever the script thread waits in a call
+//   other than a write, until the run ends: the halt may have been raised just after the
+//   interpreter's last look and just before the call, or taken by the script itself (SIGNAL ON HALT).
+//   Never while it waits in a write: that would lose the script's buffered output. After the
+//   interpreter has returned, the script thread blocks the signal.
 //   A halt asked for before the script starts takes effect at its first clause.
 // - The commands a script runs (ADDRESS SYSTEM) join a process group of the run's own
 //   (GCommandGroup), and so does everything they start: Stop ends the group with SIGTERM and after
@@ -109,8 +112,11 @@ private:
     void readOutput(int pipeReadEnd, int endedEvent, Callbacks callbacks);
     enum class HaltStep { first, repeated };
     // Under lock: ends the commands the script waits for and, repeated, signals the script thread
-    // while the halt has not reached the interpreter.
+    // where it needs it (scriptNeedsSignal).
     void haltScript(HaltStep step);
+    // Under lock: the script thread computes with the halt not raised yet, or waits in a call that
+    // only a signal ends (anything but a write).
+    bool scriptNeedsSignal() const;
     // On the reader thread while a halted script has not ended yet.
     void repeatHalt();
 
@@ -118,6 +124,7 @@ private:
     bool running = false;
     bool scriptThreadLive = false;
     pthread_t scriptHandle{};
+    pid_t scriptThreadId = 0;                       // the kernel's id of the script thread, once it runs
     pid_t commandGroup = 0;                         // while the script runs, its commands' group
     std::chrono::steady_clock::time_point stopAskedAt;
     GRexxRunResult result;

@@ -16,6 +16,7 @@
 #include "shell/startupmarks.h"
 #include "shell/statustext.h"
 #include "tests/shell/scriptedmessenger.h"
+#include "tests/shell/statustexts.h"
 #include "tests/support/programresources.h"
 #include "tests/support/testsupport.h"
 #include "tree/gmantree.h"
@@ -30,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -352,4 +356,42 @@ TEST_F(MainWindowTest, SaveAndOpenThroughTheCommandsWithRealFiles)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isBusy(); }, 10000));
     EXPECT_EQ(database.personCount(), 2);
     EXPECT_EQ(database.getRootPerson()->getName(), "Changed");
+}
+
+// The load job tells its progress to the main window from the worker thread while it goes on
+// reading; the status line shows it through the window's own hand-over, then the counts. The GUI
+// thread takes each text as it comes, while the load still runs.
+TEST_F(MainWindowTest, ALoadShowsItsProgressFromTheWorkerThreadAndThenTheCounts)
+{
+    constexpr int persons = 10000;
+    const std::string path = (folder / "many.orf").string();
+    {
+        GMankind many;
+        for (int i = 1; i < persons; ++i)
+            ASSERT_TRUE(many.addPartner());
+        std::ofstream out(path, std::ios::binary);
+        out << GMankind::magic;
+        ASSERT_TRUE(many.writeFile(out));
+    }
+    build();
+    QApplication::processEvents();   // what building left to do, before the load starts
+    std::vector<std::string> shown;
+    {
+        StatusTexts status(*window->statusField());
+        messenger.files = {path};
+        window->handleCommand(command::open);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (window->isBusy() && std::chrono::steady_clock::now() < deadline)
+            QApplication::processEvents();
+        ASSERT_FALSE(window->isBusy());
+        shown = status.seen();
+    }
+    EXPECT_EQ(database.personCount(), persons);
+    const std::string reading = loadText(2490);
+    const auto progress = std::count_if(shown.begin(), shown.end(),
+                                        [&](const std::string& text) { return text.rfind(reading, 0) == 0; });
+    EXPECT_GT(progress, 1) << "the progress texts went missing";
+    const std::string counts = window->statusField()->text().toStdString();
+    EXPECT_EQ(counts.rfind(std::to_string(persons) + loadText(2484), 0), 0u) << counts;
+    EXPECT_EQ(window->windowTitle().toStdString(), loadText(2000) + " - " + path);
 }

@@ -10,6 +10,7 @@
 #include "shell/mainsettings.h"
 #include "shell/startupmarks.h"
 #include "tests/shell/scriptedmessenger.h"
+#include "tests/shell/statustexts.h"
 #include "tests/support/dialoganswer.h"
 #include "tests/support/programresources.h"
 #include "tests/tree/printtestsupport.h"
@@ -31,35 +32,6 @@
 #include <vector>
 
 namespace {
-
-// Notes every text the main window's status field shows, whichever thread set it.
-class StatusTexts : public QObject {
-public:
-    explicit StatusTexts(const GBarTextPanel& field) : field(field) { qApp->installEventFilter(this); }
-    ~StatusTexts() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject*, QEvent*) override
-    {
-        note();
-        return false;
-    }
-    const std::vector<std::string>& seen()
-    {
-        note();
-        return texts;
-    }
-
-private:
-    void note()
-    {
-        const std::string text = field.text().toStdString();
-        if (texts.empty() || texts.back() != text)
-            texts.push_back(text);
-    }
-
-    const GBarTextPanel& field;
-    std::vector<std::string> texts;
-};
 
 // The main window with the program's printer object on PDF queues of the test's own.
 class MainWindowPrintTest : public ::testing::Test {

@@ -8,8 +8,12 @@
 #include "tree/layout/gtreesettings.h"
 #include "printtestsupport.h"
 
+#include <QMessageBox>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -160,6 +164,32 @@ TEST_F(PrintJob, PrintsTheTreeOnAWorkerThread)
     EXPECT_EQ(printed, count.width * count.height);
     EXPECT_EQ(pdfPageCount(spooler.outputOf("pdf")), printed);
     EXPECT_GT(readWholeFile(spooler.outputOf("pdf")).size(), 2000u);
+}
+
+// Without a reporter of its own the printer shows its errors in a box on the GUI thread, and a job on
+// a worker thread waits there until the box is closed.
+TEST_F(PrintJob, AWorkersErrorIsShownInABoxOnTheGuiThreadWhileTheWorkerWaits)
+{
+    chooseChart({3000, 2000});
+    printer->setErrorReporter(nullptr);
+    spooler.queue("pdf").admission = ISubmission{false, "The printer is not accepting jobs."};
+    QString shown;
+    DialogAnswer<QMessageBox> close([&](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    std::atomic<bool> done = false;
+    int printed = -1;
+    std::thread worker([&] {
+        printed = recordingJob().run();
+        done = true;
+    });
+    const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
+    worker.join();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(close.wasAnswered());
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(shown.toStdString(), "The print job could not be started.\nThe printer is not accepting jobs.");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <csignal>
 #include <chrono>
@@ -64,9 +65,31 @@ APIRET APIENTRY probeSignals(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXST
     return 0;
 }
 
+// holdThenRead(): the moment a single stop signal can miss. The function waits until Stop has been
+// pressed, raises the halt as the signal's handler or the script's last SAY would (the interpreter
+// has made its last check of it for this clause), and only then goes into a read that nobody
+// answers: the write end of the pipe stays open and unwritten.
+struct HeldRead {
+    int readEnd = -1;
+    std::atomic<bool> held = false;
+    std::atomic<bool> stopPressed = false;
+} heldRead;
+
+APIRET APIENTRY holdThenRead(PCSZ, ULONG count, PRXSTRING arguments, PCSZ, PRXSTRING result)
+{
+    GRexxCall call(count, arguments, result);
+    heldRead.held = true;
+    heldRead.held.notify_all();
+    heldRead.stopPressed.wait(false);
+    GRexxThread::haltIfAsked();
+    char byte = 0;
+    const auto got = ::read(heldRead.readEnd, &byte, 1);
+    return call.setResult(got < 0 ? "interrupted" : "read") ? 0 : 1;
+}
+
 constexpr GExternalFunction testFunctions[] = {
-    {"describe", describe}, {"repeat", repeat}, {"nothing", nothing},
-    {"refuse", refuse},     {"probeSignals", probeSignals},
+    {"describe", describe}, {"repeat", repeat},           {"nothing", nothing},
+    {"refuse", refuse},     {"probeSignals", probeSignals}, {"holdThenRead", holdThenRead},
 };
 
 GRexxThread::Hooks testHooks()
@@ -194,18 +217,15 @@ TEST(RexxThread, StopEndsALoopingScript)
     EXPECT_NE(output.find("Program interrupted"), std::string::npos);
 }
 
-TEST(RexxThread, StopEndsAScriptBlockedInAReadOrInACommandItWaitsFor)
+TEST(RexxThread, StopEndsAScriptWaitingForACommand)
 {
     TemporaryFolder folder;
-    const auto fifo = folder / "nobody-writes";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const auto pidFile = folder / "command.pid";
     struct Case {
         const char* what;
         std::string text;
     };
     const Case cases[] = {
-        {"a read", "say 'reading'\nx = linein('" + fifo.string() + "')\nsay 'read' x\n"},
         {"a command", "say 'waiting'\naddress system 'echo $$ >" + pidFile.string() + "; exec sleep 60'\nsay 'after'\n"},
         {"a command's own child", "say 'waiting'\naddress system 'sh -c \"echo \\$$ >" + pidFile.string()
                                      + "; exec sleep 60\"; echo late'\nsay 'after'\n"},
@@ -216,22 +236,92 @@ TEST(RexxThread, StopEndsAScriptBlockedInAReadOrInACommandItWaitsFor)
         GRexxThread thread;
         CollectedRun run;
         ASSERT_TRUE(thread.start(writeScript(folder.path(), "blocked.orx", text), "", testHooks(), run.callbacks()));
-        run.waitForOutput("\n");
-        if (text.find("address") != std::string::npos) {
-            ASSERT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return !readWholeFile(pidFile).empty(); }));
-        }
+        ASSERT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return !readWholeFile(pidFile).empty(); }));
         const pid_t command = pid_t(std::atol(readWholeFile(pidFile).c_str()));
         thread.stop();
         const auto output = run.wait();   // bounded by the test's time limit, not by a clock here
         thread.wait();
         EXPECT_EQ(run.result().interpreterCode, -4) << output;
-        EXPECT_EQ(output.find("read "), std::string::npos) << output;
         EXPECT_EQ(output.find("after"), std::string::npos) << output;
         EXPECT_EQ(output.find("\nlate\n"), std::string::npos) << output;   // the traced clause names it
-        if (command > 0) {
-            EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return hasEnded(command); })) << "the command runs on";
-        }
+        EXPECT_TRUE(holdsWithin(std::chrono::seconds(20), [&] { return hasEnded(command); })) << "the command runs on";
     }
+}
+
+TEST(RexxThread, StopEndsAScriptThatGoesIntoAReadJustAfterTheHaltWasRaised)
+{
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    heldRead.readEnd = ends[0];
+    heldRead.held = false;
+    heldRead.stopPressed = false;
+    TemporaryFolder folder;
+    GRexxThread thread;
+    CollectedRun run;
+    ASSERT_TRUE(thread.start(writeScript(folder.path(), "held.orx", "say holdThenRead()\nsay 'after'\n"), "",
+                             testHooks(), run.callbacks()));
+    heldRead.held.wait(false);
+    thread.stop();
+    heldRead.stopPressed = true;
+    heldRead.stopPressed.notify_all();
+    const bool ended = holdsWithin(std::chrono::seconds(20), [&] { return !thread.isRunning(); });
+    if (!ended) {
+        EXPECT_EQ(::write(ends[1], "x", 1), 1);   // lets the script go, so that the test can end
+    }
+    EXPECT_TRUE(ended) << "Stop left the script waiting in its read";
+    const auto output = run.wait();
+    thread.wait();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_EQ(run.result().interpreterCode, -4) << output;
+    EXPECT_NE(output.find("interrupted\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("after"), std::string::npos) << output;
+}
+
+// Scripts that wait to read named pipes nobody writes, stopped again and again: the halt may come at
+// any point of the wait, also while the script goes into it, and a script that takes the halt itself
+// and then waits on another pipe must end as well.
+TEST(RexxThread, StopEndsAScriptWaitingForAWriterThatNeverComesEveryTime)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path fifos[] = {folder / "nobody-writes", folder / "nobody-writes-either"};
+    for (const auto& fifo : fifos)
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto read = [&](int which) { return "x = linein('" + fifos[which].string() + "')\n"; };
+    struct Case {
+        const char* what;
+        std::string text;
+        long interpreterCode;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a read", "say 'reading'\n" + read(0) + "say 'read' x\n", -4, "reading\n"},
+        {"a read in the script's own halt handler",
+         "signal on halt name halted\nsay 'reading'\n" + read(0) + "say 'read' x\nexit 1\nhalted:\nsay 'halted'\n"
+             + read(1) + "say 'gave up'\nexit 2\n",
+         0, "halted\ngave up\n"},
+    };
+    for (int time = 1; time <= 5; ++time)
+        for (const auto& [what, text, interpreterCode, shown] : cases) {
+            SCOPED_TRACE(std::string(what) + ", time " + std::to_string(time));
+            GRexxThread thread;
+            CollectedRun run;
+            ASSERT_TRUE(thread.start(writeScript(folder.path(), "fifo.orx", text), "", testHooks(), run.callbacks()));
+            run.waitForOutput("\n");
+            thread.stop();
+            const bool ended = holdsWithin(std::chrono::seconds(20), [&] { return !thread.isRunning(); });
+            if (!ended)   // a writer comes and goes, so that a script that Stop left waiting goes on
+                for (const auto& fifo : fifos)
+                    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            EXPECT_TRUE(ended) << "Stop left the script waiting";
+            const auto output = run.wait();
+            thread.wait();
+            EXPECT_EQ(run.result().interpreterCode, interpreterCode) << output;
+            EXPECT_NE(output.find(shown), std::string::npos) << output;
+            EXPECT_EQ(output.find("read "), std::string::npos) << output;
+            if (!ended)
+                return;   // once is enough to tell
+        }
 }
 
 TEST(RexxThread, StopEndsEveryProcessOfTheCommandsButNoOther)
