@@ -187,8 +187,10 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     // The copy removes what earlier copies killed half-way left; without one they would stay.
     if (!backUp)
         TempFileBeside::removeLeftovers(backupName);
+    // A write that failed (a full disk) has the system's reason; a database the format cannot hold
+    // has none, and the message says what it refused.
     if (!database.writeFile(temporary.stream()))
-        return {false, name, 0};
+        return {false, name, temporary.error()};
     if (!temporary.syncAndClose())
         return {false, name, temporary.error()};
     std::unique_ptr<TempFileBeside> backup;

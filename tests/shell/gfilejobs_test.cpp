@@ -583,6 +583,36 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
     }
 }
 
+// A real full disk, not a failure injected after the writing: the new data fill it while they are
+// written, and the message says so; the data file and its backup stay as they were.
+TEST_F(FileJobsTest, ADiskThatFillsWhileTheDataAreWrittenIsNamedAsFull)
+{
+    const auto mounted = folder / "disk";
+    SmallFileSystem disk(mounted, 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "needs the superuser, to mount a small file system";
+    makeCouple();
+    const std::string path = (mounted / "family.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    ASSERT_TRUE(messenger.shown.empty());
+    const std::string before = readWholeFile(path);
+    const std::string backup = readWholeFile(mounted / "family.BAK");
+    fillFileSystem(mounted);
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    jobs.saveFile(path);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2304) + path + "\n" + loadText(2313));
+    EXPECT_EQ(readWholeFile(path), before);
+    EXPECT_EQ(readWholeFile(mounted / "family.BAK"), backup);
+    EXPECT_TRUE(databaseModified);
+    EXPECT_EQ(entriesIn(mounted), 3) << "the data file, its backup and the filler";
+}
+
 TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSave)
 {
     setBackupOnSave(0);

@@ -1,6 +1,8 @@
 #include "tests/support/testsupport.h"
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -78,4 +80,29 @@ bool runAsNobody(const std::function<bool()>& work)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+SmallFileSystem::SmallFileSystem(const std::filesystem::path& mountPoint, std::size_t bytes) : mountPoint(mountPoint)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(mountPoint, ignored);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted = ::mount("orvan-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    // Detached, so that a descriptor a failed test left open cannot keep it mounted.
+    if (mounted)
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+}
+
+void fillFileSystem(const std::filesystem::path& folder)
+{
+    const int file = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (file >= 0 && ::write(file, block.data(), block.size()) > 0) {
+    }
+    if (file >= 0)
+        ::close(file);
 }

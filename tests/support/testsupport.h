@@ -39,3 +39,22 @@ std::optional<uid_t> nobodyId();
 // can) or `work` answered false. The child touches nothing but the file system: safe to call from
 // a program with threads.
 bool runAsNobody(const std::function<bool()>& work);
+
+// A file system of `bytes` bytes in memory (tmpfs), mounted on the folder `mountPoint` while this
+// lives, for tests of a disk that fills. Only the superuser can mount: isMounted() tells.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::filesystem::path& mountPoint, std::size_t bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool isMounted() const { return mounted; }
+
+private:
+    std::filesystem::path mountPoint;
+    bool mounted = false;
+};
+
+// Writes the file `filler` into folder until its file system has no room left.
+void fillFileSystem(const std::filesystem::path& folder);
