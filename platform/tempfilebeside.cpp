@@ -303,6 +303,12 @@ TempFileBeside::~TempFileBeside()
         ::close(folder);
 }
 
+bool TempFileBeside::replacesEarlierFile() const
+{
+    struct stat there {};
+    return !createdTarget && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 void TempFileBeside::recordFailure(int error)
 {
     if (failure == 0)

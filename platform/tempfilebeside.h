@@ -55,6 +55,9 @@ public:
     const std::filesystem::path& path() const { return tempPath; }
     // The file that renameOver() replaces: the target, or the file that the user's link names.
     const std::filesystem::path& target() const { return finalTarget; }
+    // True when the target is a file that was there before: not one this object made through the
+    // user's link to a file that was missing, which holds no earlier version to back up.
+    bool replacesEarlierFile() const;
     std::ostream& stream() { return out; }
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }

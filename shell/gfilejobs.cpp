@@ -156,8 +156,7 @@ bool GFileJobs::startSave(const std::string& name)
                     withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
         return false;
     }
-    std::error_code error;
-    const bool backUp = backupOnSave && std::filesystem::exists(temporary->target(), error);
+    const bool backUp = backupOnSave && temporary->replacesEarlierFile();
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
     worker.post([this, temporary, name, backUp]() mutable {

@@ -364,6 +364,28 @@ TEST_F(FileJobsTest, ALinkedDataFileStaysALinkButALinkAtTheBackupsNameIsReplaced
     EXPECT_EQ(entriesIn(real), 2) << "no temporary file left";
 }
 
+// Save as onto the user's link whose file is not there yet: the file the save makes is no previous
+// version, so the older backup beside the link stays as it is.
+TEST_F(FileJobsTest, SaveAsOntoALinkWhoseFileIsMissingKeepsTheOlderBackup)
+{
+    makeCouple();
+    std::filesystem::create_directory(folder / "real");
+    const std::string older(27 * 1024, 'b');
+    writeWholeFile(folder / "family.BAK", older);
+    const auto link = folder / "family.orf";
+    std::filesystem::create_symlink("real/family.orf", link);
+    messenger.files = {link.string()};
+    jobs.saveFile("");
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readWholeFile(folder / "real" / "family.orf").substr(0, 4), "TREE");
+    EXPECT_TRUE(readWholeFile(folder / "family.BAK") == older) << "the older backup is gone";
+    EXPECT_TRUE(std::none_of(host.statusTexts.begin(), host.statusTexts.end(),
+                             [](const std::string& text) { return text.rfind(loadText(2499), 0) == 0; }));
+    EXPECT_FALSE(databaseModified);
+}
+
 // A family folder that every user may write into (1777): the user nobody plants links at the
 // backup's name and at a data file's name, pointing at a file of the saving user.
 TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
