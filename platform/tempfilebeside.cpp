@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -41,6 +42,14 @@ struct Descriptor {
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// How a file system refuses a call it cannot carry out, rather than failing it: rename flags on
+// the NFS and 9p clients and many FUSE file systems (EINVAL), or a kernel or FUSE server without
+// the call (ENOSYS, EOPNOTSUPP); syncing a file on a file system that cannot (EINVAL).
+bool isRefusedByFileSystem(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 mode_t modeForNewFile()
@@ -261,21 +270,30 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
     return 0;
 }
 
-int TempFileBeside::create()
+// Makes an entry under a new name of this process's own beside the target (`make` answers 0 or an
+// errno; EEXIST tries another name) and answers that name, or empty with the errno.
+std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const
 {
     const std::string prefix = leftoverPrefix(targetName) + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         const std::string name = prefix + randomLetters(6);
-        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0 && errno == EEXIST)
-            continue;
-        if (descriptor < 0)
-            return errno;
-        tempName = name;
-        break;
+        error = make(name);
+        if (error == 0)
+            return name;
     }
+    return {};
+}
+
+int TempFileBeside::create()
+{
+    int error = 0;
+    tempName = makeUnderNewName([this](const std::string& name) {
+        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return descriptor < 0 ? errno : 0;
+    }, error);
     if (descriptor < 0)
-        return EEXIST;
+        return error;
     struct stat old {};
     const bool replacesFile = ::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     ::fchmod(descriptor, replacesFile ? (old.st_mode & 07777) : modeForNewFile());
@@ -291,8 +309,12 @@ TempFileBeside::~TempFileBeside()
         ::close(descriptor);
     // Not committed: the unfinished file. Committed with the previous file kept: that one, now
     // that the save it guarded is done.
-    if (!tempName.empty() && (!committed || keptPrevious))
+    if (!tempName.empty() && !committed)
         ::unlinkat(folder, tempName.c_str(), 0);
+    if (!previousName.empty()) {
+        ::unlinkat(folder, previousName.c_str(), 0);
+        setOpenHere(folderOf(finalTarget) / previousName, false);
+    }
     struct stat made {};
     if (createdTarget && !committed && ::fstatat(folder, targetName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0
         && made.st_ino == *createdTarget && made.st_size == 0)
@@ -332,7 +354,8 @@ bool TempFileBeside::syncAndClose()
         recordFailure(buffer.error());
     if (injectedFailure(Step::write))
         recordFailure(injectedError);
-    if (::fsync(descriptor) != 0)
+    // A file system that cannot sync a file refuses it; the close still reports what failed.
+    if (::fsync(descriptor) != 0 && !isRefusedByFileSystem(errno))
         recordFailure(errno);
     if (injectedFailure(Step::sync))
         recordFailure(injectedError);
@@ -375,21 +398,15 @@ bool TempFileBeside::renameOverKeepingPrevious()
         return false;
     }
     struct stat there {};
-    if (::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT || ::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) != 0) {
-            recordFailure(errno);
-            return false;
-        }
-        madeNew = true;
-    } else if (S_ISDIR(there.st_mode)) {
-        recordFailure(EISDIR);  // what a plain rename would answer; a swap would hide the folder
-        return false;
-    } else if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
-        keptPrevious = true;
-    } else if (errno == EINVAL && ::renameat(folder, tempName.c_str(), folder, targetName.c_str()) == 0) {
-        // A file system that cannot swap two names: replaced for good, undoRename() cannot help.
-    } else {
-        recordFailure(errno);
+    int refused = 0;
+    if (::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        refused = errno == ENOENT ? moveToFreeName() : errno;
+    else if (S_ISDIR(there.st_mode))
+        refused = EISDIR;  // what a plain rename would answer; a swap would hide the folder
+    else
+        refused = moveKeepingPrevious();
+    if (refused != 0) {
+        recordFailure(refused);
         return false;
     }
     committed = true;
@@ -397,14 +414,67 @@ bool TempFileBeside::renameOverKeepingPrevious()
     return true;
 }
 
+// Puts the file at the target's name where nothing is, never over something that came there
+// meanwhile; undoRename() takes it away again.
+int TempFileBeside::moveToFreeName()
+{
+    if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) != 0) {
+        if (!isRefusedByFileSystem(errno))
+            return errno;
+        // Without the flag: a second name, which the system never gives where one exists.
+        if (::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0)
+            ::unlinkat(folder, tempName.c_str(), 0);
+        else if (errno == EEXIST)
+            return EEXIST;
+        // A file system without hard links: the name was free a moment ago.
+        else if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0)
+            return errno;
+    }
+    madeNew = true;
+    return 0;
+}
+
+// Puts the file at the target's name, and what was there under a name of this object's, so that
+// undoRename() can put it back.
+int TempFileBeside::moveKeepingPrevious()
+{
+    if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
+        previousName = tempName;
+        setOpenHere(folderOf(finalTarget) / previousName, true);
+        return 0;
+    }
+    if (!isRefusedByFileSystem(errno))
+        return errno;
+    // A file system that cannot swap two names: a second name keeps what was there while the
+    // rename replaces the first. Where hard links are refused too, it is replaced for good.
+    int error = 0;
+    const std::string kept = makeUnderNewName([this](const std::string& name) {
+        return ::linkat(folder, targetName.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
+    }, error);
+    if (!kept.empty())
+        setOpenHere(folderOf(finalTarget) / kept, true);
+    if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0) {
+        error = errno;
+        if (!kept.empty()) {
+            ::unlinkat(folder, kept.c_str(), 0);
+            setOpenHere(folderOf(finalTarget) / kept, false);
+        }
+        return error;
+    }
+    previousName = kept;
+    return 0;
+}
+
 bool TempFileBeside::undoRename()
 {
     if (!committed)
         return true;
-    if (keptPrevious) {
-        if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) != 0)
+    if (!previousName.empty()) {
+        // A plain rename, which every file system can: the new file goes, the previous one is back.
+        if (::renameat(folder, previousName.c_str(), folder, targetName.c_str()) != 0)
             return false;
-        keptPrevious = false;
+        setOpenHere(folderOf(finalTarget) / previousName, false);
+        previousName.clear();
     } else if (madeNew) {
         if (::renameat(folder, targetName.c_str(), folder, tempName.c_str()) != 0)
             return false;
@@ -412,7 +482,7 @@ bool TempFileBeside::undoRename()
     } else {
         return false;
     }
-    committed = false;  // the new file is under the temporary name again and goes with this object
+    committed = false;  // what is left under the temporary name goes with this object
     syncFolder(folder);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -67,12 +68,16 @@ public:
     bool syncAndClose();
     // Renames the closed file over the target and syncs the folder; false leaves the target untouched.
     bool renameOver();
-    // The same, but what the target's place held stays under the temporary name while this object
+    // The same, but what the target's place held stays under a name of this object's while it
     // lives, so that undoRename() can put it back (a backup that must not be lost when the save it
-    // belongs to fails after all); it is removed when this object ends.
+    // belongs to fails after all); it is removed when this object ends. On a file system that
+    // refuses rename flags (NFS, 9p, many FUSE file systems) a hard link keeps it instead, and
+    // where a file is made new the hard link stands in for the refused flag; a plain rename, the
+    // last resort, still never leaves the target's name without a whole file.
     bool renameOverKeepingPrevious();
     // Puts back what renameOverKeepingPrevious() replaced (or removes what it made where nothing
-    // was); false when that was not possible, where the file system cannot swap two names.
+    // was); false when that was not possible, where the file system had neither a swap of two
+    // names nor hard links to keep it.
     bool undoRename();
 
     // The steps that can fail; tests make one of them fail with `error` as a full disk, a read-only
@@ -86,7 +91,10 @@ public:
 
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
+    std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
     int create();
+    int moveToFreeName();
+    int moveKeepingPrevious();
     void recordFailure(int error);
 
     int folder = -1;             // the folder of the file to replace, opened as a path
@@ -98,7 +106,7 @@ private:
     int failure = 0;
     bool closed = false;
     bool committed = false;
-    bool keptPrevious = false;   // the old file waits under the temporary name
+    std::string previousName;    // where what renameOverKeepingPrevious() replaced waits
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
     std::optional<ino_t> createdTarget;  // the empty file made through a dangling link of the user
     DescriptorBuffer buffer;

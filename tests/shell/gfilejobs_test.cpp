@@ -90,6 +90,23 @@ struct FileJobsTest : ::testing::Test {
 
     void waitUntilIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !host.busy; }, 10000)); }
 
+    // Runs `steps` in a child process (runInChildProcess(), as `user` when one is given) with jobs
+    // of its own, since the worker thread of the fixture's jobs is not in the child; `prepare`
+    // runs first, while the child has no other thread.
+    bool inChildProcess(const std::function<void(GFileJobs&)>& steps, const TestUser* user = nullptr,
+                        const std::function<void()>& prepare = {})
+    {
+        return runInChildProcess(
+            [&] {
+                if (prepare)
+                    prepare();
+                GFileJobs childJobs{database, host};
+                host.jobs = &childJobs;
+                steps(childJobs);
+            },
+            user);
+    }
+
     // Two persons: the first one and a new partner.
     void makeCouple()
     {
@@ -602,6 +619,56 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
         EXPECT_EQ(readWholeFile(backup), "older backup");
         EXPECT_TRUE(databaseModified);
         EXPECT_EQ(entriesIn(folder.path()), 2);
+    }
+}
+
+// The NFS and 9p clients and many FUSE file systems refuse every rename flag, some also hard links
+// and sync: the first save of a file, the later ones and a save as still save with their backup,
+// and a save refused at its last step leaves the data file and the newest backup.
+TEST_F(FileJobsTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
+{
+    const struct {
+        const char* refused;
+        RefusedCalls also;
+    } cases[] = {{"rename flags", {}}, {"rename flags, hard links and sync", {true, true}}};
+    for (const auto& [refused, also] : cases) {
+        SCOPED_TRACE(refused);
+        TemporaryFolder place;
+        const auto path = place / "family.orf";
+        const auto backup = place / "family.BAK";
+        const auto steps = [&](GFileJobs& childJobs) {
+            makeCouple();
+            std::vector<std::string> saved;
+            for (const char* name : {"Ahlgren", "Berg", "Carlsson"}) {
+                database.getCurrentPerson()->setName(name);
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                saved.push_back(readWholeFile(path));
+            }
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+            EXPECT_EQ(readWholeFile(backup), saved[1]);
+            messenger.files = {(place / "other.orf").string()};
+            childJobs.saveFile("");
+            waitUntilIdle();
+            childJobs.saveFile((place / "other.orf").string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty());
+            EXPECT_EQ(readWholeFile(place / "other.BAK"), saved[2]);
+
+            // Refused at the last step: the older backup comes back where a hard link kept it;
+            // otherwise the backup is the copy of the data file as it still is.
+            ImmutableFile immutable(path);
+            if (!immutable.isSet())
+                return;
+            databaseModified = 1;
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_EQ(messenger.shown.size(), 1u);
+            EXPECT_EQ(readWholeFile(path), saved[2]);
+            EXPECT_EQ(readWholeFile(backup), also.links ? saved[2] : saved[1]);
+        };
+        EXPECT_TRUE(inChildProcess(steps, nullptr, [&] { ASSERT_TRUE(refuseRenameFlags(also)) << "no system call filter"; }));
+        EXPECT_EQ(entriesIn(place.path()), 4) << "no temporary file left";
     }
 }
 
