@@ -42,6 +42,8 @@ CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy)
     std::vector<char> buffer(1 << 16);
     if (!fault && !copy.isOpen())
         fault = {Side::target, copy.error() ? copy.error() : EIO};
+    if (!fault)
+        copy.takeAccessOf(sourceFile);  // a copy is never more open than what it copies
     while (!fault) {
         const ssize_t count = ::read(input, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)

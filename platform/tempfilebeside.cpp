@@ -207,7 +207,7 @@ TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule lin
         recordFailure(injectedError);
         return;
     }
-    if (const int refused = create())
+    if (const int refused = create(links))
         recordFailure(refused);
 }
 
@@ -285,7 +285,7 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
     return {};
 }
 
-int TempFileBeside::create()
+int TempFileBeside::create(LinkRule links)
 {
     int error = 0;
     tempName = makeUnderNewName([this](const std::string& name) {
@@ -294,9 +294,15 @@ int TempFileBeside::create()
     }, error);
     if (descriptor < 0)
         return error;
+    // A user's file that is replaced hands on its group and permissions; a new one gets the usual
+    // ones. A copy (the backup) stays private until copyInto() gives it those of what it copies.
     struct stat old {};
-    const bool replacesFile = ::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(descriptor, replacesFile ? (old.st_mode & 07777) : modeForNewFile());
+    if (links == LinkRule::follow) {
+        if (::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+            takeAccessOf(old);
+        else
+            ::fchmod(descriptor, modeForNewFile());
+    }
     tempPath = folderOf(finalTarget) / tempName;
     setOpenHere(tempPath, true);
     buffer.attach(descriptor);
@@ -323,6 +329,21 @@ TempFileBeside::~TempFileBeside()
         setOpenHere(tempPath, false);
     if (folder >= 0)
         ::close(folder);
+}
+
+void TempFileBeside::takeAccessOf(const struct stat& model)
+{
+    struct stat made {};
+    if (descriptor < 0 || ::fstat(descriptor, &made) != 0)
+        return;
+    mode_t mode = model.st_mode & 0777;
+    // Only the superuser and the group's members can give a file that group. Otherwise the file
+    // keeps the group it was made with (this user's, or the folder's), which may then do no more
+    // than everyone may.
+    if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0)
+        mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
+    // A file system without permissions refuses this; the file then stays as private as it was made.
+    ::fchmod(descriptor, mode);
 }
 
 bool TempFileBeside::replacesEarlierFile() const

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // What a save does with a symbolic link at the name it writes.
 enum class LinkRule {
@@ -30,8 +31,10 @@ struct WriteResult {
 };
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
-// file system and is atomic. It removes itself unless renameOver() succeeded. The file gets the
-// permissions of the file it replaces, or the usual ones for a new file.
+// file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
+// the file gets the group and permissions of the file it replaces (takeAccessOf()), or the usual
+// ones for a new file; with LinkRule::replace it stays private to this user until it is given those
+// of the file it copies.
 //
 // The folder is opened once and every later step works inside it, so that a link planted under a
 // folder's name half-way cannot send the rename elsewhere. The temporary file is made with O_EXCL and
@@ -63,6 +66,11 @@ public:
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
 
+    // Gives the file the group and permission bits of `model` (the file it replaces or copies), so
+    // that it grants nobody more than that file. Where this user may not give it that group (not
+    // a member of it), the group it has may do no more than everyone may.
+    void takeAccessOf(const struct stat& model);
+
     bool writeAll(std::string_view data);
     // Flushes, syncs to the disk and closes; false when any step failed.
     bool syncAndClose();
@@ -92,7 +100,7 @@ public:
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
-    int create();
+    int create(LinkRule links);
     int moveToFreeName();
     int moveKeepingPrevious();
     void recordFailure(int error);

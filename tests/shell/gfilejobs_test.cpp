@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -454,6 +455,103 @@ TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
     EXPECT_EQ(readWholeFile(precious), "the user's other file");
     EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
     EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+}
+
+// What a save hands on, tried as two ordinary users of a family with a group of their own: the new
+// file and the backup take the data file's group and permission bits, so that every member keeps
+// the access the file gave and nobody gains any. Where the saving user may not give a file the
+// data file's group (not a member), that group may do no more than everyone may.
+TEST_F(FileJobsTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto family = familyGroup();
+    if (!a || !b || !family)
+        GTEST_SKIP() << "needs the superuser, to make two users and their group";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    makeCouple();
+    const std::string couple = [&] {
+        std::ostringstream out;
+        out << GMankind::magic;
+        database.writeFile(out);
+        return out.str();
+    }();
+    const struct {
+        const char* kind;
+        mode_t folderMode;
+        gid_t folderGroup;
+        const TestUser& owner;
+        gid_t group;
+        mode_t mode;
+        const char* olderBackup;  // its mode, when there is one
+        const TestUser& saver;
+        gid_t savedGroup;
+        mode_t savedMode;
+        bool otherReads;          // the other member reads the saved file and its backup
+    } cases[] = {
+        {"group-shared, in the family's 0770 folder", 0770, *family, *a, *family, 0660, nullptr, *a, *family, 0660, true},
+        {"group-shared, saved by the other member", 0770, *family, *a, *family, 0660, nullptr, *b, *family, 0660, true},
+        {"group-shared, in a sticky 1777 folder", 01777, 0, *a, *family, 0640, "0644", *a, *family, 0640, true},
+        {"private, in a sticky 1777 folder", 01777, 0, *a, a->gid, 0600, nullptr, *a, a->gid, 0600, false},
+        {"private, over an older 0644 backup", 01777, 0, *a, a->gid, 0600, "0644", *a, a->gid, 0600, false},
+        {"in a group its owner is not in", 0777, 0, *a, b->gid, 0664, nullptr, *a, a->gid, 0644, true},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        const auto shared = folder / place.kind;
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), 0, place.folderGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), place.folderMode), 0);
+        const auto path = shared / "tree.orf";
+        const auto backup = shared / "tree.BAK";
+        writeWholeFile(path, couple);
+        ASSERT_EQ(::chown(path.c_str(), place.owner.uid, place.group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), place.mode), 0);
+        if (place.olderBackup) {
+            writeWholeFile(backup, "older backup");
+            ASSERT_EQ(::chown(backup.c_str(), place.owner.uid, place.owner.gid), 0);
+            ASSERT_EQ(::chmod(backup.c_str(), mode_t(std::stoi(place.olderBackup, nullptr, 8))), 0);
+        }
+        const auto save = [&](GFileJobs& childJobs) {
+            childJobs.openFile(path.string());
+            waitUntilIdle();
+            ASSERT_EQ(database.personCount(), 2);
+            database.getCurrentPerson()->setName(place.saver.name);
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        ASSERT_TRUE(inChildProcess(save, &place.saver));
+        for (const auto& file : {path, backup}) {
+            SCOPED_TRACE(file.filename().string());
+            struct stat saved {};
+            ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+            EXPECT_EQ(saved.st_uid, place.saver.uid);
+            EXPECT_EQ(saved.st_gid, place.savedGroup);
+            EXPECT_EQ(saved.st_mode & 07777, place.savedMode) << std::oct << (saved.st_mode & 07777);
+        }
+        EXPECT_EQ(readWholeFile(backup), couple);
+
+        // The other member opens both with the real load job: as the data file let them, no more.
+        const TestUser& other = &place.saver == &*a ? *b : *a;
+        const auto load = [&](GFileJobs& childJobs) {
+            for (const auto& file : {path, backup}) {
+                SCOPED_TRACE(file.filename().string());
+                messenger.shown.clear();
+                database.newDatabase();
+                childJobs.openFile(file.string());
+                waitUntilIdle();
+                if (place.otherReads) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                    EXPECT_EQ(database.personCount(), 2);
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text.rfind(loadText(2300) + file.string(), 0), 0u);
+                }
+            }
+        };
+        EXPECT_TRUE(inChildProcess(load, &other));
+    }
 }
 
 // A view whose part of the save runs a step of the test on the worker, in the middle of the save.
