@@ -21,6 +21,8 @@ struct CopyFault {
 // source's group and permission bits, and syncs and closes it. A source that is a folder (EISDIR)
 // or a named pipe, socket or device (ESPIPE) is refused without waiting on it.
 CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy);
+// The same for the file that `replacement` is about to replace, the very file its name led to.
+CopyFault copyReplacedInto(const TempFileBeside& replacement, TempFileBeside& copy);
 
 // Copies source to target, replacing an existing target; a symbolic link at target is replaced,
 // never followed, since the target is a name the program chose (the backup). The copy grants

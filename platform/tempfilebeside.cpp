@@ -39,11 +39,6 @@ struct Descriptor {
     }
 };
 
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // How a file system refuses a call it cannot carry out, rather than failing it: rename flags on
 // the NFS and 9p clients and many FUSE file systems (EINVAL), or a kernel or FUSE server without
 // the call (ENOSYS, EOPNOTSUPP); syncing a file on a file system that cannot (EINVAL).
@@ -57,17 +52,6 @@ mode_t modeForNewFile()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks): such a
-// link is followed only when it belongs to the one following it or to the folder's owner.
-bool isPlantedByAnotherUser(int folder, const struct stat& link)
-{
-    struct stat place {};
-    if (::fstat(folder, &place) != 0)
-        return true;
-    const bool shared = (place.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return shared && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
 }
 
 // Why a user's name that holds this kind of file cannot be replaced by a file; 0 when it can.
@@ -214,60 +198,19 @@ TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule lin
 // Finds the folder and the name in it that renameOver() replaces; an errno when there is none.
 int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
 {
-    finalTarget = target;
-    targetName = target.filename().string();
-    if (targetName.empty() || targetName == "." || targetName == "..")
-        return EISDIR;
-    folder = ::open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
+    WalkedName walked(target, links);
+    if (walked.error() != 0)
+        return walked.error();
+    targetName = walked.entry();
+    const std::filesystem::path reached = walked.folderPath();
+    finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
+    folder = walked.releaseFolder();
     struct stat entry {};
     if (::fstatat(folder, targetName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(entry.st_mode))
-        return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
-    if (links == LinkRule::replace)
-        return 0;  // the rename replaces the link itself
-
-    // The user's link: the kernel follows it, and tells which file it reached.
-    if (isPlantedByAnotherUser(folder, entry))
-        return EACCES;
-    Descriptor file{::openat(folder, targetName.c_str(), O_PATH | O_CLOEXEC)};
-    if (file.fd < 0 && errno == ENOENT) {
-        // A link to a file that is not there yet: the kernel makes it, as it would for any program
-        // that writes through the link.
-        file.fd = ::openat(folder, targetName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           modeForNewFile());
-        if (file.fd >= 0) {
-            struct stat made {};
-            if (::fstat(file.fd, &made) == 0)
-                createdTarget = made.st_ino;
-        }
-    }
-    if (file.fd < 0)
-        return errno;
-    struct stat reached {}, again {};
-    if (::fstat(file.fd, &reached) != 0)
-        return errno;
-    if (const int refused = refusalForKind(reached.st_mode))
-        return refused;
-    // The link that was judged must be the one that was followed.
-    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(entry, again))
-        return EAGAIN;
-    char resolved[PATH_MAX + 1];
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-    const ssize_t length = ::readlink(self.c_str(), resolved, PATH_MAX);
-    if (length <= 0)
-        return length < 0 ? errno : ENOENT;
-    finalTarget = std::string(resolved, std::size_t(length));
-    targetName = finalTarget.filename().string();
-    ::close(folder);
-    folder = ::open(folderOf(finalTarget).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
-    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(reached, again))
-        return EAGAIN;
-    return 0;
+    if (S_ISLNK(entry.st_mode))
+        return 0;  // the program's own name: the rename replaces the link itself
+    return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
 }
 
 // Makes an entry under a new name of this process's own beside the target (`make` answers 0 or an
@@ -321,10 +264,6 @@ TempFileBeside::~TempFileBeside()
         ::unlinkat(folder, previousName.c_str(), 0);
         setOpenHere(folderOf(finalTarget) / previousName, false);
     }
-    struct stat made {};
-    if (createdTarget && !committed && ::fstatat(folder, targetName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0
-        && made.st_ino == *createdTarget && made.st_size == 0)
-        ::unlinkat(folder, targetName.c_str(), 0);  // the empty file made through the link, unused
     if (!tempPath.empty())
         setOpenHere(tempPath, false);
     if (folder >= 0)
@@ -349,7 +288,16 @@ void TempFileBeside::takeAccessOf(const struct stat& model)
 bool TempFileBeside::replacesEarlierFile() const
 {
     struct stat there {};
-    return !createdTarget && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    return folder >= 0 && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int TempFileBeside::openTargetToRead(int& error) const
+{
+    if (folder < 0) {
+        error = failure ? failure : EBADF;
+        return -1;
+    }
+    return openEntryToRead(folder, targetName, error);
 }
 
 void TempFileBeside::recordFailure(int error)
@@ -516,22 +464,15 @@ WriteResult replaceFile(const std::filesystem::path& path, std::string_view data
     return {temp.error() ? temp.error() : EIO};
 }
 
-int plantedLinkRefusal(const std::filesystem::path& path)
-{
-    Descriptor folder{::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    struct stat entry {};
-    if (folder.fd < 0 || ::fstatat(folder.fd, path.filename().c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
-        || !S_ISLNK(entry.st_mode))
-        return 0;  // no link here: whatever else is wrong, opening the file will tell
-    return isPlantedByAnotherUser(folder.fd, entry) ? EACCES : 0;
-}
-
 bool isReadOnlyFile(const std::filesystem::path& path)
 {
+    WalkedName walked(path, LinkRule::follow);
     struct stat file {};
-    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+    if (walked.error() != 0 || ::fstatat(walked.folder(), walked.entry().c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(file.st_mode))
         return false;
-    // access() asks the mode bits (and any access list) for this user; the superuser passes it
-    // whatever they say, which is why a file without any write bit counts as read-only first.
-    return (file.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+    // The mode bits (and any access list) for this user; the superuser passes that whatever they
+    // say, which is why a file without any write bit counts as read-only first.
+    return (file.st_mode & 0222) == 0
+        || (::faccessat(walked.folder(), walked.entry().c_str(), W_OK, 0) != 0 && errno == EACCES);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/descriptorbuffer.h"
+#include "platform/walkedname.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -10,19 +11,6 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-
-// What a save does with a symbolic link at the name it writes.
-enum class LinkRule {
-    // A name the user gave (the data file, script output, the profile): the link is followed the
-    // way the kernel follows it when the name is opened, so that it stays a link and the file it
-    // names gets the new data. A link in a sticky world-writable folder that belongs neither to
-    // this user nor to the folder's owner is refused (EACCES), as the kernel refuses it when its
-    // protection of such folders is on; it is applied here also where the system has it off.
-    follow,
-    // A name the program made up (the backup copy): a link there is never followed; the new file
-    // replaces the link itself.
-    replace,
-};
 
 // The outcome of writing a file: the errno of the step that failed first, 0 on success.
 struct WriteResult {
@@ -36,10 +24,13 @@ struct WriteResult {
 // ones for a new file; with LinkRule::replace it stays private to this user until it is given those
 // of the file it copies.
 //
-// The folder is opened once and every later step works inside it, so that a link planted under a
-// folder's name half-way cannot send the rename elsewhere. The temporary file is made with O_EXCL and
-// O_NOFOLLOW: nothing already at its name is ever written through. A user's name that holds anything
-// but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is not replaced.
+// The name is walked once (WalkedName, which judges every link on the way) and every later step
+// works inside the folder it reached, so that a link planted under a folder's name half-way cannot
+// send the rename elsewhere. A user's link to a file that is missing gets the file by the rename,
+// as it would by any program writing through the link; nothing is made before. The temporary file
+// is made with O_EXCL and O_NOFOLLOW: nothing already at its name is ever written through. A user's
+// name that holds anything but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is
+// not replaced.
 //
 // Its name is the target's with ".orvantmp-<process id>-" and six random characters appended (the
 // target's name shortened where that would pass the system's limit of 255 bytes for one name), so
@@ -57,11 +48,13 @@ public:
 
     bool isOpen() const { return descriptor >= 0; }
     const std::filesystem::path& path() const { return tempPath; }
-    // The file that renameOver() replaces: the target, or the file that the user's link names.
+    // The file that renameOver() replaces: the target, or the file that the user's links lead to.
     const std::filesystem::path& target() const { return finalTarget; }
-    // True when the target is a file that was there before: not one this object made through the
-    // user's link to a file that was missing, which holds no earlier version to back up.
+    // True when something is there to be replaced, an earlier version to back up.
     bool replacesEarlierFile() const;
+    // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
+    // name led to, not the name walked again.
+    int openTargetToRead(int& error) const;
     std::ostream& stream() { return out; }
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
@@ -116,7 +109,6 @@ private:
     bool committed = false;
     std::string previousName;    // where what renameOverKeepingPrevious() replaced waits
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
-    std::optional<ino_t> createdTarget;  // the empty file made through a dangling link of the user
     DescriptorBuffer buffer;
     std::ostream out{&buffer};
 };
@@ -125,10 +117,7 @@ private:
 // step that failed, and path still holds what it held before.
 WriteResult replaceFile(const std::filesystem::path& path, std::string_view data, LinkRule links);
 
-// EACCES when path is a symbolic link that another user planted in a sticky world-writable folder
-// (LinkRule::follow refuses such a link; a load must not read through it either); 0 otherwise.
-int plantedLinkRefusal(const std::filesystem::path& path);
-
 // A regular file that its mode keeps from being written: no write bit at all (which holds also for
-// its owner and the superuser, who could write anyway), or none for this user. A missing file is not.
+// its owner and the superuser, who could write anyway), or none for this user. A missing file is not,
+// nor is a name that its links do not lead to (the save that follows says why).
 bool isReadOnlyFile(const std::filesystem::path& path);

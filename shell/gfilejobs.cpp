@@ -2,9 +2,11 @@
 
 #include "database/gmankind.h"
 #include "platform/currentfilename.h"
+#include "platform/descriptorinput.h"
 #include "platform/dosservices.h"
 #include "platform/iresourcelibrary.h"
 #include "platform/tempfilebeside.h"
+#include "platform/walkedname.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
 #include "platform/filefaulttext.h"
@@ -15,7 +17,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
 
@@ -102,17 +103,16 @@ bool GFileJobs::startLoad(const std::string& name)
             host.showFileNameInTitle("");
         }
     };
-    std::error_code error;
-    auto in = std::make_shared<std::ifstream>();
-    const int refused = plantedLinkRefusal(name);
-    if (refused == 0 && std::filesystem::is_regular_file(name, error))
-        in->open(name, std::ios::binary);
-    if (!in->is_open()) {
+    // Opened once, after every link on the way was judged; the job reads what was opened.
+    int refused = 0;
+    const int opened = openToRead(name, refused);
+    if (opened < 0) {
         forgetName();
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
+    auto in = std::make_shared<DescriptorInput>(opened);
     if (!GMankind::checkMagic(*in)) {
         in->close();
         forgetName();
@@ -196,7 +196,7 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
-        const CopyFault fault = copyInto(temporary.target(), *backup);
+        const CopyFault fault = copyReplacedInto(temporary, *backup);
         if (fault.side == CopyFault::Side::source)
             return {false, name, fault.error, true};
         if (fault)

@@ -21,8 +21,10 @@ class GMankind;
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
 // were and the database modified, and its message names the file that failed and says why. A
 // read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
-// the file it names is replaced (unless another user planted the link in a shared sticky folder); a
-// link at the backup's name is replaced by the backup, never followed.
+// the file it names is replaced; a chain of links in which another user planted one in a shared
+// sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
+// replaced by the backup, never followed. The new file and the backup take the data file's group and
+// permission bits.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {

@@ -546,12 +546,95 @@ TEST_F(FileJobsTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions)
                     EXPECT_EQ(database.personCount(), 2);
                 } else {
                     ASSERT_EQ(messenger.shown.size(), 1u);
-                    EXPECT_EQ(messenger.shown[0].text.rfind(loadText(2300) + file.string(), 0), 0u);
+                    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + file.string() + "\n" + loadText(2316));
                 }
             }
         };
         EXPECT_TRUE(inChildProcess(load, &other));
     }
+}
+
+// Links deep in a chain, tried as an ordinary user: the user's own link, in one sticky folder or in
+// the user's home, names a link that another user put in a second sticky folder or the same one,
+// pointing at a private file of the user. Every link of the chain is judged: load, save and save as
+// refuse the name, the private file keeps its bytes and nothing of it reaches a backup. A chain of
+// the user's own links through the same folders is followed.
+TEST_F(FileJobsTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlanted)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    if (!a || !b)
+        GTEST_SKIP() << "needs the superuser, to make two users";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto first = folder / "first";
+    const auto second = folder / "second";
+    const auto home = folder / "home";
+    for (const auto& shared : {first, second}) {
+        std::filesystem::create_directory(shared);
+        std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    }
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), a->uid, a->gid), 0);
+    std::filesystem::permissions(home, std::filesystem::perms(0700));
+    const auto letters = home / "letters.orf";
+    const auto own = home / "family.orf";
+    makeCouple();
+    jobs.saveFile(own.string());
+    waitUntilIdle();
+    writeWholeFile(letters, "the user's private letters");
+    for (const auto& file : {letters, own}) {
+        ASSERT_EQ(::chown(file.c_str(), a->uid, a->gid), 0);
+        std::filesystem::permissions(file, std::filesystem::perms(0600));
+    }
+    const auto link = [](const std::filesystem::path& target, const std::filesystem::path& name) {
+        return ::symlink(target.c_str(), name.c_str()) == 0;
+    };
+    ASSERT_TRUE(runAs(*b, [&] {
+        return link(letters, second / "planted.orf") && link(letters, first / "planted.orf");
+    }));
+    const std::filesystem::path chains[] = {first / "tree.orf", home / "tree.orf", first / "same.orf"};
+    ASSERT_TRUE(runAs(*a, [&] {
+        return link(second / "planted.orf", chains[0]) && link("../second/planted.orf", chains[1])
+            && link("planted.orf", chains[2]) && link(own, second / "own.orf") && link(second / "own.orf", first / "mine.orf");
+    }));
+
+    const auto steps = [&](GFileJobs& childJobs) {
+        for (const auto& name : chains) {
+            SCOPED_TRACE(name.string());
+            messenger.shown.clear();
+            messenger.files = {""};
+            childJobs.saveFile(name.string());
+            waitUntilIdle();
+            messenger.files = {name.string(), ""};
+            childJobs.saveFile("");  // save as
+            waitUntilIdle();
+            messenger.files = {""};
+            childJobs.openFile(name.string());
+            waitUntilIdle();
+            ASSERT_EQ(messenger.shown.size(), 3u);
+            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+            EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+            EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+        }
+        messenger.shown.clear();
+        childJobs.openFile((first / "mine.orf").string());
+        waitUntilIdle();
+        EXPECT_EQ(database.personCount(), 2);
+        database.getCurrentPerson()->setName("Saved through the user's own links");
+        childJobs.saveFile((first / "mine.orf").string());
+        waitUntilIdle();
+        EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+    };
+    EXPECT_TRUE(inChildProcess(steps, &*a));
+    EXPECT_EQ(readWholeFile(letters), "the user's private letters");
+    EXPECT_EQ(std::filesystem::status(letters).permissions(), std::filesystem::perms(0600));
+    for (const auto& name : chains)
+        EXPECT_TRUE(std::filesystem::is_symlink(name)) << name;
+    EXPECT_EQ(entriesIn(home), 3) << "letters.orf, family.orf and the link, nothing beside them";
+    EXPECT_FALSE(std::filesystem::exists(first / "tree.BAK"));
+    EXPECT_FALSE(std::filesystem::exists(first / "same.BAK"));
+    EXPECT_NE(readWholeFile(own).find("Saved through the user's own links"), std::string::npos);
+    EXPECT_EQ(readWholeFile(first / "mine.BAK").substr(0, 4), "TREE");
 }
 
 // A view whose part of the save runs a step of the test on the worker, in the middle of the save.
