@@ -19,6 +19,9 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <vector>
+
+#include <pwd.h>
 
 namespace {
 
@@ -31,6 +34,17 @@ std::string initialDialogName(const std::string& name)
     if (current.empty())
         return "*.ORF";
     return (std::filesystem::path(current).parent_path() / "*.ORF").string();
+}
+
+// The login name of a user, or the number where the system knows no name for it.
+std::string userName(uid_t user)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(user);
 }
 
 std::string withDetail(const std::string& text, const std::string& detail)
@@ -193,9 +207,18 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     if (!temporary.syncAndClose())
         return {false, name, temporary.error()};
     std::unique_ptr<TempFileBeside> backup;
+    std::optional<uid_t> backupHeldBy;
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
+        // Unless another user's entry has that name in a shared sticky folder, which nobody but
+        // that user or the folder's owner may replace: each save would fail on it for ever. The
+        // data file is saved without the backup, and the user is told what is in the way.
+        backupHeldBy = backup->targetHeldByAnotherUser();
+        if (backupHeldBy)
+            backup.reset();
+    }
+    if (backup) {
         const CopyFault fault = copyReplacedInto(temporary, *backup);
         if (fault.side == CopyFault::Side::source)
             return {false, name, fault.error, true};
@@ -211,7 +234,7 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     }
     if (backup)
         postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
-    return {true, name, 0};
+    return {true, backupName.string(), 0, false, backupHeldBy};
 }
 
 void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
@@ -234,6 +257,9 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
     if (outcome.saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
+        if (outcome.backupHeldBy)
+            showMessage(host.messageOwner(), GMessenger::Severity::warning,
+                        withDetail(loadText(2317) + outcome.failedFile, loadText(2318) + userName(*outcome.backupHeldBy)));
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
         const auto access = outcome.reading ? FileAccess::read : FileAccess::write;

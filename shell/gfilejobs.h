@@ -5,7 +5,10 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 class GJobHost;
 class TempFileBeside;
@@ -72,9 +75,10 @@ private:
     void finishLoad(const LoadOutcome& outcome, const std::string& name);
     struct SaveOutcome {
         bool saved = false;
-        std::string failedFile;  // the data file, or its backup when the backup failed
+        std::string failedFile;  // the file the message names: the data file, or the backup
         int failure = 0;         // the errno that stopped the save; 0 when the database refused
         bool reading = false;    // the data file could not be read for its backup
+        std::optional<uid_t> backupHeldBy = std::nullopt;  // saved without a backup: another user's entry has its name
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);

@@ -637,6 +637,81 @@ TEST_F(FileJobsTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlanted
     EXPECT_EQ(readWholeFile(first / "mine.BAK").substr(0, 4), "TREE");
 }
 
+// Another user's link, file or folder at the backup's name in a shared sticky folder, which only
+// that user or the folder's owner may replace: as an ordinary user every save would fail on it. The
+// data file is saved, save after save, without a backup; the entry stays as it is; the user is told
+// what is in the way and what to do. Once it is gone, the backup is made again.
+TEST_F(FileJobsTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSavedWithAWarning)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    if (!a || !b)
+        GTEST_SKIP() << "needs the superuser, to make two users";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto letters = folder / "letters.orf";
+    writeWholeFile(letters, "the user's private letters");
+    ASSERT_EQ(::chown(letters.c_str(), a->uid, a->gid), 0);
+    const struct {
+        const char* kind;
+        std::function<bool(const std::filesystem::path&)> put;
+    } entries[] = {
+        {"link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
+        {"file", [](const std::filesystem::path& at) {
+             writeWholeFile(at, "another user's notes");
+             return std::filesystem::exists(at);
+         }},
+        {"folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.kind);
+        const auto shared = folder / entry.kind;
+        std::filesystem::create_directory(shared);
+        std::filesystem::permissions(shared, std::filesystem::perms(01777));
+        const auto path = shared / "tree.orf";
+        const auto backup = shared / "tree.BAK";
+        ASSERT_TRUE(runAs(*b, [&] { return entry.put(backup); }));
+        const auto held = std::filesystem::symlink_status(backup);
+        const auto steps = [&](GFileJobs& childJobs) {
+            makeCouple();
+            for (const char* name : {"Ahlgren", "Berg", "Carlsson"}) {
+                SCOPED_TRACE(name);
+                messenger.shown.clear();
+                database.getCurrentPerson()->setName(name);
+                databaseModified = 1;
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                EXPECT_FALSE(databaseModified);
+                EXPECT_EQ(getCurrentFileName(), path.string());
+                if (std::string(name) == "Ahlgren") {
+                    EXPECT_TRUE(messenger.shown.empty()) << "nothing to back up yet";
+                    continue;
+                }
+                ASSERT_EQ(messenger.shown.size(), 1u);
+                EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::warning);
+                EXPECT_EQ(messenger.shown[0].text,
+                          loadText(2317) + backup.string() + "\n" + loadText(2318) + b->name);
+                EXPECT_NE(readWholeFile(path).find(name), std::string::npos) << "the data file is saved";
+            }
+        };
+        EXPECT_TRUE(inChildProcess(steps, &*a));
+        EXPECT_EQ(std::filesystem::symlink_status(backup).type(), held.type());
+        EXPECT_EQ(readWholeFile(letters), "the user's private letters");
+        EXPECT_EQ(entriesIn(shared), 2) << "no temporary file left";
+
+        // The other user removes it: the next save makes the backup.
+        ASSERT_TRUE(runAs(*b, [&] { return std::filesystem::remove(backup); }));
+        const auto again = [&](GFileJobs& childJobs) {
+            childJobs.openFile(path.string());
+            waitUntilIdle();
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        EXPECT_TRUE(inChildProcess(again, &*a));
+        EXPECT_EQ(readWholeFile(backup), readWholeFile(path));
+    }
+}
+
 // A view whose part of the save runs a step of the test on the worker, in the middle of the save.
 class DuringTheSave : public GMankindObserver {
 public:
