@@ -26,8 +26,9 @@ class GMankind;
 // read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
 // the file it names is replaced; a chain of links in which another user planted one in a shared
 // sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
-// replaced by the backup, never followed. The new file and the backup take the data file's group and
-// permission bits.
+// replaced by the backup, never followed; another user's entry there that a sticky folder keeps
+// this user from replacing is left, and the data file saved without a backup, with a warning. The
+// new file and the backup take the data file's group and permission bits.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
