@@ -24,24 +24,21 @@ std::function<void(unsigned long, unsigned long)> beepHandler;
 
 } // namespace
 
-CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy)
+namespace {
+
+// Copies from the descriptor `input` (read from where it stands), which this closes.
+CopyFault copyFrom(int input, TempFileBeside& copy)
 {
     using Side = CopyFault::Side;
-    // Not blocking: a FIFO in the data file's place must be refused, not waited on.
-    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (input < 0)
-        return {Side::source, errno};
     struct stat sourceFile {};
     CopyFault fault;
     if (::fstat(input, &sourceFile) != 0)
         fault = {Side::source, errno};
-    else if (S_ISDIR(sourceFile.st_mode))
-        fault = {Side::source, EISDIR};
-    else if (!S_ISREG(sourceFile.st_mode))
-        fault = {Side::source, ESPIPE};
     std::vector<char> buffer(1 << 16);
     if (!fault && !copy.isOpen())
         fault = {Side::target, copy.error() ? copy.error() : EIO};
+    if (!fault)
+        copy.takeAccessOf(sourceFile);  // a copy is never more open than what it copies
     while (!fault) {
         const ssize_t count = ::read(input, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)
@@ -57,6 +54,26 @@ CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy)
     if (!fault && !copy.syncAndClose())
         fault = {Side::target, copy.error() ? copy.error() : EIO};
     return fault;
+}
+
+} // namespace
+
+CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy)
+{
+    int error = 0;
+    const int input = openToRead(source, error);
+    if (input < 0)
+        return {CopyFault::Side::source, error};
+    return copyFrom(input, copy);
+}
+
+CopyFault copyReplacedInto(const TempFileBeside& replacement, TempFileBeside& copy)
+{
+    int error = 0;
+    const int input = replacement.openTargetToRead(error);
+    if (input < 0)
+        return {CopyFault::Side::source, error};
+    return copyFrom(input, copy);
 }
 
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, CopyFault& fault)

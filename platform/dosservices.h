@@ -17,14 +17,17 @@ struct CopyFault {
     explicit operator bool() const { return error != 0; }
 };
 
-// Copies the regular file source into `copy` (a file not yet renamed into its place) and syncs and
-// closes it. A source that is a folder (EISDIR) or a named pipe, socket or device (ESPIPE) is
-// refused without waiting on it.
+// Copies the regular file source into `copy` (a file not yet renamed into its place), gives it the
+// source's group and permission bits, and syncs and closes it. A source that is a folder (EISDIR)
+// or a named pipe, socket or device (ESPIPE) is refused without waiting on it.
 CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy);
+// The same for the file that `replacement` is about to replace, the very file its name led to.
+CopyFault copyReplacedInto(const TempFileBeside& replacement, TempFileBeside& copy);
 
 // Copies source to target, replacing an existing target; a symbolic link at target is replaced,
-// never followed, since the target is a name the program chose (the backup). False when the copy
-// failed, and then the target is unchanged or absent and `fault` says why.
+// never followed, since the target is a name the program chose (the backup). The copy grants
+// nobody more than the source (copyInto()). False when the copy failed, and then the target is
+// unchanged or absent and `fault` says why.
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target, CopyFault& fault);
 bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& target);
 

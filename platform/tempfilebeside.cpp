@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -38,9 +39,12 @@ struct Descriptor {
     }
 };
 
-bool sameFile(const struct stat& a, const struct stat& b)
+// How a file system refuses a call it cannot carry out, rather than failing it: rename flags on
+// the NFS and 9p clients and many FUSE file systems (EINVAL), or a kernel or FUSE server without
+// the call (ENOSYS, EOPNOTSUPP); syncing a file on a file system that cannot (EINVAL).
+bool isRefusedByFileSystem(int error)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 mode_t modeForNewFile()
@@ -48,17 +52,6 @@ mode_t modeForNewFile()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks): such a
-// link is followed only when it belongs to the one following it or to the folder's owner.
-bool isPlantedByAnotherUser(int folder, const struct stat& link)
-{
-    struct stat place {};
-    if (::fstat(folder, &place) != 0)
-        return true;
-    const bool shared = (place.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return shared && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
 }
 
 // Why a user's name that holds this kind of file cannot be replaced by a file; 0 when it can.
@@ -198,87 +191,61 @@ TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule lin
         recordFailure(injectedError);
         return;
     }
-    if (const int refused = create())
+    if (const int refused = create(links))
         recordFailure(refused);
 }
 
 // Finds the folder and the name in it that renameOver() replaces; an errno when there is none.
 int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
 {
-    finalTarget = target;
-    targetName = target.filename().string();
-    if (targetName.empty() || targetName == "." || targetName == "..")
-        return EISDIR;
-    folder = ::open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
+    WalkedName walked(target, links);
+    if (walked.error() != 0)
+        return walked.error();
+    targetName = walked.entry();
+    const std::filesystem::path reached = walked.folderPath();
+    finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
+    folder = walked.releaseFolder();
     struct stat entry {};
     if (::fstatat(folder, targetName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(entry.st_mode))
-        return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
-    if (links == LinkRule::replace)
-        return 0;  // the rename replaces the link itself
-
-    // The user's link: the kernel follows it, and tells which file it reached.
-    if (isPlantedByAnotherUser(folder, entry))
-        return EACCES;
-    Descriptor file{::openat(folder, targetName.c_str(), O_PATH | O_CLOEXEC)};
-    if (file.fd < 0 && errno == ENOENT) {
-        // A link to a file that is not there yet: the kernel makes it, as it would for any program
-        // that writes through the link.
-        file.fd = ::openat(folder, targetName.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           modeForNewFile());
-        if (file.fd >= 0) {
-            struct stat made {};
-            if (::fstat(file.fd, &made) == 0)
-                createdTarget = made.st_ino;
-        }
-    }
-    if (file.fd < 0)
-        return errno;
-    struct stat reached {}, again {};
-    if (::fstat(file.fd, &reached) != 0)
-        return errno;
-    if (const int refused = refusalForKind(reached.st_mode))
-        return refused;
-    // The link that was judged must be the one that was followed.
-    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(entry, again))
-        return EAGAIN;
-    char resolved[PATH_MAX + 1];
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
-    const ssize_t length = ::readlink(self.c_str(), resolved, PATH_MAX);
-    if (length <= 0)
-        return length < 0 ? errno : ENOENT;
-    finalTarget = std::string(resolved, std::size_t(length));
-    targetName = finalTarget.filename().string();
-    ::close(folder);
-    folder = ::open(folderOf(finalTarget).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return errno;
-    if (::fstatat(folder, targetName.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(reached, again))
-        return EAGAIN;
-    return 0;
+    if (S_ISLNK(entry.st_mode))
+        return 0;  // the program's own name: the rename replaces the link itself
+    return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
 }
 
-int TempFileBeside::create()
+// Makes an entry under a new name of this process's own beside the target (`make` answers 0 or an
+// errno; EEXIST tries another name) and answers that name, or empty with the errno.
+std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const
 {
     const std::string prefix = leftoverPrefix(targetName) + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         const std::string name = prefix + randomLetters(6);
-        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (descriptor < 0 && errno == EEXIST)
-            continue;
-        if (descriptor < 0)
-            return errno;
-        tempName = name;
-        break;
+        error = make(name);
+        if (error == 0)
+            return name;
     }
+    return {};
+}
+
+int TempFileBeside::create(LinkRule links)
+{
+    int error = 0;
+    tempName = makeUnderNewName([this](const std::string& name) {
+        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return descriptor < 0 ? errno : 0;
+    }, error);
     if (descriptor < 0)
-        return EEXIST;
+        return error;
+    // A user's file that is replaced hands on its group and permissions; a new one gets the usual
+    // ones. A copy (the backup) stays private until copyInto() gives it those of what it copies.
     struct stat old {};
-    const bool replacesFile = ::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(descriptor, replacesFile ? (old.st_mode & 07777) : modeForNewFile());
+    if (links == LinkRule::follow) {
+        if (::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
+            takeAccessOf(old);
+        else
+            ::fchmod(descriptor, modeForNewFile());
+    }
     tempPath = folderOf(finalTarget) / tempName;
     setOpenHere(tempPath, true);
     buffer.attach(descriptor);
@@ -291,16 +258,58 @@ TempFileBeside::~TempFileBeside()
         ::close(descriptor);
     // Not committed: the unfinished file. Committed with the previous file kept: that one, now
     // that the save it guarded is done.
-    if (!tempName.empty() && (!committed || keptPrevious))
+    if (!tempName.empty() && !committed)
         ::unlinkat(folder, tempName.c_str(), 0);
-    struct stat made {};
-    if (createdTarget && !committed && ::fstatat(folder, targetName.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0
-        && made.st_ino == *createdTarget && made.st_size == 0)
-        ::unlinkat(folder, targetName.c_str(), 0);  // the empty file made through the link, unused
+    if (!previousName.empty()) {
+        ::unlinkat(folder, previousName.c_str(), 0);
+        setOpenHere(folderOf(finalTarget) / previousName, false);
+    }
     if (!tempPath.empty())
         setOpenHere(tempPath, false);
     if (folder >= 0)
         ::close(folder);
+}
+
+void TempFileBeside::takeAccessOf(const struct stat& model)
+{
+    struct stat made {};
+    if (descriptor < 0 || ::fstat(descriptor, &made) != 0)
+        return;
+    mode_t mode = model.st_mode & 0777;
+    // Only the superuser and the group's members can give a file that group. Otherwise the file
+    // keeps the group it was made with (this user's, or the folder's), which may then do no more
+    // than everyone may.
+    if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0)
+        mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
+    // A file system without permissions refuses this; the file then stays as private as it was made.
+    ::fchmod(descriptor, mode);
+}
+
+bool TempFileBeside::replacesEarlierFile() const
+{
+    struct stat there {};
+    return folder >= 0 && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<uid_t> TempFileBeside::targetHeldByAnotherUser() const
+{
+    struct stat place {}, entry {};
+    if (folder < 0 || ::fstat(folder, &place) != 0 || (place.st_mode & S_ISVTX) == 0
+        || ::fstatat(folder, targetName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    const uid_t self = ::geteuid();
+    if (self == 0 || entry.st_uid == self || place.st_uid == self)
+        return std::nullopt;
+    return entry.st_uid;
+}
+
+int TempFileBeside::openTargetToRead(int& error) const
+{
+    if (folder < 0) {
+        error = failure ? failure : EBADF;
+        return -1;
+    }
+    return openEntryToRead(folder, targetName, error);
 }
 
 void TempFileBeside::recordFailure(int error)
@@ -326,7 +335,8 @@ bool TempFileBeside::syncAndClose()
         recordFailure(buffer.error());
     if (injectedFailure(Step::write))
         recordFailure(injectedError);
-    if (::fsync(descriptor) != 0)
+    // A file system that cannot sync a file refuses it; the close still reports what failed.
+    if (::fsync(descriptor) != 0 && !isRefusedByFileSystem(errno))
         recordFailure(errno);
     if (injectedFailure(Step::sync))
         recordFailure(injectedError);
@@ -369,21 +379,15 @@ bool TempFileBeside::renameOverKeepingPrevious()
         return false;
     }
     struct stat there {};
-    if (::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT || ::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) != 0) {
-            recordFailure(errno);
-            return false;
-        }
-        madeNew = true;
-    } else if (S_ISDIR(there.st_mode)) {
-        recordFailure(EISDIR);  // what a plain rename would answer; a swap would hide the folder
-        return false;
-    } else if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
-        keptPrevious = true;
-    } else if (errno == EINVAL && ::renameat(folder, tempName.c_str(), folder, targetName.c_str()) == 0) {
-        // A file system that cannot swap two names: replaced for good, undoRename() cannot help.
-    } else {
-        recordFailure(errno);
+    int refused = 0;
+    if (::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0)
+        refused = errno == ENOENT ? moveToFreeName() : errno;
+    else if (S_ISDIR(there.st_mode))
+        refused = EISDIR;  // what a plain rename would answer; a swap would hide the folder
+    else
+        refused = moveKeepingPrevious();
+    if (refused != 0) {
+        recordFailure(refused);
         return false;
     }
     committed = true;
@@ -391,14 +395,67 @@ bool TempFileBeside::renameOverKeepingPrevious()
     return true;
 }
 
+// Puts the file at the target's name where nothing is, never over something that came there
+// meanwhile; undoRename() takes it away again.
+int TempFileBeside::moveToFreeName()
+{
+    if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_NOREPLACE) != 0) {
+        if (!isRefusedByFileSystem(errno))
+            return errno;
+        // Without the flag: a second name, which the system never gives where one exists.
+        if (::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0)
+            ::unlinkat(folder, tempName.c_str(), 0);
+        else if (errno == EEXIST)
+            return EEXIST;
+        // A file system without hard links: the name was free a moment ago.
+        else if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0)
+            return errno;
+    }
+    madeNew = true;
+    return 0;
+}
+
+// Puts the file at the target's name, and what was there under a name of this object's, so that
+// undoRename() can put it back.
+int TempFileBeside::moveKeepingPrevious()
+{
+    if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
+        previousName = tempName;
+        setOpenHere(folderOf(finalTarget) / previousName, true);
+        return 0;
+    }
+    if (!isRefusedByFileSystem(errno))
+        return errno;
+    // A file system that cannot swap two names: a second name keeps what was there while the
+    // rename replaces the first. Where hard links are refused too, it is replaced for good.
+    int error = 0;
+    const std::string kept = makeUnderNewName([this](const std::string& name) {
+        return ::linkat(folder, targetName.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
+    }, error);
+    if (!kept.empty())
+        setOpenHere(folderOf(finalTarget) / kept, true);
+    if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0) {
+        error = errno;
+        if (!kept.empty()) {
+            ::unlinkat(folder, kept.c_str(), 0);
+            setOpenHere(folderOf(finalTarget) / kept, false);
+        }
+        return error;
+    }
+    previousName = kept;
+    return 0;
+}
+
 bool TempFileBeside::undoRename()
 {
     if (!committed)
         return true;
-    if (keptPrevious) {
-        if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) != 0)
+    if (!previousName.empty()) {
+        // A plain rename, which every file system can: the new file goes, the previous one is back.
+        if (::renameat(folder, previousName.c_str(), folder, targetName.c_str()) != 0)
             return false;
-        keptPrevious = false;
+        setOpenHere(folderOf(finalTarget) / previousName, false);
+        previousName.clear();
     } else if (madeNew) {
         if (::renameat(folder, targetName.c_str(), folder, tempName.c_str()) != 0)
             return false;
@@ -406,7 +463,7 @@ bool TempFileBeside::undoRename()
     } else {
         return false;
     }
-    committed = false;  // the new file is under the temporary name again and goes with this object
+    committed = false;  // what is left under the temporary name goes with this object
     syncFolder(folder);
     return true;
 }
@@ -419,22 +476,15 @@ WriteResult replaceFile(const std::filesystem::path& path, std::string_view data
     return {temp.error() ? temp.error() : EIO};
 }
 
-int plantedLinkRefusal(const std::filesystem::path& path)
-{
-    Descriptor folder{::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    struct stat entry {};
-    if (folder.fd < 0 || ::fstatat(folder.fd, path.filename().c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
-        || !S_ISLNK(entry.st_mode))
-        return 0;  // no link here: whatever else is wrong, opening the file will tell
-    return isPlantedByAnotherUser(folder.fd, entry) ? EACCES : 0;
-}
-
 bool isReadOnlyFile(const std::filesystem::path& path)
 {
+    WalkedName walked(path, LinkRule::follow);
     struct stat file {};
-    if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode))
+    if (walked.error() != 0 || ::fstatat(walked.folder(), walked.entry().c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(file.st_mode))
         return false;
-    // access() asks the mode bits (and any access list) for this user; the superuser passes it
-    // whatever they say, which is why a file without any write bit counts as read-only first.
-    return (file.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
+    // The mode bits (and any access list) for this user; the superuser passes that whatever they
+    // say, which is why a file without any write bit counts as read-only first.
+    return (file.st_mode & 0222) == 0
+        || (::faccessat(walked.folder(), walked.entry().c_str(), W_OK, 0) != 0 && errno == EACCES);
 }

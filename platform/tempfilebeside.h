@@ -1,26 +1,16 @@
 #pragma once
 
 #include "platform/descriptorbuffer.h"
+#include "platform/walkedname.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-
-// What a save does with a symbolic link at the name it writes.
-enum class LinkRule {
-    // A name the user gave (the data file, script output, the profile): the link is followed the
-    // way the kernel follows it when the name is opened, so that it stays a link and the file it
-    // names gets the new data. A link in a sticky world-writable folder that belongs neither to
-    // this user nor to the folder's owner is refused (EACCES), as the kernel refuses it when its
-    // protection of such folders is on; it is applied here also where the system has it off.
-    follow,
-    // A name the program made up (the backup copy): a link there is never followed; the new file
-    // replaces the link itself.
-    replace,
-};
+#include <sys/stat.h>
 
 // The outcome of writing a file: the errno of the step that failed first, 0 on success.
 struct WriteResult {
@@ -29,13 +19,18 @@ struct WriteResult {
 };
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
-// file system and is atomic. It removes itself unless renameOver() succeeded. The file gets the
-// permissions of the file it replaces, or the usual ones for a new file.
+// file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
+// the file gets the group and permissions of the file it replaces (takeAccessOf()), or the usual
+// ones for a new file; with LinkRule::replace it stays private to this user until it is given those
+// of the file it copies.
 //
-// The folder is opened once and every later step works inside it, so that a link planted under a
-// folder's name half-way cannot send the rename elsewhere. The temporary file is made with O_EXCL and
-// O_NOFOLLOW: nothing already at its name is ever written through. A user's name that holds anything
-// but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is not replaced.
+// The name is walked once (WalkedName, which judges every link on the way) and every later step
+// works inside the folder it reached, so that a link planted under a folder's name half-way cannot
+// send the rename elsewhere. A user's link to a file that is missing gets the file by the rename,
+// as it would by any program writing through the link; nothing is made before. The temporary file
+// is made with O_EXCL and O_NOFOLLOW: nothing already at its name is ever written through. A user's
+// name that holds anything but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is
+// not replaced.
 //
 // Its name is the target's with ".orvantmp-<process id>-" and six random characters appended (the
 // target's name shortened where that would pass the system's limit of 255 bytes for one name), so
@@ -53,23 +48,41 @@ public:
 
     bool isOpen() const { return descriptor >= 0; }
     const std::filesystem::path& path() const { return tempPath; }
-    // The file that renameOver() replaces: the target, or the file that the user's link names.
+    // The file that renameOver() replaces: the target, or the file that the user's links lead to.
     const std::filesystem::path& target() const { return finalTarget; }
+    // True when something is there to be replaced, an earlier version to back up.
+    bool replacesEarlierFile() const;
+    // The owner of what stands at the target when this user may not replace it: another user's
+    // entry in a folder with the sticky bit (a shared family folder, /tmp), which only its owner,
+    // the folder's owner or the superuser may remove or replace.
+    std::optional<uid_t> targetHeldByAnotherUser() const;
+    // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
+    // name led to, not the name walked again.
+    int openTargetToRead(int& error) const;
     std::ostream& stream() { return out; }
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
+
+    // Gives the file the group and permission bits of `model` (the file it replaces or copies), so
+    // that it grants nobody more than that file. Where this user may not give it that group (not
+    // a member of it), the group it has may do no more than everyone may.
+    void takeAccessOf(const struct stat& model);
 
     bool writeAll(std::string_view data);
     // Flushes, syncs to the disk and closes; false when any step failed.
     bool syncAndClose();
     // Renames the closed file over the target and syncs the folder; false leaves the target untouched.
     bool renameOver();
-    // The same, but what the target's place held stays under the temporary name while this object
+    // The same, but what the target's place held stays under a name of this object's while it
     // lives, so that undoRename() can put it back (a backup that must not be lost when the save it
-    // belongs to fails after all); it is removed when this object ends.
+    // belongs to fails after all); it is removed when this object ends. On a file system that
+    // refuses rename flags (NFS, 9p, many FUSE file systems) a hard link keeps it instead, and
+    // where a file is made new the hard link stands in for the refused flag; a plain rename, the
+    // last resort, still never leaves the target's name without a whole file.
     bool renameOverKeepingPrevious();
     // Puts back what renameOverKeepingPrevious() replaced (or removes what it made where nothing
-    // was); false when that was not possible, where the file system cannot swap two names.
+    // was); false when that was not possible, where the file system had neither a swap of two
+    // names nor hard links to keep it.
     bool undoRename();
 
     // The steps that can fail; tests make one of them fail with `error` as a full disk, a read-only
@@ -83,7 +96,10 @@ public:
 
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
-    int create();
+    std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
+    int create(LinkRule links);
+    int moveToFreeName();
+    int moveKeepingPrevious();
     void recordFailure(int error);
 
     int folder = -1;             // the folder of the file to replace, opened as a path
@@ -95,9 +111,8 @@ private:
     int failure = 0;
     bool closed = false;
     bool committed = false;
-    bool keptPrevious = false;   // the old file waits under the temporary name
+    std::string previousName;    // where what renameOverKeepingPrevious() replaced waits
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
-    std::optional<ino_t> createdTarget;  // the empty file made through a dangling link of the user
     DescriptorBuffer buffer;
     std::ostream out{&buffer};
 };
@@ -106,10 +121,7 @@ private:
 // step that failed, and path still holds what it held before.
 WriteResult replaceFile(const std::filesystem::path& path, std::string_view data, LinkRule links);
 
-// EACCES when path is a symbolic link that another user planted in a sticky world-writable folder
-// (LinkRule::follow refuses such a link; a load must not read through it either); 0 otherwise.
-int plantedLinkRefusal(const std::filesystem::path& path);
-
 // A regular file that its mode keeps from being written: no write bit at all (which holds also for
-// its owner and the superuser, who could write anyway), or none for this user. A missing file is not.
+// its owner and the superuser, who could write anyway), or none for this user. A missing file is not,
+// nor is a name that its links do not lead to (the save that follows says why).
 bool isReadOnlyFile(const std::filesystem::path& path);

@@ -2,9 +2,11 @@
 
 #include "database/gmankind.h"
 #include "platform/currentfilename.h"
+#include "platform/descriptorinput.h"
 #include "platform/dosservices.h"
 #include "platform/iresourcelibrary.h"
 #include "platform/tempfilebeside.h"
+#include "platform/walkedname.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
 #include "platform/filefaulttext.h"
@@ -15,9 +17,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <new>
+#include <vector>
+
+#include <pwd.h>
 
 namespace {
 
@@ -30,6 +34,17 @@ std::string initialDialogName(const std::string& name)
     if (current.empty())
         return "*.ORF";
     return (std::filesystem::path(current).parent_path() / "*.ORF").string();
+}
+
+// The login name of a user, or the number where the system knows no name for it.
+std::string userName(uid_t user)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(user);
 }
 
 std::string withDetail(const std::string& text, const std::string& detail)
@@ -102,17 +117,16 @@ bool GFileJobs::startLoad(const std::string& name)
             host.showFileNameInTitle("");
         }
     };
-    std::error_code error;
-    auto in = std::make_shared<std::ifstream>();
-    const int refused = plantedLinkRefusal(name);
-    if (refused == 0 && std::filesystem::is_regular_file(name, error))
-        in->open(name, std::ios::binary);
-    if (!in->is_open()) {
+    // Opened once, after every link on the way was judged; the job reads what was opened.
+    int refused = 0;
+    const int opened = openToRead(name, refused);
+    if (opened < 0) {
         forgetName();
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
+    auto in = std::make_shared<DescriptorInput>(opened);
     if (!GMankind::checkMagic(*in)) {
         in->close();
         forgetName();
@@ -156,8 +170,7 @@ bool GFileJobs::startSave(const std::string& name)
                     withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
         return false;
     }
-    std::error_code error;
-    const bool backUp = backupOnSave && std::filesystem::exists(temporary->target(), error);
+    const bool backUp = backupOnSave && temporary->replacesEarlierFile();
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
     worker.post([this, temporary, name, backUp]() mutable {
@@ -187,15 +200,26 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     // The copy removes what earlier copies killed half-way left; without one they would stay.
     if (!backUp)
         TempFileBeside::removeLeftovers(backupName);
+    // A write that failed (a full disk) has the system's reason; a database the format cannot hold
+    // has none, and the message says what it refused.
     if (!database.writeFile(temporary.stream()))
-        return {false, name, 0};
+        return {false, name, temporary.error()};
     if (!temporary.syncAndClose())
         return {false, name, temporary.error()};
     std::unique_ptr<TempFileBeside> backup;
+    std::optional<uid_t> backupHeldBy;
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
-        const CopyFault fault = copyInto(temporary.target(), *backup);
+        // Unless another user's entry has that name in a shared sticky folder, which nobody but
+        // that user or the folder's owner may replace: each save would fail on it for ever. The
+        // data file is saved without the backup, and the user is told what is in the way.
+        backupHeldBy = backup->targetHeldByAnotherUser();
+        if (backupHeldBy)
+            backup.reset();
+    }
+    if (backup) {
+        const CopyFault fault = copyReplacedInto(temporary, *backup);
         if (fault.side == CopyFault::Side::source)
             return {false, name, fault.error, true};
         if (fault)
@@ -210,7 +234,7 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     }
     if (backup)
         postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
-    return {true, name, 0};
+    return {true, backupName.string(), 0, false, backupHeldBy};
 }
 
 void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
@@ -233,6 +257,9 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
     if (outcome.saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
+        if (outcome.backupHeldBy)
+            showMessage(host.messageOwner(), GMessenger::Severity::warning,
+                        withDetail(loadText(2317) + outcome.failedFile, loadText(2318) + userName(*outcome.backupHeldBy)));
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
         const auto access = outcome.reading ? FileAccess::read : FileAccess::write;

@@ -5,7 +5,10 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <sys/types.h>
 
 class GJobHost;
 class TempFileBeside;
@@ -21,8 +24,11 @@ class GMankind;
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
 // were and the database modified, and its message names the file that failed and says why. A
 // read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
-// the file it names is replaced (unless another user planted the link in a shared sticky folder); a
-// link at the backup's name is replaced by the backup, never followed.
+// the file it names is replaced; a chain of links in which another user planted one in a shared
+// sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
+// replaced by the backup, never followed; another user's entry there that a sticky folder keeps
+// this user from replacing is left, and the data file saved without a backup, with a warning. The
+// new file and the backup take the data file's group and permission bits.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
@@ -70,9 +76,10 @@ private:
     void finishLoad(const LoadOutcome& outcome, const std::string& name);
     struct SaveOutcome {
         bool saved = false;
-        std::string failedFile;  // the data file, or its backup when the backup failed
+        std::string failedFile;  // the file the message names: the data file, or the backup
         int failure = 0;         // the errno that stopped the save; 0 when the database refused
         bool reading = false;    // the data file could not be read for its backup
+        std::optional<uid_t> backupHeldBy = std::nullopt;  // saved without a backup: another user's entry has its name
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);

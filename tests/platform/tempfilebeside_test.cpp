@@ -274,35 +274,61 @@ TEST(TempFileBeside, APipeOrAFolderInAFilesPlaceIsRefusedWithItsOwnReason)
     EXPECT_EQ(entriesIn(folder.path()), 3);
 }
 
-// The backup takes its place first and goes back when the save it belongs to fails after all.
+// The backup takes its place first and goes back when the save it belongs to fails after all. On a
+// file system that refuses rename flags (NFS, 9p, many FUSE ones) it does too, by a hard link, and
+// where hard links are refused as well only the previous backup cannot come back: the name never
+// stands without a whole file.
 TEST(TempFileBeside, AReplacementThatKeepsThePreviousFileCanBeUndone)
 {
-    TemporaryFolder folder;
-    std::filesystem::create_symlink("elsewhere", folder / "link.BAK");
-    writeWholeFile(folder / "file.BAK", "older backup");
-    for (const char* name : {"file.BAK", "new.BAK", "link.BAK"}) {
-        SCOPED_TRACE(name);
-        const auto target = folder / name;
-        const auto before = std::filesystem::symlink_status(target).type();
-        const std::string bytes = std::filesystem::is_regular_file(target) ? readWholeFile(target) : "";
-        {
-            TempFileBeside copy(target, LinkRule::replace);
-            ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose());
-            ASSERT_TRUE(copy.renameOverKeepingPrevious());
-            EXPECT_EQ(readWholeFile(target), "new backup");
-            EXPECT_TRUE(copy.undoRename());
-        }
-        EXPECT_EQ(std::filesystem::symlink_status(target).type(), before);
-        if (before == std::filesystem::file_type::regular) {
-            EXPECT_EQ(readWholeFile(target), bytes);
-        }
-        {
-            TempFileBeside copy(target, LinkRule::replace);
-            ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose() && copy.renameOverKeepingPrevious());
-        }
-        EXPECT_EQ(readWholeFile(target), "new backup");
+    const struct {
+        const char* fileSystem;
+        bool refuseFlags;
+        RefusedCalls alsoRefused;
+    } cases[] = {{"local", false, {}},
+                 {"refusing rename flags", true, {}},
+                 {"refusing rename flags, hard links and sync", true, {true, true}}};
+    for (const auto& [fileSystem, refuseFlags, alsoRefused] : cases) {
+        SCOPED_TRACE(fileSystem);
+        TemporaryFolder folder;
+        std::filesystem::create_symlink("elsewhere", folder / "link.BAK");
+        writeWholeFile(folder / "file.BAK", "older backup");
+        const bool keepsPrevious = !alsoRefused.links;
+        const auto steps = [&] {
+            if (refuseFlags) {
+                ASSERT_TRUE(refuseRenameFlags(alsoRefused)) << "no system call filter here";
+            }
+            for (const char* name : {"file.BAK", "new.BAK", "link.BAK"}) {
+                SCOPED_TRACE(name);
+                const auto target = folder / name;
+                const auto before = std::filesystem::symlink_status(target).type();
+                const std::string bytes = std::filesystem::is_regular_file(target) ? readWholeFile(target) : "";
+                const bool undoable = keepsPrevious || before == std::filesystem::file_type::not_found;
+                {
+                    TempFileBeside copy(target, LinkRule::replace);
+                    ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose()) << std::strerror(copy.error());
+                    ASSERT_TRUE(copy.renameOverKeepingPrevious()) << std::strerror(copy.error());
+                    EXPECT_EQ(readWholeFile(target), "new backup");
+                    EXPECT_EQ(copy.undoRename(), undoable);
+                }
+                if (undoable) {
+                    EXPECT_EQ(std::filesystem::symlink_status(target).type(), before);
+                    if (before == std::filesystem::file_type::regular) {
+                        EXPECT_EQ(readWholeFile(target), bytes);
+                    }
+                } else {
+                    EXPECT_EQ(readWholeFile(target), "new backup");
+                }
+                {
+                    TempFileBeside copy(target, LinkRule::replace);
+                    ASSERT_TRUE(copy.writeAll("new backup") && copy.syncAndClose() && copy.renameOverKeepingPrevious());
+                }
+                EXPECT_EQ(readWholeFile(target), "new backup");
+            }
+        };
+        EXPECT_TRUE(runInChildProcess(steps));
+        EXPECT_EQ(entriesIn(folder.path()), 3) << "the kept previous files go once the copy is done";
     }
-    EXPECT_EQ(entriesIn(folder.path()), 3) << "the kept previous files go once the copy is done";
+    TemporaryFolder folder;
     std::filesystem::create_directory(folder / "dir.BAK");
     TempFileBeside copy(folder / "dir.BAK", LinkRule::replace);
     EXPECT_FALSE(copy.isOpen());

@@ -1,71 +1,24 @@
 #include "shell/gfilejobs.h"
 
-#include "database/gmankind.h"
-#include "database/gperson.h"
-#include "platform/currentfilename.h"
 #include "platform/largeblock.h"
 #include "platform/tempfilebeside.h"
-#include "shell/gjobhost.h"
-#include "shell/mainsettings.h"
-#include "tests/shell/recordinghost.h"
-#include "tests/shell/scriptedmessenger.h"
-#include "tests/support/programresources.h"
-#include "tests/support/testsupport.h"
-
-#include <QTest>
-#include <QWidget>
+#include "tests/shell/filejobstest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
-{
-    return std::distance(std::filesystem::directory_iterator(folder), {});
-}
-
-// Marks a file immutable (as chattr +i does) while it lives; the superuser on most file systems can.
-class ImmutableFile {
-public:
-    explicit ImmutableFile(const std::filesystem::path& file) : file(file) { set = change(FS_IMMUTABLE_FL); }
-    ~ImmutableFile()
-    {
-        if (set)
-            change(0);
-    }
-    bool isSet() const { return set; }
-
-private:
-    bool change(int flag)
-    {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        bool changed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = (flags & ~FS_IMMUTABLE_FL) | flag;
-        changed = changed && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return changed;
-    }
-
-    std::filesystem::path file;
-    bool set = false;
-};
 
 struct ReservationsFailFrom {
     explicit ReservationsFailFrom(std::size_t bytes) { LargeBlock::failFromForTesting(bytes); }
@@ -76,32 +29,6 @@ struct ReservationsFailFrom {
 class OversizedViewState : public GMankindObserver {
 public:
     void writeViewState(std::string& state) override { state.append(40000, 'x'); }
-};
-
-struct FileJobsTest : ::testing::Test {
-    FileJobsTest()
-    {
-        resetMainSettings();
-        setCurrentFileName("");
-        host.jobs = &jobs;
-        useProgramResources();
-    }
-    ~FileJobsTest() override { setCurrentFileName(""); }
-
-    void waitUntilIdle() { ASSERT_TRUE(QTest::qWaitFor([this] { return !host.busy; }, 10000)); }
-
-    // Two persons: the first one and a new partner.
-    void makeCouple()
-    {
-        database.getCurrentPerson()->setName("Ahlgren");
-        ASSERT_TRUE(database.addPartner());
-    }
-
-    TemporaryFolder folder;
-    ScriptedMessenger messenger;
-    GMankind database;
-    RecordingHost host;
-    GFileJobs jobs{database, host};
 };
 
 } // namespace
@@ -364,57 +291,26 @@ TEST_F(FileJobsTest, ALinkedDataFileStaysALinkButALinkAtTheBackupsNameIsReplaced
     EXPECT_EQ(entriesIn(real), 2) << "no temporary file left";
 }
 
-// A family folder that every user may write into (1777): the user nobody plants links at the
-// backup's name and at a data file's name, pointing at a file of the saving user.
-TEST_F(FileJobsTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
+// Save as onto the user's link whose file is not there yet: the file the save makes is no previous
+// version, so the older backup beside the link stays as it is.
+TEST_F(FileJobsTest, SaveAsOntoALinkWhoseFileIsMissingKeepsTheOlderBackup)
 {
-    if (::geteuid() != 0 || !nobodyId())
-        GTEST_SKIP() << "needs the superuser, to plant links as the user nobody";
-    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    const auto shared = folder / "shared";
-    std::filesystem::create_directory(shared);
-    std::filesystem::permissions(shared, std::filesystem::perms(01777));
-    const auto precious = folder / "precious.orf";
-    writeWholeFile(precious, "the user's other file");
     makeCouple();
-    const std::string path = (shared / "tree.orf").string();
-    jobs.saveFile(path);
-    waitUntilIdle();
-    const std::string target = precious.string();
-    const std::string backupLink = (shared / "tree.BAK").string();
-    const std::string dataLink = (shared / "planted.orf").string();
-    ASSERT_TRUE(runAsNobody([&] {
-        return ::symlink(target.c_str(), backupLink.c_str()) == 0 && ::symlink(target.c_str(), dataLink.c_str()) == 0;
-    }));
-
-    const std::string first = readWholeFile(path);
-    database.getCurrentPerson()->setName("Changed");
-    databaseModified = 1;
-    jobs.saveFile(path);
+    std::filesystem::create_directory(folder / "real");
+    const std::string older(27 * 1024, 'b');
+    writeWholeFile(folder / "family.BAK", older);
+    const auto link = folder / "family.orf";
+    std::filesystem::create_symlink("real/family.orf", link);
+    messenger.files = {link.string()};
+    jobs.saveFile("");
     waitUntilIdle();
     EXPECT_TRUE(messenger.shown.empty());
-    EXPECT_EQ(readWholeFile(precious), "the user's other file");
-    EXPECT_FALSE(std::filesystem::is_symlink(backupLink));
-    EXPECT_EQ(readWholeFile(backupLink), first);
-    database.newDatabase();
-    jobs.openFile(path);
-    waitUntilIdle();
-    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
-
-    // Saved under the planted name: refused with the reason, and nothing is written through it;
-    // nor is the file it names opened.
-    messenger.files = {""};
-    jobs.saveFile(dataLink);
-    waitUntilIdle();
-    messenger.files = {""};
-    jobs.openFile(dataLink);
-    waitUntilIdle();
-    ASSERT_EQ(messenger.shown.size(), 2u);
-    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
-    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
-    EXPECT_EQ(readWholeFile(precious), "the user's other file");
-    EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
-    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readWholeFile(folder / "real" / "family.orf").substr(0, 4), "TREE");
+    EXPECT_TRUE(readWholeFile(folder / "family.BAK") == older) << "the older backup is gone";
+    EXPECT_TRUE(std::none_of(host.statusTexts.begin(), host.statusTexts.end(),
+                             [](const std::string& text) { return text.rfind(loadText(2499), 0) == 0; }));
+    EXPECT_FALSE(databaseModified);
 }
 
 // A view whose part of the save runs a step of the test on the worker, in the middle of the save.

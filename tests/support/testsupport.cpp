@@ -1,15 +1,30 @@
 #include "tests/support/testsupport.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
-#include <cerrno>
-#include <stdexcept>
-#include <vector>
 
 TemporaryFolder::TemporaryFolder()
 {
@@ -58,24 +73,215 @@ std::optional<uid_t> nobodyId()
     return entry ? std::optional<uid_t>(entry->pw_uid) : std::nullopt;
 }
 
+namespace {
+
+// Runs `child` in a forked child process and answers whether it exited with 0.
+bool runForked(const std::function<int()>& child)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t forked = ::fork();
+    if (forked < 0)
+        return false;
+    if (forked == 0) {
+        const int status = child();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(status);
+    }
+    int status = 0;
+    while (::waitpid(forked, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The raw calls change only this thread, the only one a forked child has.
+bool become(const TestUser& user)
+{
+    return ::syscall(SYS_setgroups, user.groups.size(), user.groups.data()) == 0
+        && ::syscall(SYS_setresgid, user.gid, user.gid, user.gid) == 0
+        && ::syscall(SYS_setresuid, user.uid, user.uid, user.uid) == 0;
+}
+
+std::optional<TestUser> userNamed(const std::string& name)
+{
+    const passwd* entry = ::getpwnam(name.c_str());
+    if (!entry)
+        return std::nullopt;
+    TestUser user{name, entry->pw_uid, entry->pw_gid, {}};
+    int count = 0;
+    ::getgrouplist(name.c_str(), entry->pw_gid, nullptr, &count);
+    std::vector<gid_t> groups(std::size_t(std::max(count, 1)));
+    if (::getgrouplist(name.c_str(), entry->pw_gid, groups.data(), &count) >= 0)
+        groups.resize(std::size_t(count));
+    else
+        groups.clear();
+    for (const gid_t group : groups)
+        if (group != user.gid)
+            user.groups.push_back(group);
+    return user;
+}
+
+constexpr const char* familyGroupName = "orvantest-family";
+constexpr const char* familyMemberNames[] = {"orvantest-a", "orvantest-b"};
+
+bool runTool(const std::vector<std::string>& arguments)
+{
+    return runForked([&] {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (quiet >= 0)
+            ::dup2(quiet, STDOUT_FILENO);
+        ::execv(argv[0], argv.data());
+        return 127;
+    });
+}
+
+// Makes the family's group and users once; test programs that run side by side take turns here.
+bool makeFamilyUsers()
+{
+    if (::geteuid() != 0)
+        return false;
+    const int lock = ::open("/tmp/orvantest-users.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0)
+            ::close(lock);
+        return false;
+    }
+    bool made = ::getgrnam(familyGroupName) || runTool({"/usr/sbin/groupadd", familyGroupName});
+    for (const char* name : familyMemberNames)
+        made = made && (::getpwnam(name) || runTool({"/usr/sbin/useradd", "--no-create-home", "--user-group",
+                                                     "--groups", familyGroupName, "--shell", "/usr/sbin/nologin", name}));
+    ::close(lock);  // the lock goes with it
+    return made;
+}
+
+} // namespace
+
+std::optional<TestUser> familyMember(int which)
+{
+    const std::string name = familyMemberNames[which];
+    if (!::getpwnam(name.c_str()) || !::getgrnam(familyGroupName))
+        makeFamilyUsers();
+    return userNamed(name);
+}
+
+std::optional<gid_t> familyGroup()
+{
+    if (!::getgrnam(familyGroupName))
+        makeFamilyUsers();
+    const group* entry = ::getgrnam(familyGroupName);
+    return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
+}
+
+bool runAs(const TestUser& user, const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return false;
+    return runForked([&] { return become(user) && work() ? 0 : 1; });
+}
+
 bool runAsNobody(const std::function<bool()>& work)
 {
     const passwd* entry = ::getpwnam("nobody");
-    if (!entry || ::geteuid() != 0)
+    if (!entry)
         return false;
-    const uid_t uid = entry->pw_uid;
-    const gid_t gid = entry->pw_gid;
-    const pid_t child = ::fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        // The raw calls change only this thread, the only one a forked child has.
-        const bool becameNobody = ::syscall(SYS_setresgid, gid, gid, gid) == 0
-            && ::syscall(SYS_setresuid, uid, uid, uid) == 0;
-        ::_exit(becameNobody && work() ? 0 : 1);
+    return runAs(TestUser{"nobody", entry->pw_uid, entry->pw_gid, {}}, work);
+}
+
+bool runInChildProcess(const std::function<void()>& steps, const TestUser* user)
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
+    return runForked([&] {
+        if (user && !become(*user)) {
+            ADD_FAILURE() << "the child could not become the user " << user->name;
+            return 1;
+        }
+        try {
+            steps();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the child's steps threw: " << error.what();
+        }
+        for (int part = before; part < result->total_part_count(); ++part)
+            if (result->GetTestPartResult(part).failed())
+                return 1;
+        return 0;
+    });
+}
+
+bool refuseRenameFlags(RefusedCalls also)
+{
+#if defined(__x86_64__)
+    constexpr std::uint32_t architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t architecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    constexpr std::uint32_t refuseWithEinval = SECCOMP_RET_ERRNO | EINVAL;
+    constexpr std::uint32_t refuseWithEperm = SECCOMP_RET_ERRNO | EPERM;
+    const auto load = [](std::uint32_t offset) { return sock_filter BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset); };
+    const auto answer = [](std::uint32_t value) { return sock_filter BPF_STMT(BPF_RET | BPF_K, value); };
+    // Compares the loaded word with `value`: on to the next instruction when equal, else `skip` more.
+    const auto ifEqual = [](std::uint32_t value, std::uint8_t skip) {
+        return sock_filter BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, skip);
+    };
+    std::vector<sock_filter> program = {
+        load(offsetof(seccomp_data, arch)),
+        ifEqual(architecture, 1),
+        sock_filter BPF_JUMP(BPF_JMP | BPF_JA, 1, 0, 0),
+        answer(SECCOMP_RET_ALLOW),  // another architecture's calls have other numbers
+        load(offsetof(seccomp_data, nr)),
+    };
+    const auto refuse = [&](long call, std::uint32_t refusal) {
+        program.push_back(ifEqual(std::uint32_t(call), 1));
+        program.push_back(answer(refusal));
+    };
+    if (also.links) {
+#ifdef SYS_link
+        refuse(SYS_link, refuseWithEperm);
+#endif
+        refuse(SYS_linkat, refuseWithEperm);
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (also.sync) {
+        refuse(SYS_fsync, refuseWithEinval);
+        refuse(SYS_fdatasync, refuseWithEinval);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // renameat2 with flags, its fifth argument (the low word on this little-endian machine).
+    program.push_back(ifEqual(std::uint32_t(SYS_renameat2), 3));
+    program.push_back(load(offsetof(seccomp_data, args[4])));
+    program.push_back(sock_filter BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0, 1, 0));
+    program.push_back(answer(refuseWithEinval));
+    program.push_back(answer(SECCOMP_RET_ALLOW));
+    const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+SmallFileSystem::SmallFileSystem(const std::filesystem::path& mountPoint, std::size_t bytes) : mountPoint(mountPoint)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(mountPoint, ignored);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    mounted = ::mount("orvan-test", mountPoint.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    // Detached, so that a descriptor a failed test left open cannot keep it mounted.
+    if (mounted)
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+}
+
+void fillFileSystem(const std::filesystem::path& folder)
+{
+    const int file = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    while (file >= 0 && ::write(file, block.data(), block.size()) > 0) {
+    }
+    if (file >= 0)
+        ::close(file);
 }

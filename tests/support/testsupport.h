@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -34,8 +35,62 @@ std::filesystem::path sourceFolder();
 // The user id of nobody, when this system has that user.
 std::optional<uid_t> nobodyId();
 
-// Runs `work` in a child process as the user nobody, for files that another user must own (a link
-// planted in a shared folder). False when the child could not become nobody (only the superuser
-// can) or `work` answered false. The child touches nothing but the file system: safe to call from
-// a program with threads.
+// A user account that a test's child process can become.
+struct TestUser {
+    std::string name;
+    uid_t uid = 0;
+    gid_t gid = 0;              // its own group
+    std::vector<gid_t> groups;  // the groups it is a member of besides
+};
+
+// Two ordinary users of a family, "orvantest-a" (which 0) and "orvantest-b" (which 1), each with a
+// group of its own and both members of the group "orvantest-family" (familyGroup()). They are made
+// when missing, which only the superuser can; nullopt when they are missing and cannot be made.
+std::optional<TestUser> familyMember(int which);
+std::optional<gid_t> familyGroup();
+
+// Runs `work` in a child process as `user`. False when the child could not become that user (only
+// the superuser can) or `work` answered false. The child touches nothing but the file system: safe
+// to call from a program with threads.
+bool runAs(const TestUser& user, const std::function<bool()>& work);
+
+// The same as the user nobody, for files that another user must own (a link planted in a shared
+// folder).
 bool runAsNobody(const std::function<bool()>& work);
+
+// Runs the steps of a test in a child process, as `user` when one is given, so that what the steps
+// change for their process (the user, a filter of system calls) ends with them. The steps' failed
+// expectations are reported as usual and make this answer false, as does a child that could not
+// become the user. The child has only the calling thread: the steps make any worker thread they
+// need anew, and the child ends without running the destructors of the objects it was given.
+bool runInChildProcess(const std::function<void()>& steps, const TestUser* user = nullptr);
+
+// System calls that some file systems refuse, made to fail in the calling process from now on (a
+// child of runInChildProcess()): rename with any flag fails with EINVAL as the NFS and 9p clients
+// and many FUSE file systems answer it; with `links`, a hard link fails with EPERM, as on file
+// systems that have none; with `sync`, syncing a file fails with EINVAL, as on file systems that
+// cannot. False when the system does not filter system calls.
+struct RefusedCalls {
+    bool links = false;
+    bool sync = false;
+};
+bool refuseRenameFlags(RefusedCalls also = {});
+
+// A file system of `bytes` bytes in memory (tmpfs), mounted on the folder `mountPoint` while this
+// lives, for tests of a disk that fills. Only the superuser can mount: isMounted() tells.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::filesystem::path& mountPoint, std::size_t bytes);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool isMounted() const { return mounted; }
+
+private:
+    std::filesystem::path mountPoint;
+    bool mounted = false;
+};
+
+// Writes the file `filler` into folder until its file system has no room left.
+void fillFileSystem(const std::filesystem::path& folder);

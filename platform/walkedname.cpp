@@ -1,0 +1,199 @@
+#include "platform/walkedname.h"
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int maximumLinks = 40;  // the kernel's own limit for one name
+
+// Closes a descriptor when it goes out of scope, unless it was released.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release()
+    {
+        const int released = fd;
+        fd = -1;
+        return released;
+    }
+};
+
+// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks): such a
+// link is followed only when it belongs to the one following it or to the folder's owner.
+bool isPlantedByAnotherUser(int folder, const struct stat& link)
+{
+    struct stat place {};
+    if (::fstat(folder, &place) != 0)
+        return true;
+    const bool shared = (place.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return shared && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
+}
+
+// The parts of a name between its slashes. A name that ends in a slash names a folder: its last
+// part is ".".
+std::vector<std::string> partsOf(std::string_view name)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (end > start)
+            parts.emplace_back(name.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!parts.empty() && name.back() == '/')
+        parts.emplace_back(".");
+    return parts;
+}
+
+// The text of the link open as `link` (O_PATH | O_NOFOLLOW), or an errno.
+int readLink(int link, std::string& text)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlinkat(link, "", buffer, sizeof buffer);
+    if (length < 0)
+        return errno;
+    if (std::size_t(length) == sizeof buffer)
+        return ENAMETOOLONG;
+    text.assign(buffer, std::size_t(length));
+    return text.empty() ? ENOENT : 0;
+}
+
+} // namespace
+
+WalkedName::WalkedName(const std::filesystem::path& name, LinkRule links)
+{
+    failure = walk(name.string(), links);
+    if (failure != 0 && folderDescriptor >= 0) {
+        ::close(folderDescriptor);
+        folderDescriptor = -1;
+    }
+}
+
+WalkedName::~WalkedName()
+{
+    if (folderDescriptor >= 0)
+        ::close(folderDescriptor);
+}
+
+int WalkedName::releaseFolder()
+{
+    const int released = folderDescriptor;
+    folderDescriptor = -1;
+    return released;
+}
+
+std::filesystem::path WalkedName::folderPath() const
+{
+    char resolved[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(folderDescriptor);
+    const ssize_t length = ::readlink(self.c_str(), resolved, sizeof resolved);
+    if (length <= 0 || std::size_t(length) == sizeof resolved)
+        return {};
+    return std::string(resolved, std::size_t(length));
+}
+
+bool WalkedName::enter(int folder)
+{
+    if (folder < 0)
+        return false;
+    ::close(folderDescriptor);
+    folderDescriptor = folder;
+    return true;
+}
+
+int WalkedName::walk(const std::string& name, LinkRule links)
+{
+    if (name.empty())
+        return ENOENT;
+    folderDescriptor = ::open(name.front() == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return errno;
+    const std::vector<std::string> parts = partsOf(name);
+    std::deque<std::string> pending(parts.begin(), parts.end());
+    int linksFollowed = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        if (part == "." || part == "..") {
+            if (last)
+                return EISDIR;  // names a folder, never a file
+            if (part == ".." && !enter(::openat(folderDescriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC)))
+                return errno;
+            continue;
+        }
+        Descriptor found{::openat(folderDescriptor, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+        if (found.fd < 0) {
+            if (last && errno == ENOENT) {
+                entryName = part;  // a file that is not there yet
+                return 0;
+            }
+            return errno;
+        }
+        struct stat kind {};
+        if (::fstat(found.fd, &kind) != 0)
+            return errno;
+        if (S_ISLNK(kind.st_mode) && !(last && links == LinkRule::replace)) {
+            if (isPlantedByAnotherUser(folderDescriptor, kind))
+                return EACCES;
+            if (++linksFollowed > maximumLinks)
+                return ELOOP;
+            std::string text;
+            if (const int unreadable = readLink(found.fd, text))
+                return unreadable;
+            const std::vector<std::string> linked = partsOf(text);
+            pending.insert(pending.begin(), linked.begin(), linked.end());
+            if (text.front() == '/' && !enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)))
+                return errno;
+            continue;
+        }
+        if (last) {
+            entryName = part;
+            return 0;
+        }
+        if (!S_ISDIR(kind.st_mode))
+            return ENOTDIR;
+        enter(found.release());
+    }
+    return EISDIR;  // "/", or a link to it
+}
+
+int openEntryToRead(int folder, const std::string& entry, int& error)
+{
+    // Not blocking: a named pipe in the file's place must be refused, not waited on.
+    Descriptor file{::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct stat kind {};
+    if (file.fd < 0 || ::fstat(file.fd, &kind) != 0)
+        error = errno;
+    else if (S_ISDIR(kind.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(kind.st_mode))
+        error = ESPIPE;
+    else if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0)
+        error = errno;
+    else
+        return file.release();
+    return -1;
+}
+
+int openToRead(const std::filesystem::path& name, int& error)
+{
+    WalkedName walked(name, LinkRule::follow);
+    if ((error = walked.error()) != 0)
+        return -1;
+    return openEntryToRead(walked.folder(), walked.entry(), error);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// What the program does with a symbolic link at a name it reads or writes.
+enum class LinkRule {
+    // A name the user gave (the data file, script output, the profile): its links are followed
+    // the way the kernel follows them, so that a link stays a link and the file it names is read
+    // or gets the new data.
+    follow,
+    // A name the program made up (the backup copy): a link at the last name is never followed; the
+    // new file replaces the link itself. Links in the folders on the way are followed as above.
+    replace,
+};
+
+// Where a name leads: the folder that holds its last entry, and that entry's name. The name is
+// walked part by part as the kernel walks it, and every symbolic link met on the way, in a folder
+// of the name or of a link's text, is judged by the kernel's rule for sticky world-writable folders
+// (the family folder, /tmp): a link there that belongs neither to this user nor to the folder's
+// owner is refused (EACCES). The kernel applies that rule only when its protection is on, and then
+// to each link; here it holds whatever the system says, for the whole chain, so that a user's own
+// link cannot lead through a link that another user planted.
+//
+// Each part is opened without following it and each link read from what was opened, so that the
+// link judged is the link followed; the folder stays open for the caller's next steps.
+class WalkedName {
+public:
+    WalkedName(const std::filesystem::path& name, LinkRule links);
+    ~WalkedName();
+    WalkedName(const WalkedName&) = delete;
+    WalkedName& operator=(const WalkedName&) = delete;
+
+    // The errno that ended the walk (EACCES for a refused link, ELOOP after 40 links, ENOENT for a
+    // missing folder, EISDIR for a name that ends in a folder); 0 when it reached an entry.
+    int error() const { return failure; }
+    // The folder of the last entry, opened as a path (O_PATH); -1 after an error.
+    int folder() const { return folderDescriptor; }
+    // Hands the folder's descriptor to the caller, who closes it.
+    int releaseFolder();
+    // The last entry's name in that folder. It may be missing; it is a link only under
+    // LinkRule::replace.
+    const std::string& entry() const { return entryName; }
+    // The folder's full name, as the system tells it, for messages and the names beside the entry.
+    std::filesystem::path folderPath() const;
+
+private:
+    int walk(const std::string& name, LinkRule links);
+    bool enter(int folder);
+
+    int folderDescriptor = -1;
+    std::string entryName;
+    int failure = 0;
+};
+
+// Opens for reading the file a user's name leads to (LinkRule::follow), once: what is read is what
+// was judged. A descriptor, or -1 with the errno in `error`; a folder (EISDIR) or a named pipe,
+// socket or device (ESPIPE) is refused without waiting on it.
+int openToRead(const std::filesystem::path& name, int& error);
+
+// Opens the regular file `entry` of `folder` for reading without following a link there; the same
+// answers as openToRead().
+int openEntryToRead(int folder, const std::string& entry, int& error);

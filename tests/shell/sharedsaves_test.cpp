@@ -1,0 +1,408 @@
+// Saving where families keep their files: folders shared with other users, files shared with a
+// group, links another user planted, file systems that refuse some calls, a disk that fills. Tests
+// of permissions run their steps as ordinary users, since the superuser passes every check.
+
+#include "tests/shell/filejobstest.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class SharedSaveTest : public FileJobsTest {};
+
+} // namespace
+
+// A family folder that every user may write into (1777): the user nobody plants links at the
+// backup's name and at a data file's name, pointing at a file of the saving user.
+TEST_F(SharedSaveTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to plant links as the user nobody";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto precious = folder / "precious.orf";
+    writeWholeFile(precious, "the user's other file");
+    makeCouple();
+    const std::string path = (shared / "tree.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    const std::string target = precious.string();
+    const std::string backupLink = (shared / "tree.BAK").string();
+    const std::string dataLink = (shared / "planted.orf").string();
+    ASSERT_TRUE(runAsNobody([&] {
+        return ::symlink(target.c_str(), backupLink.c_str()) == 0 && ::symlink(target.c_str(), dataLink.c_str()) == 0;
+    }));
+
+    const std::string first = readWholeFile(path);
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    jobs.saveFile(path);
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty());
+    EXPECT_EQ(readWholeFile(precious), "the user's other file");
+    EXPECT_FALSE(std::filesystem::is_symlink(backupLink));
+    EXPECT_EQ(readWholeFile(backupLink), first);
+    database.newDatabase();
+    jobs.openFile(path);
+    waitUntilIdle();
+    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+
+    // Saved under the planted name: refused with the reason, and nothing is written through it;
+    // nor is the file it names opened.
+    messenger.files = {""};
+    jobs.saveFile(dataLink);
+    waitUntilIdle();
+    messenger.files = {""};
+    jobs.openFile(dataLink);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 2u);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
+    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
+    EXPECT_EQ(readWholeFile(precious), "the user's other file");
+    EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
+    EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
+}
+
+// What a save hands on, tried as two ordinary users of a family with a group of their own: the new
+// file and the backup take the data file's group and permission bits, so that every member keeps
+// the access the file gave and nobody gains any. Where the saving user may not give a file the
+// data file's group (not a member), that group may do no more than everyone may.
+TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto family = familyGroup();
+    if (!a || !b || !family)
+        GTEST_SKIP() << "needs the superuser, to make two users and their group";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    makeCouple();
+    const std::string couple = [&] {
+        std::ostringstream out;
+        out << GMankind::magic;
+        database.writeFile(out);
+        return out.str();
+    }();
+    const struct {
+        const char* kind;
+        mode_t folderMode;
+        gid_t folderGroup;
+        const TestUser& owner;
+        gid_t group;
+        mode_t mode;
+        const char* olderBackup;  // its mode, when there is one
+        const TestUser& saver;
+        gid_t savedGroup;
+        mode_t savedMode;
+        bool otherReads;          // the other member reads the saved file and its backup
+    } cases[] = {
+        {"group-shared, in the family's 0770 folder", 0770, *family, *a, *family, 0660, nullptr, *a, *family, 0660, true},
+        {"group-shared, saved by the other member", 0770, *family, *a, *family, 0660, nullptr, *b, *family, 0660, true},
+        {"group-shared, in a sticky 1777 folder", 01777, 0, *a, *family, 0640, "0644", *a, *family, 0640, true},
+        {"private, in a sticky 1777 folder", 01777, 0, *a, a->gid, 0600, nullptr, *a, a->gid, 0600, false},
+        {"private, over an older 0644 backup", 01777, 0, *a, a->gid, 0600, "0644", *a, a->gid, 0600, false},
+        {"in a group its owner is not in", 0777, 0, *a, b->gid, 0664, nullptr, *a, a->gid, 0644, true},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        const auto shared = folder / place.kind;
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(::chown(shared.c_str(), 0, place.folderGroup), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), place.folderMode), 0);
+        const auto path = shared / "tree.orf";
+        const auto backup = shared / "tree.BAK";
+        writeWholeFile(path, couple);
+        ASSERT_EQ(::chown(path.c_str(), place.owner.uid, place.group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), place.mode), 0);
+        if (place.olderBackup) {
+            writeWholeFile(backup, "older backup");
+            ASSERT_EQ(::chown(backup.c_str(), place.owner.uid, place.owner.gid), 0);
+            ASSERT_EQ(::chmod(backup.c_str(), mode_t(std::stoi(place.olderBackup, nullptr, 8))), 0);
+        }
+        const auto save = [&](GFileJobs& childJobs) {
+            childJobs.openFile(path.string());
+            waitUntilIdle();
+            ASSERT_EQ(database.personCount(), 2);
+            database.getCurrentPerson()->setName(place.saver.name);
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        ASSERT_TRUE(inChildProcess(save, &place.saver));
+        for (const auto& file : {path, backup}) {
+            SCOPED_TRACE(file.filename().string());
+            struct stat saved {};
+            ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+            EXPECT_EQ(saved.st_uid, place.saver.uid);
+            EXPECT_EQ(saved.st_gid, place.savedGroup);
+            EXPECT_EQ(saved.st_mode & 07777, place.savedMode) << std::oct << (saved.st_mode & 07777);
+        }
+        EXPECT_EQ(readWholeFile(backup), couple);
+
+        // The other member opens both with the real load job: as the data file let them, no more.
+        const TestUser& other = &place.saver == &*a ? *b : *a;
+        const auto load = [&](GFileJobs& childJobs) {
+            for (const auto& file : {path, backup}) {
+                SCOPED_TRACE(file.filename().string());
+                messenger.shown.clear();
+                database.newDatabase();
+                childJobs.openFile(file.string());
+                waitUntilIdle();
+                if (place.otherReads) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                    EXPECT_EQ(database.personCount(), 2);
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + file.string() + "\n" + loadText(2316));
+                }
+            }
+        };
+        EXPECT_TRUE(inChildProcess(load, &other));
+    }
+}
+
+// Links deep in a chain, tried as an ordinary user: the user's own link, in one sticky folder or in
+// the user's home, names a link that another user put in a second sticky folder or the same one,
+// pointing at a private file of the user. Every link of the chain is judged: load, save and save as
+// refuse the name, the private file keeps its bytes and nothing of it reaches a backup. A chain of
+// the user's own links through the same folders is followed.
+TEST_F(SharedSaveTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlanted)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    if (!a || !b)
+        GTEST_SKIP() << "needs the superuser, to make two users";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto first = folder / "first";
+    const auto second = folder / "second";
+    const auto home = folder / "home";
+    for (const auto& shared : {first, second}) {
+        std::filesystem::create_directory(shared);
+        std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    }
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), a->uid, a->gid), 0);
+    std::filesystem::permissions(home, std::filesystem::perms(0700));
+    const auto letters = home / "letters.orf";
+    const auto own = home / "family.orf";
+    makeCouple();
+    jobs.saveFile(own.string());
+    waitUntilIdle();
+    writeWholeFile(letters, "the user's private letters");
+    for (const auto& file : {letters, own}) {
+        ASSERT_EQ(::chown(file.c_str(), a->uid, a->gid), 0);
+        std::filesystem::permissions(file, std::filesystem::perms(0600));
+    }
+    const auto link = [](const std::filesystem::path& target, const std::filesystem::path& name) {
+        return ::symlink(target.c_str(), name.c_str()) == 0;
+    };
+    ASSERT_TRUE(runAs(*b, [&] {
+        return link(letters, second / "planted.orf") && link(letters, first / "planted.orf");
+    }));
+    const std::filesystem::path chains[] = {first / "tree.orf", home / "tree.orf", first / "same.orf"};
+    ASSERT_TRUE(runAs(*a, [&] {
+        return link(second / "planted.orf", chains[0]) && link("../second/planted.orf", chains[1])
+            && link("planted.orf", chains[2]) && link(own, second / "own.orf") && link(second / "own.orf", first / "mine.orf");
+    }));
+
+    const auto steps = [&](GFileJobs& childJobs) {
+        for (const auto& name : chains) {
+            SCOPED_TRACE(name.string());
+            messenger.shown.clear();
+            messenger.files = {""};
+            childJobs.saveFile(name.string());
+            waitUntilIdle();
+            messenger.files = {name.string(), ""};
+            childJobs.saveFile("");  // save as
+            waitUntilIdle();
+            messenger.files = {""};
+            childJobs.openFile(name.string());
+            waitUntilIdle();
+            ASSERT_EQ(messenger.shown.size(), 3u);
+            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+            EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+            EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+        }
+        messenger.shown.clear();
+        childJobs.openFile((first / "mine.orf").string());
+        waitUntilIdle();
+        EXPECT_EQ(database.personCount(), 2);
+        database.getCurrentPerson()->setName("Saved through the user's own links");
+        childJobs.saveFile((first / "mine.orf").string());
+        waitUntilIdle();
+        EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+    };
+    EXPECT_TRUE(inChildProcess(steps, &*a));
+    EXPECT_EQ(readWholeFile(letters), "the user's private letters");
+    EXPECT_EQ(std::filesystem::status(letters).permissions(), std::filesystem::perms(0600));
+    for (const auto& name : chains)
+        EXPECT_TRUE(std::filesystem::is_symlink(name)) << name;
+    EXPECT_EQ(entriesIn(home), 3) << "letters.orf, family.orf and the link, nothing beside them";
+    EXPECT_FALSE(std::filesystem::exists(first / "tree.BAK"));
+    EXPECT_FALSE(std::filesystem::exists(first / "same.BAK"));
+    EXPECT_NE(readWholeFile(own).find("Saved through the user's own links"), std::string::npos);
+    EXPECT_EQ(readWholeFile(first / "mine.BAK").substr(0, 4), "TREE");
+}
+
+// Another user's link, file or folder at the backup's name in a shared sticky folder, which only
+// that user or the folder's owner may replace: as an ordinary user every save would fail on it. The
+// data file is saved, save after save, without a backup; the entry stays as it is; the user is told
+// what is in the way and what to do. Once it is gone, the backup is made again.
+TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSavedWithAWarning)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    if (!a || !b)
+        GTEST_SKIP() << "needs the superuser, to make two users";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto letters = folder / "letters.orf";
+    writeWholeFile(letters, "the user's private letters");
+    ASSERT_EQ(::chown(letters.c_str(), a->uid, a->gid), 0);
+    const struct {
+        const char* kind;
+        std::function<bool(const std::filesystem::path&)> put;
+    } entries[] = {
+        {"link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
+        {"file", [](const std::filesystem::path& at) {
+             writeWholeFile(at, "another user's notes");
+             return std::filesystem::exists(at);
+         }},
+        {"folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.kind);
+        const auto shared = folder / entry.kind;
+        std::filesystem::create_directory(shared);
+        std::filesystem::permissions(shared, std::filesystem::perms(01777));
+        const auto path = shared / "tree.orf";
+        const auto backup = shared / "tree.BAK";
+        ASSERT_TRUE(runAs(*b, [&] { return entry.put(backup); }));
+        const auto held = std::filesystem::symlink_status(backup);
+        const auto steps = [&](GFileJobs& childJobs) {
+            makeCouple();
+            for (const char* name : {"Ahlgren", "Berg", "Carlsson"}) {
+                SCOPED_TRACE(name);
+                messenger.shown.clear();
+                database.getCurrentPerson()->setName(name);
+                databaseModified = 1;
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                EXPECT_FALSE(databaseModified);
+                EXPECT_EQ(getCurrentFileName(), path.string());
+                if (std::string(name) == "Ahlgren") {
+                    EXPECT_TRUE(messenger.shown.empty()) << "nothing to back up yet";
+                    continue;
+                }
+                ASSERT_EQ(messenger.shown.size(), 1u);
+                EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::warning);
+                EXPECT_EQ(messenger.shown[0].text,
+                          loadText(2317) + backup.string() + "\n" + loadText(2318) + b->name);
+                EXPECT_NE(readWholeFile(path).find(name), std::string::npos) << "the data file is saved";
+            }
+        };
+        EXPECT_TRUE(inChildProcess(steps, &*a));
+        EXPECT_EQ(std::filesystem::symlink_status(backup).type(), held.type());
+        EXPECT_EQ(readWholeFile(letters), "the user's private letters");
+        EXPECT_EQ(entriesIn(shared), 2) << "no temporary file left";
+
+        // The other user removes it: the next save makes the backup.
+        ASSERT_TRUE(runAs(*b, [&] { return std::filesystem::remove(backup); }));
+        const auto again = [&](GFileJobs& childJobs) {
+            childJobs.openFile(path.string());
+            waitUntilIdle();
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        EXPECT_TRUE(inChildProcess(again, &*a));
+        EXPECT_EQ(readWholeFile(backup), readWholeFile(path));
+    }
+}
+
+// The NFS and 9p clients and many FUSE file systems refuse every rename flag, some also hard links
+// and sync: the first save of a file, the later ones and a save as still save with their backup,
+// and a save refused at its last step leaves the data file and the newest backup.
+TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
+{
+    const struct {
+        const char* refused;
+        RefusedCalls also;
+    } cases[] = {{"rename flags", {}}, {"rename flags, hard links and sync", {true, true}}};
+    for (const auto& [refused, also] : cases) {
+        SCOPED_TRACE(refused);
+        TemporaryFolder place;
+        const auto path = place / "family.orf";
+        const auto backup = place / "family.BAK";
+        const auto steps = [&](GFileJobs& childJobs) {
+            makeCouple();
+            std::vector<std::string> saved;
+            for (const char* name : {"Ahlgren", "Berg", "Carlsson"}) {
+                database.getCurrentPerson()->setName(name);
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                saved.push_back(readWholeFile(path));
+            }
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+            EXPECT_EQ(readWholeFile(backup), saved[1]);
+            messenger.files = {(place / "other.orf").string()};
+            childJobs.saveFile("");
+            waitUntilIdle();
+            childJobs.saveFile((place / "other.orf").string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty());
+            EXPECT_EQ(readWholeFile(place / "other.BAK"), saved[2]);
+
+            // Refused at the last step: the older backup comes back where a hard link kept it;
+            // otherwise the backup is the copy of the data file as it still is.
+            ImmutableFile immutable(path);
+            if (!immutable.isSet())
+                return;
+            databaseModified = 1;
+            childJobs.saveFile(path.string());
+            waitUntilIdle();
+            EXPECT_EQ(messenger.shown.size(), 1u);
+            EXPECT_EQ(readWholeFile(path), saved[2]);
+            EXPECT_EQ(readWholeFile(backup), also.links ? saved[2] : saved[1]);
+        };
+        EXPECT_TRUE(inChildProcess(steps, nullptr, [&] { ASSERT_TRUE(refuseRenameFlags(also)) << "no system call filter"; }));
+        EXPECT_EQ(entriesIn(place.path()), 4) << "no temporary file left";
+    }
+}
+
+// A real full disk, not a failure injected after the writing: the new data fill it while they are
+// written, and the message says so; the data file and its backup stay as they were.
+TEST_F(SharedSaveTest, ADiskThatFillsWhileTheDataAreWrittenIsNamedAsFull)
+{
+    const auto mounted = folder / "disk";
+    SmallFileSystem disk(mounted, 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "needs the superuser, to mount a small file system";
+    makeCouple();
+    const std::string path = (mounted / "family.orf").string();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    jobs.saveFile(path);
+    waitUntilIdle();
+    ASSERT_TRUE(messenger.shown.empty());
+    const std::string before = readWholeFile(path);
+    const std::string backup = readWholeFile(mounted / "family.BAK");
+    fillFileSystem(mounted);
+    database.getCurrentPerson()->setName("Changed");
+    databaseModified = 1;
+    jobs.saveFile(path);
+    waitUntilIdle();
+    ASSERT_EQ(messenger.shown.size(), 1u);
+    EXPECT_EQ(messenger.shown[0].text, loadText(2304) + path + "\n" + loadText(2313));
+    EXPECT_EQ(readWholeFile(path), before);
+    EXPECT_EQ(readWholeFile(mounted / "family.BAK"), backup);
+    EXPECT_TRUE(databaseModified);
+    EXPECT_EQ(entriesIn(mounted), 3) << "the data file, its backup and the filler";
+}
