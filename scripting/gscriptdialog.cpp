@@ -87,6 +87,9 @@ void GScriptDialog::buildLayout()
     scripts = new QComboBox(canvas);
     setWindowId(scripts, 175);
     scripts->setMaxVisibleItems(10);
+    // The desktop style drops a list down as a menu of all its entries, whatever the limit; dropped
+    // down as a list it shows ten rows and scrolls to the others.
+    scripts->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     title = new QLineEdit(canvas);
     setWindowId(title, 175);
     info = new QLineEdit(canvas);
@@ -127,7 +130,7 @@ void GScriptDialog::buildLayout()
 
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    frameLayout->setSizeConstraint(QLayout::SetFixedSize);   // a dialog border: the user cannot size it
     frameLayout->addWidget(canvas);
 }
 
