@@ -6,6 +6,7 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/iresourcelibrary.h"
@@ -56,6 +57,7 @@ QPushButton* pushButton(unsigned long id, unsigned long textId, QWidget* parent)
 GScriptDialog::GScriptDialog(QWidget* owner)
     : QDialog(owner), folder(scriptManagerPointer ? scriptManagerPointer->folder() : std::filesystem::path())
 {
+    OwnedWindow::attach(this, true);
     setWindowId(this, frameId);
     setWindowTitle(text(dialogTitleText));
     setFont(IFont(QStringLiteral("Helv"), 8).qFont());

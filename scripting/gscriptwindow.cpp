@@ -88,14 +88,15 @@ private:
 
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
-    : QWidget(owner, OwnedWindow::flags(owner, Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)),
+    : QWidget(owner, OwnedWindow::attachedFlags(owner, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)),
       objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
                   + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),
       programLinks(std::move(links)),
       host(this, programLinks.keepsImportLeftoversWithoutAsking)
 {
+    OwnedWindow::attach(this, true);
     setWindowId(this, frameId);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(objectTitle);
