@@ -129,12 +129,12 @@ private:
     }
 
     // The window manager has raised the owner, which the user chose: its windows go back in front
-    // of it, none of them taking the keyboard. Not while a modal window or a menu is open: the
-    // owner's windows would go in front of that.
+    // of it, none of them taking the keyboard. Not while a modal window is open, which they would
+    // cover; the owner becomes active again when it closes. (A menu stays in front of them all.)
     void keepInFront()
     {
         prune();
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || !ownerAboveAnOwnedWindow())
+        if (QApplication::activeModalWidget() || !ownerAboveAnOwnedWindow())
             return;
         for (const Entry& entry : entries)
             if (shown(entry))
@@ -142,12 +142,17 @@ private:
     }
 
     // Where the window manager tells the order (X11), whether the owner stands in front of one of
-    // its shown windows; elsewhere always.
-    bool ownerAboveAnOwnedWindow() const
+    // its shown windows; elsewhere always. Once raising the windows has left the order as it was
+    // (a window manager that keeps the owner in a higher layer), not again for that order, which
+    // would raise them over and over.
+    bool ownerAboveAnOwnedWindow()
     {
         if (!X11WindowHints::onX11())
             return true;
         const std::vector<unsigned long> order = X11WindowHints::stackingOrder();
+        if (order == orderRaisedFrom)
+            return false;
+        orderRaisedFrom = order;
         const auto ownerAt = std::find(order.begin(), order.end(), owner.internalWinId());
         if (ownerAt == order.end())
             return false;
@@ -186,6 +191,7 @@ private:
 
     QWidget& owner;
     std::vector<Entry> entries;
+    std::vector<unsigned long> orderRaisedFrom;   // the stacking order when the windows were last raised
 };
 
 } // namespace
