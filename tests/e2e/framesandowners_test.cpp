@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -50,6 +51,21 @@ protected:
     {
         return session.property(window, "_NET_WM_ALLOWED_ACTIONS").find("_NET_WM_ACTION_" + action) != std::string::npos;
     }
+    // What the window asks of any window manager (the Motif hints' functions): minimise and maximise.
+    bool asksFor(const ShownWindow& window, unsigned long function)
+    {
+        const std::string hints = session.property(window, "_MOTIF_WM_HINTS");
+        const auto equals = hints.find('=');
+        if (equals == std::string::npos)
+            return true;   // no hints: everything
+        unsigned long flags = 0, functions = 0;
+        if (std::sscanf(hints.c_str() + equals + 1, " %lx, %lx", &flags, &functions) != 2 || !(flags & 1))
+            return true;
+        return (functions & 1) ? !(functions & function) : (functions & function);   // 1: all but those named
+    }
+    static constexpr unsigned long motifMinimise = 8;
+    static constexpr unsigned long motifMaximise = 16;
+
     bool listed(const ShownWindow& window)
     {
         return session.property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos;
@@ -86,6 +102,7 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
         EXPECT_FALSE(allows(*window, "MINIMIZE")) << window->className << " has a minimise button";
         EXPECT_FALSE(allows(*window, "MAXIMIZE_HORZ")) << window->className << " has a maximise button";
         EXPECT_TRUE(allows(*window, "CLOSE")) << window->className;
+        EXPECT_FALSE(asksFor(*window, motifMinimise) || asksFor(*window, motifMaximise)) << window->className;
     }
     EXPECT_TRUE(allows(settings, "RESIZE")) << "the settings window has a sizing border";
     EXPECT_FALSE(allows(search, "RESIZE")) << "the search window has a dialog border";
@@ -99,6 +116,7 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
         EXPECT_TRUE(allows(window, "MINIMIZE")) << side;
         EXPECT_TRUE(allows(window, "MAXIMIZE_HORZ")) << side;
         EXPECT_TRUE(listed(window)) << side;
+        EXPECT_TRUE(asksFor(window, motifMinimise) && asksFor(window, motifMaximise)) << side;
     }
 
     // Enter closes the ended output window, as its default button Close does.
@@ -114,6 +132,7 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     EXPECT_FALSE(allows(dialog, "MINIMIZE"));
     EXPECT_FALSE(allows(dialog, "MAXIMIZE_HORZ"));
     EXPECT_FALSE(allows(dialog, "RESIZE"));
+    EXPECT_FALSE(asksFor(dialog, motifMinimise) || asksFor(dialog, motifMaximise));
     session.focus(dialog);
     session.keys("Escape");
     EXPECT_TRUE(session.waitFor(isIdle));
