@@ -203,6 +203,11 @@ QMenu* GListControl::emptyAreaMenu()
     return nullptr;
 }
 
+int GListControl::currentRow() const
+{
+    return 0;
+}
+
 // ---- geometry -----------------------------------------------------------------------------------
 
 int GListControl::safeRowHeight() const

@@ -16,7 +16,7 @@ class QScrollBar;
 // The owner-drawn list with a row of column titles on which every list of the program is built.
 // The control owns the geometry, the scrolling, the titles and their resizing by the mouse, the
 // keys and the painting frame; it holds no rows and no selection. A subclass supplies the rows
-// through the thirteen virtual hooks below and hears of clicks and menu requests through them.
+// through the virtual hooks below and hears of clicks and menu requests through them.
 // Rows and columns are numbered from 1; the top row is the first row shown.
 //
 // Keys: the list acts on the cursor keys that reach it and then gives the row area the focus. A
@@ -98,7 +98,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    // The thirteen hooks, in the order the list calls on them.
+    // The hooks, in the order the list calls on them.
     virtual int rowCount() const;
     // Pixels per row; the row area's character height unless overridden. Below 1 counts as 1.
     virtual int rowHeight() const;
@@ -126,6 +126,9 @@ protected:
     // the menu, shows it at the pointer and lets it delete itself when it closes.
     virtual QMenu* rowMenu(int row);
     virtual QMenu* emptyAreaMenu();
+    // The row whose menu the keyboard asks for (the menu key, Shift+F10): the list's current row;
+    // 0 when it has none, which offers the menu for anywhere else.
+    virtual int currentRow() const;
 
     // Lays out the header, row area and bars for the current size, rows and columns.
     void layoutParts();
@@ -159,6 +162,9 @@ private:
     void rowAreaDoubleClick(QMouseEvent* event);
     void showMenu(QMenu* menu, const QPoint& globalPosition);
     void contextMenuRequest(QWidget* from, QContextMenuEvent* event);
+    // The current row's menu beside that row, brought into view; the menu for anywhere else at the
+    // rows' top left corner when there is no current row.
+    void keyboardMenuRequest();
     bool handleKey(QKeyEvent* event);
     void horizontalAction(int action);
     void scrolled();

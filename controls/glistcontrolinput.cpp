@@ -197,6 +197,10 @@ void GListControl::contextMenuRequest(QWidget* from, QContextMenuEvent* event)
     event->accept();
     if (disabled)
         return;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        keyboardMenuRequest();
+        return;
+    }
     QMenu* menu = nullptr;
     if (from == rowArea()) {
         const int row = rowAtPoint(event->pos());
@@ -206,6 +210,25 @@ void GListControl::contextMenuRequest(QWidget* from, QContextMenuEvent* event)
         menu = emptyAreaMenu();
     }
     showMenu(menu, event->globalPos());
+}
+
+void GListControl::keyboardMenuRequest()
+{
+    if (disabled)
+        return;
+    const int row = currentRow();
+    if (row < 1 || row > rowCount()) {
+        showMenu(emptyAreaMenu(), rowArea()->mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    if (row < topRow())
+        scrollRows(row - topRow());
+    else if (layoutNow.visibleRows > 0 && row >= topRow() + layoutNow.visibleRows)
+        scrollRows(row - (topRow() + layoutNow.visibleRows - 1));
+    const int height = safeRowHeight();
+    const int shownWidth = std::min(rowArea()->width(), columns.totalWidth() - horizontalOffset() + 1);
+    const QPoint beside(std::max(0, shownWidth) / 2, (row - topRow()) * height + height / 2);
+    showMenu(rowMenu(row), rowArea()->mapToGlobal(beside));
 }
 
 namespace {
@@ -236,6 +259,10 @@ bool GListControl::handleKey(QKeyEvent* event)
         return false;   // characters are for the window; the list acts on cursor keys only
     if (disabled)
         return true;
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        keyboardMenuRequest();
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Home: scrollRows(-topRow()); break;
     case Qt::Key_End: scrollRows(rowCount()); break;

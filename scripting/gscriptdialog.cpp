@@ -6,6 +6,7 @@
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/iwindowid.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/resourcetext.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/iresourcelibrary.h"
@@ -56,6 +57,7 @@ QPushButton* pushButton(unsigned long id, unsigned long textId, QWidget* parent)
 GScriptDialog::GScriptDialog(QWidget* owner)
     : QDialog(owner), folder(scriptManagerPointer ? scriptManagerPointer->folder() : std::filesystem::path())
 {
+    OwnedWindow::attach(this, true);
     setWindowId(this, frameId);
     setWindowTitle(text(dialogTitleText));
     setFont(IFont(QStringLiteral("Helv"), 8).qFont());
@@ -87,6 +89,9 @@ void GScriptDialog::buildLayout()
     scripts = new QComboBox(canvas);
     setWindowId(scripts, 175);
     scripts->setMaxVisibleItems(10);
+    // The desktop style drops a list down as a menu of all its entries, whatever the limit; dropped
+    // down as a list it shows ten rows and scrolls to the others.
+    scripts->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     title = new QLineEdit(canvas);
     setWindowId(title, 175);
     info = new QLineEdit(canvas);
@@ -127,7 +132,7 @@ void GScriptDialog::buildLayout()
 
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSizeConstraint(QLayout::SetMinimumSize);
+    frameLayout->setSizeConstraint(QLayout::SetFixedSize);   // a dialog border: the user cannot size it
     frameLayout->addWidget(canvas);
 }
 

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -51,19 +52,52 @@ constexpr unsigned long frameIcon = 3002;
 // Separates the title's object part from the view part that the end of the run adds.
 constexpr const char* titleSeparator = " - ";
 
+// The output list gives every line the size of its widest one. A list whose lines all have one
+// size lays out fast however long the output grows, but it takes that size from a single line (the
+// last), so a longer line before it would be cut at the window's edge with no way to scroll to its
+// end.
+class WidestLineSize : public QStyledItemDelegate {
+public:
+    explicit WidestLineSize(QListWidget& list) : QStyledItemDelegate(&list), list(list) {}
+
+    // Notes the lines added from `first` on.
+    void linesAdded(int first)
+    {
+        const QFontMetrics metrics(list.font());
+        for (int row = first; row < list.count(); ++row) {
+            const int width = metrics.horizontalAdvance(list.item(row)->text());
+            if (width > widestWidth) {
+                widestWidth = width;
+                widestRow = row;
+            }
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool known = widestRow >= 0 && widestRow < list.count();
+        return QStyledItemDelegate::sizeHint(option, known ? index.siblingAtRow(widestRow) : index);
+    }
+
+private:
+    QListWidget& list;
+    int widestRow = -1;
+    int widestWidth = -1;
+};
 
 }  // namespace
 
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
-    : QWidget(owner, OwnedWindow::flags(owner, Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)),
+    : QWidget(owner, OwnedWindow::attachedFlags(owner, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)),
       objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
                   + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),
       programLinks(std::move(links)),
       host(this, programLinks.keepsImportLeftoversWithoutAsking)
 {
+    OwnedWindow::attach(this, true);
     setWindowId(this, frameId);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(objectTitle);
@@ -94,7 +128,10 @@ void GScriptWindow::buildLayout()
     lines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lines->setUniformItemSizes(true);   // long outputs stay fast to lay out
+    lines->setTextElideMode(Qt::ElideNone);
     lines->setFont(listFont.qFont());
+    lineSize = new WidestLineSize(*lines);
+    lines->setItemDelegate(lineSize);
     // The buttons keep their natural width in columns 1 to 5; the empty column 6 takes the spare
     // width, under the list that spans all six.
     constexpr int spareColumn = 6;
@@ -119,6 +156,7 @@ void GScriptWindow::buildLayout()
         pushButton->setEnabled(entry.enabled);
         if (entry.id == stopButton)
             pushButton->setFocusPolicy(Qt::ClickFocus);   // the one button without a tab stop
+        pushButton->setAutoDefault(true);                 // Enter presses the button that has the focus
         connect(pushButton, &QPushButton::clicked, this,
                 [this, id = entry.id] { sendCommand(this, id, CommandSource::pushButton); });
         canvas->addToCell(pushButton, column++, 2);
@@ -188,7 +226,9 @@ void GScriptWindow::showLines(const std::vector<std::string>& text)
     items.reserve(static_cast<qsizetype>(text.size()));
     for (const auto& line : text)
         items.push_back(QString::fromStdString(line));
+    const int first = lines->count();
     lines->addItems(items);
+    static_cast<WidestLineSize*>(lineSize)->linesAdded(first);
     if (followingTheEnd)
         lines->scrollToBottom();
 }
@@ -308,7 +348,10 @@ void GScriptWindow::closeEvent(QCloseEvent* event)
 
 void GScriptWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape)
+    // Enter reaches the window when no button has the focus: it presses the default button, as in
+    // a dialog (a disabled one stays up: the output is still running).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Escape || (enter && !(event->modifiers() & ~Qt::KeypadModifier)))
         button(closeButton)->click();
     QWidget::keyPressEvent(event);
 }

@@ -18,6 +18,7 @@ class GMankind;
 class GScriptRun;
 class QListWidget;
 class QPushButton;
+class QStyledItemDelegate;
 
 // The window of one script run. It starts the script at once, on a thread of its own, and shows
 // what the script writes to standard output and standard error line by line as it comes. The user
@@ -104,6 +105,7 @@ private:
     QString objectTitle;
     IFont listFont;
     QListWidget* lines = nullptr;
+    QStyledItemDelegate* lineSize = nullptr;   // the list's: every line as wide as the widest
     std::vector<QPushButton*> buttons;
     Links programLinks;
     GScriptOutputLines splitter;          // the reader thread's

@@ -138,6 +138,7 @@ GMainWindow::GMainWindow(GMankind& database)
     clientLayout->setSpacing(0);
     treeView = new GManTree(client, database);
     clientLayout->addWidget(treeView);
+    treeView->setFocus();   // the frame's keyboard goes to its client, the tree
     menuBar = new IMenuBar(command::menuBar, this);
     setMenuBar(menuBar);
     new IAccelerator(command::acceleratorTable, this);

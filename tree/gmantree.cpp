@@ -9,7 +9,9 @@
 #include "tree/gtreecanvas.h"
 #include "tree/layout/gtreeviewstate.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -319,15 +321,54 @@ void GManTree::choosePointer()
 
 bool GManTree::showPopupMenu(const QPoint& globalPosition)
 {
+    return showPopupMenu(globalPosition, lastClickHit);
+}
+
+bool GManTree::showPopupMenu(const QPoint& globalPosition, bool personMenu)
+{
     if (busy)
         return false;
-    const bool personMenu = lastClickHit;
     auto* menu = new IPopupMenu(personMenu ? personMenuId : treeMenuId, this);
     const auto& prepare = personMenu ? preparePersonMenu : prepareTreeMenu;
     if (prepare)
         prepare(*menu);
     menu->showAt(globalPosition);
     return true;
+}
+
+void GManTree::showKeyboardMenu()
+{
+    if (busy)
+        return;
+    // The current person's menu at its box, brought into view; without a box on the chart, the
+    // tree menu in the middle of the view, as a click on empty space gives.
+    const IRectangle box = chart.canvasBoxOf(database.getCurrentPerson());
+    if (box.isEmpty()) {
+        showPopupMenu(viewport()->mapToGlobal(viewport()->rect().center()), false);
+        return;
+    }
+    const QRect shown(positionOf({box.minX, box.maxY}), positionOf({box.maxX, box.minY}));
+    ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 1, shown.height() / 2 + 1);
+    showPopupMenu(canvasWidget->mapToGlobal(shown.center()), true);
+}
+
+void GManTree::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The canvas takes the mouse's requests; those of the keyboard (the menu key) reach the view,
+    // which has the focus.
+    if (event->reason() == QContextMenuEvent::Keyboard && !busy)
+        showKeyboardMenu();
+    else
+        event->ignore();
+}
+
+void GManTree::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        showKeyboardMenu();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 GPerson* GManTree::personAt(QPoint point)

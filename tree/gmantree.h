@@ -94,6 +94,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The menu key and Shift+F10: the menu of the current person at its box.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Drag and drop.
     GPerson* personAt(QPoint point) override;
     void fileDropped(const std::string& path) override;
@@ -106,6 +109,8 @@ private:
     void mouseReleased(const QMouseEvent& event);
     void mouseMoved(const QMouseEvent& event);
     bool showPopupMenu(const QPoint& globalPosition);
+    bool showPopupMenu(const QPoint& globalPosition, bool personMenu);
+    void showKeyboardMenu();
     void choosePointer();
     void takeDropsUnlessBusy();
 

@@ -147,6 +147,17 @@ IPoint GTreeChart::centringPoint()
     return canvasPointOf({centre.x, centre.y});
 }
 
+IRectangle GTreeChart::canvasBoxOf(const GPerson* person)
+{
+    std::scoped_lock lock(treeLock);
+    const std::ptrdiff_t box = person && chart.hasChart() ? chart.firstBoxOf(person) : -1;
+    if (box < 0)
+        return {};
+    const GTreeBox& shown = chart.boxes()[std::size_t(box)];
+    const IPoint half{chart.boxWidth() / 2, chart.boxHeight() / 2};
+    return IRectangle(canvasPointOf(IPoint{shown.x, shown.y} - half), canvasPointOf(IPoint{shown.x, shown.y} + half));
+}
+
 IRectangle GTreeChart::canvasAreaOf(const GPerson* person)
 {
     return canvasAreaOf([person](const GPerson& shown) { return &shown == person; });

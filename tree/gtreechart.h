@@ -60,6 +60,8 @@ public:
     // has a box. The lines that end at those boxes lie inside it.
     IRectangle canvasAreaOf(const GPerson* person);
     IRectangle canvasAreaOf(const std::function<bool(const GPerson&)>& picks);
+    // The canvas rectangle of the person's first box (without the halo); empty when it has none.
+    IRectangle canvasBoxOf(const GPerson* person);
 
     // For the few readers that need the layout itself; hold lock() meanwhile.
     std::recursive_mutex& lock() { return treeLock; }

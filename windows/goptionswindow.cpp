@@ -28,9 +28,10 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
-    : QWidget(mainWindow, OwnedWindow::flags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
 {
+    OwnedWindow::attach(this, false);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowId(this, frameId);

@@ -217,6 +217,11 @@ QMenu* GPersonList::emptyAreaMenu()
     return new IPopupMenu(emptyAreaMenuId, this);
 }
 
+int GPersonList::currentRow() const
+{
+    return rowOf(database().getCurrentPerson());
+}
+
 GPerson* GPersonList::personAt(QPoint point)
 {
     GPerson* person = shownRecordAt(rowAtPoint(point));

@@ -69,6 +69,7 @@ protected:
     void rowDoubleClicked(int row) override;
     QMenu* rowMenu(int row) override;
     QMenu* emptyAreaMenu() override;
+    int currentRow() const override;
 
     GPerson* personAt(QPoint point) override;
 

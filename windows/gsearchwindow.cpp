@@ -25,10 +25,11 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GSearchWindow::GSearchWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, OwnedWindow::flags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                                               Qt::MSWindowsFixedSizeDialogHint))
 {
+    OwnedWindow::attach(this, false);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowId(this, frameId);

@@ -20,12 +20,11 @@ constexpr unsigned long frameIcon = 3002;
 
 GSideWindow::GSideWindow(unsigned long frameId, unsigned long titleText, const QString& helpSection,
                          QWidget* mainWindow, bool floating)
-    : QMainWindow(floating ? nullptr : mainWindow,
-                  OwnedWindow::flags(floating ? nullptr : mainWindow,
-                                     Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                                         Qt::WindowCloseButtonHint)),
+    : QMainWindow(mainWindow, OwnedWindow::framedFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)),
       main(mainWindow)
 {
+    OwnedWindow::adopt(this, !floating);
     HelpRequests::associate(this, helpSection);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowId(this, frameId);
@@ -49,7 +48,7 @@ IRectangle GSideWindow::defaultPlacement() const
 
 void GSideWindow::applyFloating(bool floating)
 {
-    OwnedWindow::setOwner(this, floating ? nullptr : main.data());
+    OwnedWindow::setOwned(this, !floating);
 }
 
 void GSideWindow::rememberPlacement(IRectangle& rectangle, int& maximized) const

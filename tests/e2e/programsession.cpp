@@ -631,6 +631,12 @@ unsigned long ProgramSession::ownerOf(const ShownWindow& window)
     return numbers.empty() ? 0 : numbers.front();
 }
 
+std::string ProgramSession::property(const ShownWindow& window, const std::string& name)
+{
+    const auto printed = toolOutput({"xprop", "-id", std::to_string(window.xid), name});
+    return printed && printed->find("not found") == std::string::npos ? *printed : std::string();
+}
+
 bool ProgramSession::isMinimised(const ShownWindow& window)
 {
     const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});

@@ -161,6 +161,8 @@ public:
     std::vector<unsigned long> stackingOrder();
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
+    // A property of the window as xprop prints it ("NAME(TYPE) = value"); "" when it has none.
+    std::string property(const ShownWindow& window, const std::string& name);
     // Whether the window manager shows the window minimised.
     bool isMinimised(const ShownWindow& window);
     // What the window manager's minimise button does, and what choosing the window in a task bar does.

@@ -272,12 +272,17 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
         const auto windowAt = std::find(order.begin(), order.end(), xid);
         return mainAt != order.end() && windowAt != order.end() && windowAt > mainAt;
     };
+    // The windows without a minimise button are the main window's transients; those with one are
+    // ordinary windows that the program keeps in front (a window manager minimises a window with
+    // its transients).
     const auto expectInFront = [&](const std::vector<std::string>& owned, const std::string& after) {
         for (const std::string& window : owned) {
             const unsigned long xid = xidOf(window);
             ASSERT_NE(xid, 0ul) << window;
-            EXPECT_EQ(session.ownerOf(*session.screen().window(window)), main) << window << " " << after;
-            EXPECT_TRUE(inFront(xid)) << window << " behind the main window " << after;
+            const bool attached = window == "GOptionsWindow" || window == "GSearchWindow";
+            EXPECT_EQ(session.ownerOf(*session.screen().window(window)), attached ? main : 0ul) << window << " " << after;
+            EXPECT_TRUE(session.waitFor([&](const Screen&) { return inFront(xid); }))
+                << window << " behind the main window " << after;
         }
     };
     const std::vector<std::string> sideWindows{"GPersonEditWindow", "GPersonListWindow", "GEvents"};
@@ -334,17 +339,12 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
         ASSERT_TRUE(session.waitFor([&](const Screen& now) { return floatBox(now) && floatBox(now)->on == on; }));
     };
     setFloating(true);
-    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
-        return now.shows("GPersonListWindow") && session.ownerOf(*now.window("GPersonListWindow")) == 0;
-    })) << "the floating person list still has an owner";
     const unsigned long list = xidOf("GPersonListWindow");
     session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return !inFront(list); }))
         << "a free window goes behind the main window that the user clicks";
     setFloating(false);
-    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
-        return now.shows("GPersonListWindow") && session.ownerOf(*now.window("GPersonListWindow")) == main;
-    })) << "owned again";
+    session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     expectInFront({"GPersonListWindow"}, "once owned again");
 }
 

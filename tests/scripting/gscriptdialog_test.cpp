@@ -3,10 +3,12 @@
 #include "platform/gui/icommandevent.h"
 #include "tests/scripting/scriptwindowtestsupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,4 +111,22 @@ TEST_F(ScriptDialogTest, AddToMenuIsOfferedOnlyForScriptsNotInTheList)
     EXPECT_TRUE(add->isEnabled());
     dialog.scriptList()->setCurrentIndex(2);
     EXPECT_FALSE(add->isEnabled());
+}
+
+TEST_F(ScriptDialogTest, TheScriptListDropsDownTenRowsAndScrollsToTheRest)
+{
+    for (int n = 1; n <= 40; ++n)
+        writeScript(QString("s%1.orx").arg(n, 2, 10, QChar('0')).toStdString(), "");
+    GScriptDialog dialog(nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QComboBox& list = *dialog.scriptList();
+    list.showPopup();
+    QAbstractItemView& rows = *list.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.isVisible(); }));
+    const int rowHeight = rows.visualRect(rows.model()->index(0, 0)).height();
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_EQ(rows.viewport()->height() / rowHeight, 10);
+    EXPECT_GT(rows.verticalScrollBar()->maximum(), 0) << "the other 30 are reached by scrolling";
+    list.hidePopup();
 }

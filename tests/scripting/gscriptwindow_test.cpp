@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,6 +150,51 @@ TEST_F(ScriptWindowTest, RefusesToCloseWithABeepUntilTheStoppedScriptHasEnded)
     EXPECT_EQ(IWindowPlacement::frameRectangle(next), kept);
     waitForTheEnd(*next);
     EXPECT_TRUE(closeWindow(next));
+}
+
+TEST_F(ScriptWindowTest, EveryLineScrollsWhollyIntoViewWhateverLinesFollowIt)
+{
+    // The longest line first, then short ones (the list once took every line's width from the last).
+    const QString longest = QString(250, QChar('W'));
+    auto window = open("say copies('W', 250); say copies('m', 120); say 'a'; say 'b'\n");
+    waitForTheEnd(*window);
+    window->resize(500, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+    QListWidget& list = *window->outputList();
+    ASSERT_EQ(list.count(), 4);
+    QCoreApplication::sendPostedEvents();
+
+    const QScrollBar* bar = list.horizontalScrollBar();
+    const int textWidth = list.fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(bar->maximum() + list.viewport()->width(), textWidth) << "the end of the longest line is out of reach";
+    for (int row = 0; row < list.count(); ++row)
+        EXPECT_GE(list.visualItemRect(list.item(row)).width(), textWidth) << "line " << row + 1 << " is cut";
+    EXPECT_EQ(window->textToCopy().section("\r\n", 0, 0), longest);
+    EXPECT_TRUE(closeWindow(window));
+}
+
+TEST_F(ScriptWindowTest, EnterPressesCloseOnceTheOutputHasEndedAndTheFocusedButtonOtherwise)
+{
+    auto window = open("say 'one'; say 'two'\n");
+    waitForTheEnd(*window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+
+    // Enter on a button presses that button.
+    QGuiApplication::clipboard()->setText("before");
+    QPushButton* copy = window->button(GScriptWindow::copyButton);
+    copy->setFocus();
+    QTest::keyClick(copy, Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\r\ntwo\r\n");
+    ASSERT_FALSE(window.isNull());
+
+    // Anywhere else it presses the default button, Close.
+    window->outputList()->setFocus();
+    QTest::keyClick(window->outputList(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(beeps.empty());
 }
 
 TEST_F(ScriptWindowTest, SavesEveryLineWithCRLFAndCopiesAllOrTheSelectedLines)

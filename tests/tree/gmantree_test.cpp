@@ -243,6 +243,60 @@ TEST_F(TreeWindowTest, ARightClickOffersThePersonMenuOnAPersonAndTheTreeMenuElse
     tree->clearBusy();
 }
 
+TEST_F(TreeWindowTest, TheMenuKeyAndShiftF10OfferTheCurrentPersonsMenuAtItsBox)
+{
+    std::vector<unsigned long> menus;
+    tree->setMenuPreparers([&](QMenu&) { menus.push_back(1070); }, [&](QMenu&) { menus.push_back(1040); });
+    // The deepest partner: its box lies outside the view until the menu brings it in.
+    GPerson* far = root;
+    for (int generation = 0; generation < 3; ++generation)
+        far = far->getPartnership(1)->getChild(1);
+    far = far->getPartnership(1)->getOtherPartner(far);
+    ASSERT_TRUE(far);
+    database.setCurrentPerson(far);
+    tree->horizontalScrollBar()->setValue(0);
+    tree->verticalScrollBar()->setValue(0);
+
+    const auto openedAtTheBox = [&](const char* how) {
+        auto* shown = qobject_cast<IPopupMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(shown) << how;
+        EXPECT_EQ(shown->menuId(), 1070u) << how;
+        const QRect box(tree->canvas()->mapToGlobal(tree->positionOf(tree->personArea(far).bottomLeft())),
+                        tree->canvas()->mapToGlobal(tree->positionOf(tree->personArea(far).topRight())));
+        EXPECT_TRUE(box.normalized().contains(shown->pos())) << how << ": the menu is not at the box";
+        const QRect view(tree->viewport()->mapToGlobal(QPoint()), tree->viewport()->size());
+        EXPECT_TRUE(view.contains(shown->pos())) << how << ": the box is not in view";
+        shown->close();
+    };
+    tree->setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(tree, &menuKey);
+    openedAtTheBox("menu key");
+    tree->horizontalScrollBar()->setValue(0);
+    tree->verticalScrollBar()->setValue(0);
+    QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+    openedAtTheBox("Shift+F10");
+    EXPECT_EQ(database.getCurrentPerson(), far);
+
+    // A current person the limits keep off the chart: the tree menu, as a click on empty space.
+    GTreeSettings::setGenerationLimit(GTreeSettings::descendantLimitValue, 0);
+    tree->rebuild();
+    ASSERT_TRUE(tree->personArea(far).isEmpty());
+    QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+    auto* shown = qobject_cast<IPopupMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->menuId(), 1040u);
+    shown->close();
+
+    // Busy: nothing.
+    tree->setBusy();
+    QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(tree, &menuKey);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    tree->clearBusy();
+    EXPECT_EQ(menus, (std::vector<unsigned long>{1070, 1070, 1040}));
+}
+
 // Whether the canvas takes a drag of these files when it enters, as the pointer would show it.
 bool entersAsADrop(QWidget* canvas, const QMimeData& data)
 {

@@ -4,6 +4,7 @@
 #include "database/gevent.h"
 #include "platform/dosservices.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/iexception.h"
 #include "platform/iprofile.h"
 #include "windows/eventssettings.h"
@@ -165,10 +166,10 @@ TEST_F(EventsWindowFixture, TheFloatingOptionReownsTheOpenWindowAndIsNotKept)
 {
     open();
     GEvents::setFloating(true);
-    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_FALSE(OwnedWindow::isOwned(window));
     EXPECT_TRUE(window->isVisible());
     GEvents::setFloating(false);
-    EXPECT_EQ(window->parentWidget(), &mainWindow);
+    EXPECT_TRUE(OwnedWindow::isOwned(window));
 
     TemporaryFolder folder;
     IProfile profile((folder / "ORVAN.INI").string());

@@ -4,15 +4,16 @@
 #include "platform/busystate.h"
 #include "platform/dosservices.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/gui/screenplacement.h"
 #include "platform/iexception.h"
 #include "platform/iprofile.h"
+#include "tests/windows/listwindowsfixture.h"
 #include "windows/editsettings.h"
 #include "windows/geditoreventlist.h"
 #include "windows/gpersoneditor.h"
 #include "windows/guservaluegrid.h"
 #include "windows/packedcolumnwidths.h"
-#include "tests/windows/listwindowsfixture.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -156,9 +157,9 @@ TEST_F(PersonEditWindowFixture, ASavedPlacementAndTheFloatingOptionAreUsed)
     editSettings.floating = 1;
     GPersonEditWindow* window = open();
     EXPECT_EQ(IWindowPlacement::frameRectangle(window), editSettings.rectangle);
-    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_FALSE(OwnedWindow::isOwned(window));
     GPersonEditWindow::setFloating(false);             // re-owned, and still open
-    EXPECT_EQ(window->parentWidget(), &mainWindow);
+    EXPECT_TRUE(OwnedWindow::isOwned(window));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(personEditWindow, window);
     EXPECT_FALSE(GPersonEditWindow::isFloating());

@@ -2,9 +2,11 @@
 
 #include "database/gperson.h"
 #include "platform/gui/imenuitems.h"
+#include "platform/gui/ipopupmenu.h"
 #include "tests/windows/listwindowsfixture.h"
 #include "tests/windows/personeditortestsupport.h"
 
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QMimeData>
@@ -332,6 +334,45 @@ TEST(GPersonList, MenusAreThePersonMenuForARowAndTheSortMenuElsewhere)
     EXPECT_EQ(database->getCurrentPerson()->getPID(), 3u) << "as a click on the row";
     std::unique_ptr<QMenu> sortMenu(list->emptyAreaMenu());
     EXPECT_NE(findMenuItem(sortMenu.get(), 1401), nullptr);
+    GPersonList::setPersonMenuFiller({});
+}
+
+TEST(GPersonList, TheMenuKeyAndShiftF10OfferTheCurrentRowsMenuBesideThatRow)
+{
+    auto database = makeNumberedDatabase(60);
+    auto list = showList(*database, std::string(1, '\x01'), {500, 200});
+    int filled = 0;
+    GPersonList::setPersonMenuFiller([&](QMenu&, QObject*) { ++filled; });
+    QWidget* rows = list->rowArea();
+    const auto openedBesideRow = [&](int row, const char* how) {
+        auto* menu = qobject_cast<IPopupMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << how;
+        EXPECT_EQ(menu->menuId(), 1070u) << how << ": the person menu, not the sort menu";
+        EXPECT_TRUE(list->topRow() <= row && row < list->topRow() + list->visibleRowCount()) << how << ": row not shown";
+        const QRect band = rowBand(*list, row - list->topRow() + 1);
+        const QPoint at = rows->mapFromGlobal(menu->pos());
+        EXPECT_TRUE(at.y() >= band.top() && at.y() <= band.bottom() && at.x() >= 0 && at.x() < rows->width())
+            << how << ": the menu is not beside the row";
+        menu->close();
+    };
+
+    database->setCurrentPerson(list->recordAt(45));
+    processEvents();
+    list->scrollRows(-60);
+    rows->setFocus();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(rows, &menuKey);
+    openedBesideRow(45, "menu key");
+    list->scrollRows(-60);
+    QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+    openedBesideRow(45, "Shift+F10");
+    EXPECT_EQ(filled, 2);
+    EXPECT_EQ(database->getCurrentPerson(), list->recordAt(45));
+
+    list->disable();
+    QTest::keyClick(rows, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_FALSE(QApplication::activePopupWidget()) << "while busy";
+    list->enable();
     GPersonList::setPersonMenuFiller({});
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/dosservices.h"
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 #include "platform/iexception.h"
 #include "platform/iprofile.h"
+#include "tests/support/dialoganswer.h"
+#include "tests/windows/listwindowsfixture.h"
 #include "windows/gpersonlist.h"
 #include "windows/gsortdialog.h"
 #include "windows/listsettings.h"
-#include "tests/support/dialoganswer.h"
-#include "tests/windows/listwindowsfixture.h"
 
 
 #include <gtest/gtest.h>
@@ -131,11 +132,12 @@ TEST_F(ListWindowFixture, TheFloatingOptionChangesTheOwnerOfAnOpenWindowAtOnce)
     open();
     const IRectangle place = IWindowPlacement::frameRectangle(window);
     GPersonListWindow::setFloating(true);
-    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_FALSE(OwnedWindow::isOwned(window));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(IWindowPlacement::frameRectangle(window), place);
     EXPECT_TRUE(GPersonListWindow::isFloating());
     GPersonListWindow::setFloating(false);
+    EXPECT_TRUE(OwnedWindow::isOwned(window));
     EXPECT_EQ(window->parentWidget(), &mainWindow);
     EXPECT_TRUE(window->isVisible());
 }
