@@ -438,6 +438,26 @@ void ProgramSession::killProgram()
     endChild(program);
 }
 
+std::optional<std::chrono::duration<double>> ProgramSession::processorTime() const
+{
+    if (program <= 0)
+        return std::nullopt;
+    // Fields 14 and 15 of the process's stat line, in clock ticks; the name before them (field 2,
+    // in parentheses) may hold blanks, so counting starts after its closing parenthesis.
+    const std::string stat = readFile("/proc/" + std::to_string(program) + "/stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int number = 3; number < 14 && fields >> field; ++number) {
+    }
+    unsigned long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return std::nullopt;
+    return std::chrono::duration<double>(double(user + system) / double(sysconf(_SC_CLK_TCK)));
+}
+
 std::string ProgramSession::output() const
 {
     return readFile(work / "stdout.txt");

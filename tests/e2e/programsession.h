@@ -131,6 +131,8 @@ public:
     // The exit code, or nothing when the program has not ended within the time.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30));
     void killProgram();
+    // The processor time the program has used so far (user and system, all its threads).
+    std::optional<std::chrono::duration<double>> processorTime() const;
     // Standard output so far.
     std::string output() const;
 
