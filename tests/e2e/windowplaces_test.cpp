@@ -256,6 +256,52 @@ TEST_F(WindowPlaces, TheFirstStartPutsTheMainFrameAtTheUpperLeftAndAFrameNarrowe
     EXPECT_EQ(profileValue(profile(), "MAIN", "MAXX"), "1280");
 }
 
+// Opening a window sets the canvases' shared default cell size; a window already open keeps its
+// size all the same, and so keeps its place over restarts.
+TEST_F(WindowPlaces, TheSearchWindowKeepsItsFrameWhenTheSettingsWindowOpensAfterItOverRestarts)
+{
+    std::optional<ScreenRect> first;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        start({"GMainWindow"});
+        choose(settingsMenu, searchItem);
+        const auto search = placeOf("GSearchWindow");
+        ASSERT_TRUE(search);
+        if (!first)
+            first = search;
+        EXPECT_EQ(*search, *first) << "where it stood at the first start";
+        const ScreenRect ownPlace = session.screen().window("GSearchWindow")->place;
+
+        focusMain();
+        choose(settingsMenu, treeLookItem);
+        const auto both = session.waitFor([](const Screen& now) {
+            return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(23) && isIdle(now);
+        });
+        ASSERT_TRUE(both) << "no settings window";
+        // Events and back again: the criteria page lays itself out anew with other field lists.
+        session.activate(*session.screen().window("GSearchWindow"));   // in front of the settings window
+        ASSERT_TRUE(session.waitFor([](const Screen& now) {
+            return now.window("GSearchWindow") && now.window("GSearchWindow")->active;
+        }));
+        for (const unsigned long button : {9012ul, 9011ul}) {
+            const Screen now = session.screen();
+            const ShownWindow* searchShown = now.window("GSearchWindow");
+            ASSERT_TRUE(searchShown && searchShown->button(button));
+            session.clickAt(searchShown->button(button)->place.x + 6, searchShown->button(button)->place.centreY());
+            ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+                return now.window("GSearchWindow") && now.window("GSearchWindow")->button(button) &&
+                       now.window("GSearchWindow")->button(button)->on;
+            }));
+        }
+        EXPECT_EQ(session.screen().window("GSearchWindow")->place, ownPlace) << "as the program has it";
+        EXPECT_EQ(placeOf("GSearchWindow"), search) << "as the window system shows it";
+
+        focusMain();
+        choose(fileMenu, exitItem);
+        ASSERT_EQ(session.waitForExit(), 0);
+    }
+}
+
 TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessTheyFloat)
 {
     writeProfile("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n");
