@@ -541,6 +541,11 @@ void ProgramSession::clickAt(int x, int y, int button)
     runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
+void ProgramSession::doubleClickAt(int x, int y)
+{
+    runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
+}
+
 void ProgramSession::pointAt(const ScreenRect& place)
 {
     runTool({"xdotool", "mousemove", std::to_string(place.centreX()), std::to_string(place.centreY())});
@@ -655,4 +660,11 @@ bool ProgramSession::isMinimised(const ShownWindow& window)
 {
     const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
     return state && state->find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+}
+
+bool ProgramSession::isMaximised(const ShownWindow& window)
+{
+    const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
+    return state && state->find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           state->find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
 }

@@ -147,6 +147,8 @@ public:
     void type(const std::string& text);
     void click(const ScreenRect& place, int button = 1);
     void clickAt(int x, int y, int button = 1);
+    // Two quick clicks of the left button, as one gesture.
+    void doubleClickAt(int x, int y);
     // Moves the pointer to the middle of the place without a click, as a user points at a submenu's
     // entry to open it.
     void pointAt(const ScreenRect& place);
@@ -163,8 +165,9 @@ public:
     std::vector<unsigned long> stackingOrder();
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
-    // Whether the window manager shows the window minimised.
+    // Whether the window manager shows the window minimised, or maximised.
     bool isMinimised(const ShownWindow& window);
+    bool isMaximised(const ShownWindow& window);
     // What the window manager's minimise button does, and what choosing the window in a task bar does.
     void minimise(const ShownWindow& window);
     void activate(const ShownWindow& window);
