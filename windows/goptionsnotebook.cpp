@@ -10,6 +10,7 @@
 #include "platform/gui/resourcetext.h"
 #include "tree/gmantree.h"
 #include "tree/gtreemetrics.h"
+#include "windows/fontdialogstyle.h"
 #include "windows/gevents.h"
 #include "windows/gpersoneditwindow.h"
 #include "windows/gpersonlistwindow.h"
@@ -244,19 +245,14 @@ bool GOptionsNotebook::handleCommand(unsigned long id)
 void GOptionsNotebook::chooseTreeFont()
 {
     const GTreeFont current = GManTree::getTreeFont();
-    // A stored face that is not installed is drawn with the face the font system matched for it
-    // (a fixed-pitch one for a fixed-pitch font): the dialog shows that one, so that OK without a
-    // change keeps the tree as it looks.
-    QFont shown = GTreeMetrics::fontOf(current).qFont();
-    const bool installed = QFontDatabase::hasFamily(shown.family());
-    if (!installed) {
-        // Its style by the matched face's own name ("Book", not "Normal"), which the dialog's list
-        // of styles knows.
-        const QFontInfo drawn(shown);
-        shown.setFamily(drawn.family());
-        shown.setStyleName(drawn.styleName());
-    }
+    // The dialog shows the face the tree is drawn with (for a stored face that is not installed, the
+    // one the font system matched for it, fixed-pitch for a fixed-pitch font), in its style of the
+    // tree's weight and slant, so that OK without a change keeps the tree as it looks.
+    const QFont stored = GTreeMetrics::fontOf(current).qFont();
+    const bool installed = QFontDatabase::hasFamily(stored.family());
+    const QFont shown = FontDialogStyle::asDrawn(stored);
     QFontDialog dialog(shown, this);
+    FontDialogStyle::keepWeightAndSlantAcrossFamilies(dialog);
     dialog.setWindowTitle(text(2764));
     dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     // The sample follows the date format now in force.
