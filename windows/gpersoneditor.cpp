@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -143,8 +144,6 @@ GPersonEditor::GPersonEditor(unsigned long windowId, QWidget* parent, QWidget* d
     database.addObserver(this);          // shows the current person
     enableDropOn(events->rowArea(), GDragKind::event);
     new QuickToolTip(partner);
-    connect(&timer, &QTimer::timeout, this, &GPersonEditor::autoCommit);
-    timer.start(commitInterval);
 }
 
 GPersonEditor::~GPersonEditor()
@@ -509,10 +508,12 @@ void GPersonEditor::commit()
     database.endChange(this);            // our own personsChanged is ignored
 }
 
-void GPersonEditor::autoCommit()
+bool GPersonEditor::autoCommit()
 {
-    if (isVisible() && !locked)
-        setPerson(shownPerson());
+    if (!isVisible() || locked)
+        return true;                     // nothing is written now; a later tick looks again
+    setPerson(shownPerson());
+    return false;
 }
 
 // ---- the busy state -----------------------------------------------------------------------------
