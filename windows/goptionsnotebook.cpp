@@ -123,9 +123,15 @@ QString fontButtonText(const GTreeFont& font)
 GOptionsNotebook::GOptionsNotebook(unsigned long windowId, QWidget* parent, QWidget* owner, GMankind& database)
     : GTabbedNotebook(windowId, parent), database(database)
 {
-    QWidget* pages[] = {buildTreePage(), buildAssistPage(), buildSwitchesPage(), buildDatePage(), nullptr};
+    CellFilling cells;
+    QWidget* pages[] = {buildTreePage(cells), buildAssistPage(cells), buildSwitchesPage(cells), buildDatePage(),
+                        nullptr};
     userFields = new GUserFieldPage(userFieldPageId, this, owner, database);
     pages[4] = userFields;
+    // The empty rows and columns of the pages take the class-wide default cell size as it stands
+    // when their cells are filled: the one the user-field page has just set.
+    for (const auto& fill : cells)
+        fill();
 
     const QColor background = palette().color(QPalette::Window);
     QPalette tabColours = tabBar()->palette();
@@ -147,7 +153,7 @@ QWidget* GOptionsNotebook::control(unsigned long id) const
 
 // ---- page 1: the look of the tree ---------------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildTreePage()
+QWidget* GOptionsNotebook::buildTreePage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, treePage);
@@ -199,10 +205,12 @@ QWidget* GOptionsNotebook::buildTreePage()
     updateFontButton();
     connect(font, &QPushButton::clicked, this, [this] { handleCommand(fontButton); });
 
-    page->addToCell(lines, 2, 2);
-    page->addToCell(detail, 2, 3);
-    page->addToCell(fontGroup, 2, 4);
-    page->addToCell(colourGroup, 3, 2, 1, 3);
+    cells.push_back([=] {
+        page->addToCell(lines, 2, 2);
+        page->addToCell(detail, 2, 3);
+        page->addToCell(fontGroup, 2, 4);
+        page->addToCell(colourGroup, 3, 2, 1, 3);
+    });
     return page;
 }
 
@@ -277,7 +285,7 @@ void GOptionsNotebook::chooseTreeFont()
 
 // ---- page 2: assistance for new relatives --------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildAssistPage()
+QWidget* GOptionsNotebook::buildAssistPage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, assistPage);
@@ -289,14 +297,15 @@ QWidget* GOptionsNotebook::buildAssistPage()
         connect(box, &QCheckBox::toggled, this, [this, bit = entry.bit](bool on) {
             database.changeAssistOptions(on ? bit : 0, on ? 0 : bit);
         });
-        page->addToCell(box, 2, row++);
+        cells.push_back([=] { page->addToCell(box, 2, row); });
+        ++row;
     }
     return page;
 }
 
 // ---- page 3: window and behaviour switches -------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildSwitchesPage()
+QWidget* GOptionsNotebook::buildSwitchesPage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, switchesPage);
@@ -309,7 +318,8 @@ QWidget* GOptionsNotebook::buildSwitchesPage()
         } else {
             box->setEnabled(false);      // the program did not link this switch in
         }
-        page->addToCell(box, 2, row++, 2, 1);
+        cells.push_back([=] { page->addToCell(box, 2, row, 2, 1); });
+        ++row;
     }
     return page;
 }

@@ -1,6 +1,7 @@
 #include "windows/goptionsnotebook.h"
 
 #include "controls/gcolorpalette.h"
+#include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/istandardcolors.h"
 #include "tests/controls/dateformatscope.h"
 #include "tests/support/dialoganswer.h"
@@ -21,6 +22,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -282,6 +284,29 @@ TEST_F(OptionsNotebookTest, TheFontDialogKeepsTheWeightAndSlantWhateverTheFaceCa
         EXPECT_FALSE(GManTree::getTreeFont().italic);
         EXPECT_FALSE(GManTree::getTreeFont().bold);
     }
+}
+
+// The pages' empty rows and columns are 4 by 4, the default cell size the user-field page sets while
+// the notebook is built, whatever another window set before and whatever one sets after.
+TEST_F(OptionsNotebookTest, ThePagesMarginsAreTheUserFieldPagesDefaultCells)
+{
+    const ISize before = IMultiCellCanvas::defaultCell();
+    IMultiCellCanvas::setDefaultCell({9, 9});
+    build();
+    IMultiCellCanvas::setDefaultCell({3, 2});
+    notebook->show();
+    for (const unsigned long page : {GOptionsNotebook::treePage, GOptionsNotebook::assistPage,
+                                     GOptionsNotebook::switchesPage}) {
+        QWidget* canvas = notebook->control(page);
+        ASSERT_NE(canvas, nullptr) << page;
+        notebook->setCurrentWidget(canvas);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(notebook.get()));
+        canvas->layout()->activate();
+        QWidget* first = notebook->control(page == GOptionsNotebook::treePage ? 11 : page + 1);
+        ASSERT_NE(first, nullptr) << page;
+        EXPECT_EQ(first->pos(), QPoint(4, 4)) << page;
+    }
+    IMultiCellCanvas::setDefaultCell(before);
 }
 
 TEST_F(OptionsNotebookTest, AssistanceBoxesSetTheirOwnBits)
