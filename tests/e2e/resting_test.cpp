@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// The share of one core the program may use at rest, in per cent of the time that passed: well
-// above what the test probe's polling costs, far below any loop. It checks for loops, not speed.
+// The share of one core the program may use at rest, in per cent of the time that passed: room for
+// the odd wake-up of the toolkit's own dialogs, far below any loop. It checks for loops, not speed.
 constexpr double restingLimit = 5.0;
 
 constexpr unsigned long treeLookItem = 1450;
