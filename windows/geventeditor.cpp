@@ -197,8 +197,10 @@ void GEventEditor::setFieldsWritable(bool writable)
 // row instead of the one aimed at.
 bool GEventEditor::autoCommit()
 {
-    if (!isVisible() || disabled)
-        return true;                 // nothing is written now; a later tick looks again
+    if (!isVisible())
+        return false;                // closing: the window wrote its edits as it closed
+    if (disabled)
+        return true;                 // a job runs; a later tick writes
     const FieldContents now = fieldContents();
     if (now != atLastTick) {
         atLastTick = now;

@@ -510,8 +510,10 @@ void GPersonEditor::commit()
 
 bool GPersonEditor::autoCommit()
 {
-    if (!isVisible() || locked)
-        return true;                     // nothing is written now; a later tick looks again
+    if (!attached || !isVisible())
+        return false;                    // closing: the window wrote its edits as it closed
+    if (locked)
+        return true;                     // a job runs; a later tick writes
     setPerson(shownPerson());
     return false;
 }
