@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -24,7 +25,6 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSlider>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -181,12 +181,12 @@ void installTestProbe()
     const QString folder = qEnvironmentVariable("ORVAN_TEST_PROBE");
     if (folder.isEmpty())
         return;
-    // A timer keeps answering inside modal dialogs and menus, which run event loops of their own.
-    auto* poll = new QTimer(QApplication::instance());
-    QObject::connect(poll, &QTimer::timeout, [folder] {
+    // The folder is watched, so that a program at rest stays at rest under test too; the watch
+    // answers inside modal dialogs and menus as well, which run event loops of their own.
+    const auto answerRequest = [folder] {
         const QDir probe(folder);
         if (!QFile::exists(probe.filePath(QStringLiteral("request"))))
-            return;
+            return;   // the folder changed for another reason: an answer written, a request on its way
         QFile request(probe.filePath(QStringLiteral("request")));
         const QString asked = request.open(QIODevice::ReadOnly) ? QString::fromUtf8(request.readAll()).trimmed() : QString();
         // "close <window>": what a window manager's close box does (no manager runs on the test display).
@@ -200,6 +200,8 @@ void installTestProbe()
         answer.write(describeScreen().toUtf8());
         QFile::remove(probe.filePath(QStringLiteral("request")));
         answer.commit();
-    });
-    poll->start(20);
+    };
+    auto* watch = new QFileSystemWatcher(QStringList{folder}, QApplication::instance());
+    QObject::connect(watch, &QFileSystemWatcher::directoryChanged, watch, answerRequest);
+    answerRequest();   // one that came before the watch
 }

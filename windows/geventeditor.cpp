@@ -67,9 +67,7 @@ GEventEditor::GEventEditor(unsigned long windowId, QWidget* parent, GMankind& da
         setTabToolTip(k, text(firstStatusText + unsigned(k)));
     }
 
-    connect(&timer, &QTimer::timeout, this, &GEventEditor::autoCommit);
     database.addObserver(this);             // shows the current event
-    timer.start(commitInterval);
     enableDropOn(participants->rowArea(), GDragKind::person);
 }
 
@@ -197,16 +195,19 @@ void GEventEditor::setFieldsWritable(bool writable)
 // with that click, which the list reads against the order the user saw: written by a tick in
 // between, it would re-sort the list first, and the click would meet the event that moved onto the
 // row instead of the one aimed at.
-void GEventEditor::autoCommit()
+bool GEventEditor::autoCommit()
 {
-    if (!isVisible() || disabled)
-        return;
+    if (!isVisible())
+        return false;                // closing: the window wrote its edits as it closed
+    if (disabled)
+        return true;                 // a job runs; a later tick writes
     const FieldContents now = fieldContents();
     if (now != atLastTick) {
         atLastTick = now;
-        return;
+        return true;
     }
     showEvent(shownEvent());
+    return false;
 }
 
 GEventEditor::FieldContents GEventEditor::fieldContents() const

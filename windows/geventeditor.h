@@ -5,10 +5,10 @@
 #include "database/gdate.h"
 #include "database/gmankindobserver.h"
 #include "platform/gui/icommandhandler.h"
+#include "windows/gcommittimer.h"
 #include "windows/groledialog.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <mutex>
 
@@ -24,9 +24,10 @@ class IMultiCellCanvas;
 // title, dates and texts on page 1 and its participants on page 2. The fields collect the user's
 // edits; a commit writes the changed fields back in one change batch (with the editor as source,
 // so it ignores the notification it causes) before another event is shown, when the database asks
-// for pending edits, when the window closes and every 2000 ms. Persons dropped on the participant
-// list join the event with a role asked in a GRoleDialog. While the program is busy the editor is
-// locked: its fields stay read-only, and a role dialog it opened is dismissed.
+// for pending edits, when the window closes and, after the user's edits, on a timer that runs only
+// until they are written. Persons dropped on the participant list join the event with a role asked
+// in a GRoleDialog. While the program is busy the editor is locked: its fields stay read-only, and a
+// role dialog it opened is dismissed.
 //
 // Threads: commits and everything the user does run on the GUI thread. Notifications from a load
 // or script thread only change which event is shown (under the editor's lock, which is taken after
@@ -51,8 +52,11 @@ public:
     void showEvent(GEvent* event);
     GEvent* shownEvent() const;
     // The timer's work: commits while the window is shown and the editor is not locked, once the
-    // fields have rested since the tick before (see autoCommit in the source).
-    void autoCommit();
+    // fields have rested since the tick before (see autoCommit in the source). True while there may
+    // still be something to write.
+    bool autoCommit();
+    // Whether the write-back timer runs: only from the user's input until the edits are written.
+    bool isCommitTimerActive() const { return timer.isActive(); }
     // The busy state.
     void disable();
     void enable();
@@ -119,7 +123,7 @@ private:
     GEditField* secondText;
     GParticipantList* participants;
     GHintContainer* unusedPage;
-    QTimer timer;
+    GCommitTimer timer{this, commitInterval, [this] { return autoCommit(); }};
     FieldContents atLastTick;       // as filled, or as the last tick found them
     QPointer<GRoleDialog> lastRoleDialog;
 };

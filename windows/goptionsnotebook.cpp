@@ -10,6 +10,7 @@
 #include "platform/gui/resourcetext.h"
 #include "tree/gmantree.h"
 #include "tree/gtreemetrics.h"
+#include "windows/fontdialogstyle.h"
 #include "windows/gevents.h"
 #include "windows/gpersoneditwindow.h"
 #include "windows/gpersonlistwindow.h"
@@ -122,9 +123,15 @@ QString fontButtonText(const GTreeFont& font)
 GOptionsNotebook::GOptionsNotebook(unsigned long windowId, QWidget* parent, QWidget* owner, GMankind& database)
     : GTabbedNotebook(windowId, parent), database(database)
 {
-    QWidget* pages[] = {buildTreePage(), buildAssistPage(), buildSwitchesPage(), buildDatePage(), nullptr};
+    CellFilling cells;
+    QWidget* pages[] = {buildTreePage(cells), buildAssistPage(cells), buildSwitchesPage(cells), buildDatePage(),
+                        nullptr};
     userFields = new GUserFieldPage(userFieldPageId, this, owner, database);
     pages[4] = userFields;
+    // The empty rows and columns of the pages take the class-wide default cell size as it stands
+    // when their cells are filled: the one the user-field page has just set.
+    for (const auto& fill : cells)
+        fill();
 
     const QColor background = palette().color(QPalette::Window);
     QPalette tabColours = tabBar()->palette();
@@ -146,7 +153,7 @@ QWidget* GOptionsNotebook::control(unsigned long id) const
 
 // ---- page 1: the look of the tree ---------------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildTreePage()
+QWidget* GOptionsNotebook::buildTreePage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, treePage);
@@ -198,10 +205,12 @@ QWidget* GOptionsNotebook::buildTreePage()
     updateFontButton();
     connect(font, &QPushButton::clicked, this, [this] { handleCommand(fontButton); });
 
-    page->addToCell(lines, 2, 2);
-    page->addToCell(detail, 2, 3);
-    page->addToCell(fontGroup, 2, 4);
-    page->addToCell(colourGroup, 3, 2, 1, 3);
+    cells.push_back([=] {
+        page->addToCell(lines, 2, 2);
+        page->addToCell(detail, 2, 3);
+        page->addToCell(fontGroup, 2, 4);
+        page->addToCell(colourGroup, 3, 2, 1, 3);
+    });
     return page;
 }
 
@@ -244,19 +253,14 @@ bool GOptionsNotebook::handleCommand(unsigned long id)
 void GOptionsNotebook::chooseTreeFont()
 {
     const GTreeFont current = GManTree::getTreeFont();
-    // A stored face that is not installed is drawn with the face the font system matched for it
-    // (a fixed-pitch one for a fixed-pitch font): the dialog shows that one, so that OK without a
-    // change keeps the tree as it looks.
-    QFont shown = GTreeMetrics::fontOf(current).qFont();
-    const bool installed = QFontDatabase::hasFamily(shown.family());
-    if (!installed) {
-        // Its style by the matched face's own name ("Book", not "Normal"), which the dialog's list
-        // of styles knows.
-        const QFontInfo drawn(shown);
-        shown.setFamily(drawn.family());
-        shown.setStyleName(drawn.styleName());
-    }
+    // The dialog shows the face the tree is drawn with (for a stored face that is not installed, the
+    // one the font system matched for it, fixed-pitch for a fixed-pitch font), in its style of the
+    // tree's weight and slant, so that OK without a change keeps the tree as it looks.
+    const QFont stored = GTreeMetrics::fontOf(current).qFont();
+    const bool installed = QFontDatabase::hasFamily(stored.family());
+    const QFont shown = FontDialogStyle::asDrawn(stored);
     QFontDialog dialog(shown, this);
+    FontDialogStyle::keepWeightAndSlantAcrossFamilies(dialog);
     dialog.setWindowTitle(text(2764));
     dialog.setOptions(QFontDialog::ScalableFonts | QFontDialog::DontUseNativeDialog);
     // The sample follows the date format now in force.
@@ -281,7 +285,7 @@ void GOptionsNotebook::chooseTreeFont()
 
 // ---- page 2: assistance for new relatives --------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildAssistPage()
+QWidget* GOptionsNotebook::buildAssistPage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, assistPage);
@@ -293,14 +297,15 @@ QWidget* GOptionsNotebook::buildAssistPage()
         connect(box, &QCheckBox::toggled, this, [this, bit = entry.bit](bool on) {
             database.changeAssistOptions(on ? bit : 0, on ? 0 : bit);
         });
-        page->addToCell(box, 2, row++);
+        cells.push_back([=] { page->addToCell(box, 2, row); });
+        ++row;
     }
     return page;
 }
 
 // ---- page 3: window and behaviour switches -------------------------------------------------------
 
-QWidget* GOptionsNotebook::buildSwitchesPage()
+QWidget* GOptionsNotebook::buildSwitchesPage(CellFilling& cells)
 {
     auto* page = new IMultiCellCanvas;
     setWindowId(page, switchesPage);
@@ -313,7 +318,8 @@ QWidget* GOptionsNotebook::buildSwitchesPage()
         } else {
             box->setEnabled(false);      // the program did not link this switch in
         }
-        page->addToCell(box, 2, row++, 2, 1);
+        cells.push_back([=] { page->addToCell(box, 2, row, 2, 1); });
+        ++row;
     }
     return page;
 }

@@ -4,7 +4,9 @@
 #include "platform/gui/icommandhandler.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 class GColorPalette;
 class GMankind;
@@ -60,9 +62,12 @@ public:
     GUserFieldPage* userFieldPage() const { return userFields; }
 
 private:
-    QWidget* buildTreePage();
-    QWidget* buildAssistPage();
-    QWidget* buildSwitchesPage();
+    // The pages build their controls at once and leave the filling of their cells to the caller
+    // (see the constructor).
+    using CellFilling = std::vector<std::function<void()>>;
+    QWidget* buildTreePage(CellFilling& cells);
+    QWidget* buildAssistPage(CellFilling& cells);
+    QWidget* buildSwitchesPage(CellFilling& cells);
     QWidget* buildDatePage();
 
     // Shows the palette on the colour of the item chosen in the colour list.

@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -143,8 +144,6 @@ GPersonEditor::GPersonEditor(unsigned long windowId, QWidget* parent, QWidget* d
     database.addObserver(this);          // shows the current person
     enableDropOn(events->rowArea(), GDragKind::event);
     new QuickToolTip(partner);
-    connect(&timer, &QTimer::timeout, this, &GPersonEditor::autoCommit);
-    timer.start(commitInterval);
 }
 
 GPersonEditor::~GPersonEditor()
@@ -509,10 +508,14 @@ void GPersonEditor::commit()
     database.endChange(this);            // our own personsChanged is ignored
 }
 
-void GPersonEditor::autoCommit()
+bool GPersonEditor::autoCommit()
 {
-    if (isVisible() && !locked)
-        setPerson(shownPerson());
+    if (!attached || !isVisible())
+        return false;                    // closing: the window wrote its edits as it closed
+    if (locked)
+        return true;                     // a job runs; a later tick writes
+    setPerson(shownPerson());
+    return false;
 }
 
 // ---- the busy state -----------------------------------------------------------------------------

@@ -5,10 +5,10 @@
 #include "database/gmankindobserver.h"
 #include "platform/gui/icommandhandler.h"
 #include "platform/gui/ifont.h"
+#include "windows/gcommittimer.h"
 #include "windows/groledialog.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <mutex>
 #include <string>
@@ -34,7 +34,8 @@ class QScrollArea;
 //
 // Edits stay in the controls until a commit writes the changed ones back in one change batch with
 // the editor as source: before another person or partnership is shown, when the database asks for
-// pending edits, when the window closes and every 2000 ms while the window is shown and not locked.
+// pending edits, when the window closes and, 2000 ms after the user's input, while the window is
+// shown and not locked (the timer runs only until the edits are written).
 // The editor ignores the notifications of its own batches; a batch of another view that changed the
 // shown person shows it anew. Events dropped on page 4 let the person join them with a role.
 //
@@ -83,8 +84,11 @@ public:
     void clearFields();
     // Writes the changed controls to the person shown, in one change batch. GUI thread.
     void commit();
-    // The timer's work: commits while the window is shown and the editor is not locked.
-    void autoCommit();
+    // The timer's work: commits while the window is shown and the editor is not locked. True while
+    // there may still be something to write.
+    bool autoCommit();
+    // Whether the write-back timer runs: only from the user's input until the edits are written.
+    bool isCommitTimerActive() const { return timer.isActive(); }
     // The busy state of the program.
     void disable();
     void enable();
@@ -195,6 +199,6 @@ private:
     IMultiCellCanvas* page5 = nullptr;
     GFileList* files = nullptr;
     unsigned long fileTab = 0;
-    QTimer timer;
+    GCommitTimer timer{this, commitInterval, [this] { return autoCommit(); }};
     QPointer<GRoleDialog> lastRoleDialog;
 };

@@ -48,10 +48,9 @@ GSearchWindow::GSearchWindow(QWidget* mainWindow)
     closeOnEscape(*this);
     HelpRequests::associate(this, QStringLiteral("search"));
 
-    // The canvases size their empty cells from the shared default cell when they are polished,
-    // which by then is the outer canvas's: let that happen now and work this window's layout out, so
-    // that the window is placed at the size it shows with instead of changing size after it is
-    // shown, which would keep its top edge and move the corner it is stored by.
+    // Work this window's layout out now (its parts polished with their fonts and style), so that the
+    // window is placed at the size it shows with instead of changing size after it is shown, which
+    // would keep its top edge and move the corner it is stored by.
     ensurePolished();
     // Innermost first, since each canvas that lays itself out asks its parent to do so.
     const QList<QWidget*> parts = findChildren<QWidget*>();

@@ -1,6 +1,5 @@
 #include "platform/gui/imulticellcanvas.h"
 
-#include <QEvent>
 #include <QGridLayout>
 
 #include <algorithm>
@@ -63,13 +62,6 @@ bool IMultiCellCanvas::isRowExpandable(int row) const
     return found != rows.end() && found->second.expandable;
 }
 
-bool IMultiCellCanvas::event(QEvent* event)
-{
-    if (event->type() == QEvent::Polish || event->type() == QEvent::LayoutRequest)
-        applyCellSizes();    // the shared default may have changed since the cells were filled
-    return QWidget::event(event);
-}
-
 void IMultiCellCanvas::applyCellSizes()
 {
     // Which columns and rows hold a child: those are sized by their children.
@@ -84,25 +76,29 @@ void IMultiCellCanvas::applyCellSizes()
             rowUsed[std::size_t(r + 1)] = true;
     }
 
+    // Each line's minimum and stretch are worked out whole and set only where they differ from
+    // what the grid has: every setting invalidates the layout, even one that is set back at once.
     const auto sizeLines = [](int count, const std::map<int, Line>& own, const std::vector<bool>& used,
                               int defaultSize, auto setMinimum, auto setStretch) {
+        std::vector<int> minimum(std::size_t(count + 1), 0);
+        std::vector<int> stretch(std::size_t(count + 1), 0);
         bool anyExpandable = false;
-        for (int line = 1; line <= count + 1; ++line) {
+        for (int line = 1; line <= count; ++line) {
             const auto found = own.find(line);
-            int minimum = 0;
-            bool expandable = false;
             if (found != own.end()) {
-                minimum = found->second.size;
-                expandable = found->second.expandable;
-            } else if (line <= count && !used[std::size_t(line)]) {
-                minimum = defaultSize;
+                minimum[std::size_t(line - 1)] = found->second.size;
+                stretch[std::size_t(line - 1)] = found->second.expandable ? 1 : 0;
+                anyExpandable = anyExpandable || found->second.expandable;
+            } else if (!used[std::size_t(line)]) {
+                minimum[std::size_t(line - 1)] = defaultSize;
             }
-            setMinimum(line - 1, minimum);
-            setStretch(line - 1, expandable ? 1 : 0);
-            anyExpandable = anyExpandable || expandable;
         }
         // Without an expandable line the spare room goes to an empty line past the last one.
-        setStretch(count, anyExpandable ? 0 : 1);
+        stretch[std::size_t(count)] = anyExpandable ? 0 : 1;
+        for (int index = 0; index <= count; ++index) {
+            setMinimum(index, minimum[std::size_t(index)]);
+            setStretch(index, stretch[std::size_t(index)]);
+        }
     };
     sizeLines(columnCount, columns, columnUsed, sharedDefaultCell.width,
               [this](int c, int w) { if (grid->columnMinimumWidth(c) != w) grid->setColumnMinimumWidth(c, w); },

@@ -10,10 +10,13 @@ class QGridLayout;
 
 // A canvas that places its children in the cells of a grid, cells counted from 1, rows from the top.
 // A child may span several columns and rows. A column or row that holds no child and has no size of
-// its own takes the default cell size, which is ONE setting shared by every canvas of the program
-// (windows set it just before they fill their cells) and read each time a canvas lays itself out.
-// A child fills its cells as far as its size policy lets it; spare room goes to the expandable columns and rows, or is left
-// empty at the right and bottom when there are none.
+// its own takes the default cell size, which is ONE setting shared by every canvas of the program:
+// windows set it just before they fill their cells, and a canvas keeps the value it had when its
+// cells were filled, so that a window opened later with another default leaves it as it stands.
+// A child fills its cells as far as its size policy lets it; spare room goes to the expandable
+// columns and rows, or is left empty at the right and bottom when there are none.
+// The canvas changes its grid only when its cells change: a layout that set anything on the grid
+// would ask for another layout, and the window would never come to rest.
 class IMultiCellCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -33,15 +36,14 @@ public:
 
     QGridLayout* gridLayout() const { return grid; }
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     struct Line {
         int size = -1;           // -1: none of its own
         bool expandable = false;
     };
 
+    // Sizes the lines of the grid from the cells and the shared default as it stands now; runs
+    // only when the cells change.
     void applyCellSizes();
 
     QGridLayout* grid;

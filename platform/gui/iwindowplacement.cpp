@@ -1,5 +1,7 @@
 #include "platform/gui/iwindowplacement.h"
 
+#include "platform/gui/windowmanagerframe.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -124,6 +126,8 @@ QMargins frameMargins(const QWidget* window)
     const QWidget* top = window->window();
     if (isFramed(top))
         lastMargins = top->windowHandle()->frameMargins();
+    else if (const std::optional<QMargins> expected = WindowManagerFrame::expectedMargins(top))
+        return *expected;
     return lastMargins;
 }
 

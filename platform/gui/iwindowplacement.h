@@ -11,9 +11,10 @@ class QWidget;
 // Window placement as the profile keeps it (MINX, MINY, MAXX, MAXY): a top-level window's FRAME
 // rectangle (title bar and border included) in pixels of the desktop, with y measured UPWARD from
 // the bottom edge of the screen. One pair of conversions so that every window stores and restores
-// placement the same way. The window manager's decorations are known only once it has framed a
-// window: until then the program takes those of the last window it framed, and corrects the window
-// once its own frame is known, so that the frame ends up exactly where it was put.
+// placement the same way. The window manager's decorations are known for sure only once it has
+// framed a window: until then the program asks the window manager what it will put around it (see
+// WindowManagerFrame) or, without an answer, takes those of the last window it framed, and corrects
+// the window once its own frame is known, so that the frame ends up exactly where it was put.
 namespace IWindowPlacement {
 
 // The frame's rectangle; for a maximised or minimised window the one it has when restored.
@@ -28,7 +29,8 @@ void setFrameRectangle(QWidget* frame, const IRectangle& rect);
 void keepBottomEdge(QWidget* window);
 
 // What the window manager puts around the top-level window: its own decorations once it is framed,
-// else those of the last window that was framed (none before the first).
+// else those the window manager says it will put there, else those of the last window that was
+// framed (none before the first).
 QMargins frameMargins(const QWidget* window);
 
 // The size of the window's frame around a client area of this size.

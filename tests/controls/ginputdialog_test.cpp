@@ -2,6 +2,7 @@
 #include "controls/gtristatebox.h"
 #include "controlstestsupport.h"
 #include "tests/support/dialoganswer.h"
+#include "tests/support/restingwindow.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -58,4 +59,11 @@ TEST(TriStateBox, ClicksCycleThroughTheStatesWithTheirLabels)
     box->setState(7);
     EXPECT_EQ(box->state(), 0);
     EXPECT_TRUE(box->takeModified());
+}
+
+// A dialog left open does no work: no layout or repaint sets itself off again.
+TEST(InputDialog, AtRestItAsksForNoLayoutOrRepaint)
+{
+    GInputDialog dialog(1, nullptr, "Picture file", QPoint(400, 300));
+    EXPECT_EQ(requestsAtRest(dialog), 0);
 }

@@ -438,6 +438,26 @@ void ProgramSession::killProgram()
     endChild(program);
 }
 
+std::optional<std::chrono::duration<double>> ProgramSession::processorTime() const
+{
+    if (program <= 0)
+        return std::nullopt;
+    // Fields 14 and 15 of the process's stat line, in clock ticks; the name before them (field 2,
+    // in parentheses) may hold blanks, so counting starts after its closing parenthesis.
+    const std::string stat = readFile("/proc/" + std::to_string(program) + "/stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int number = 3; number < 14 && fields >> field; ++number) {
+    }
+    unsigned long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return std::nullopt;
+    return std::chrono::duration<double>(double(user + system) / double(sysconf(_SC_CLK_TCK)));
+}
+
 std::string ProgramSession::output() const
 {
     return readFile(work / "stdout.txt");
@@ -519,6 +539,11 @@ void ProgramSession::clickAt(int x, int y, int button)
 {
     // One request stream: the server moves the pointer before it presses the button.
     runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+void ProgramSession::doubleClickAt(int x, int y)
+{
+    runTool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay", "80", "1"});
 }
 
 void ProgramSession::pointAt(const ScreenRect& place)
@@ -641,4 +666,11 @@ bool ProgramSession::isMinimised(const ShownWindow& window)
 {
     const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
     return state && state->find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+}
+
+bool ProgramSession::isMaximised(const ShownWindow& window)
+{
+    const auto state = toolOutput({"xprop", "-id", std::to_string(window.xid), "_NET_WM_STATE"});
+    return state && state->find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           state->find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
 }

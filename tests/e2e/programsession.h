@@ -131,6 +131,8 @@ public:
     // The exit code, or nothing when the program has not ended within the time.
     std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(30));
     void killProgram();
+    // The processor time the program has used so far (user and system, all its threads).
+    std::optional<std::chrono::duration<double>> processorTime() const;
     // Standard output so far.
     std::string output() const;
 
@@ -145,6 +147,8 @@ public:
     void type(const std::string& text);
     void click(const ScreenRect& place, int button = 1);
     void clickAt(int x, int y, int button = 1);
+    // Two quick clicks of the left button, as one gesture.
+    void doubleClickAt(int x, int y);
     // Moves the pointer to the middle of the place without a click, as a user points at a submenu's
     // entry to open it.
     void pointAt(const ScreenRect& place);
@@ -163,8 +167,9 @@ public:
     unsigned long ownerOf(const ShownWindow& window);
     // A property of the window as xprop prints it ("NAME(TYPE) = value"); "" when it has none.
     std::string property(const ShownWindow& window, const std::string& name);
-    // Whether the window manager shows the window minimised.
+    // Whether the window manager shows the window minimised, or maximised.
     bool isMinimised(const ShownWindow& window);
+    bool isMaximised(const ShownWindow& window);
     // What the window manager's minimise button does, and what choosing the window in a task bar does.
     void minimise(const ShownWindow& window);
     void activate(const ShownWindow& window);

@@ -256,6 +256,106 @@ TEST_F(WindowPlaces, TheFirstStartPutsTheMainFrameAtTheUpperLeftAndAFrameNarrowe
     EXPECT_EQ(profileValue(profile(), "MAIN", "MAXX"), "1280");
 }
 
+// Opening a window sets the canvases' shared default cell size; a window already open keeps its
+// size all the same, and so keeps its place over restarts.
+TEST_F(WindowPlaces, TheSearchWindowKeepsItsFrameWhenTheSettingsWindowOpensAfterItOverRestarts)
+{
+    std::optional<ScreenRect> first;
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        start({"GMainWindow"});
+        choose(settingsMenu, searchItem);
+        const auto search = placeOf("GSearchWindow");
+        ASSERT_TRUE(search);
+        if (!first)
+            first = search;
+        EXPECT_EQ(*search, *first) << "where it stood at the first start";
+        const ScreenRect ownPlace = session.screen().window("GSearchWindow")->place;
+
+        focusMain();
+        choose(settingsMenu, treeLookItem);
+        const auto both = session.waitFor([](const Screen& now) {
+            return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(23) && isIdle(now);
+        });
+        ASSERT_TRUE(both) << "no settings window";
+        // Events and back again: the criteria page lays itself out anew with other field lists.
+        session.activate(*session.screen().window("GSearchWindow"));   // in front of the settings window
+        ASSERT_TRUE(session.waitFor([](const Screen& now) {
+            return now.window("GSearchWindow") && now.window("GSearchWindow")->active;
+        }));
+        for (const unsigned long button : {9012ul, 9011ul}) {
+            const Screen now = session.screen();
+            const ShownWindow* searchShown = now.window("GSearchWindow");
+            ASSERT_TRUE(searchShown && searchShown->button(button));
+            session.clickAt(searchShown->button(button)->place.x + 6, searchShown->button(button)->place.centreY());
+            ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+                return now.window("GSearchWindow") && now.window("GSearchWindow")->button(button) &&
+                       now.window("GSearchWindow")->button(button)->on;
+            }));
+        }
+        EXPECT_EQ(session.screen().window("GSearchWindow")->place, ownPlace) << "as the program has it";
+        EXPECT_EQ(placeOf("GSearchWindow"), search) << "as the window system shows it";
+
+        focusMain();
+        choose(fileMenu, exitItem);
+        ASSERT_EQ(session.waitForExit(), 0);
+    }
+}
+
+// A window that starts maximised has the frame it was stored with once the user restores it (by a
+// double click on its title bar), and keeps it over restarts.
+TEST_F(WindowPlaces, AWindowStartedMaximisedIsRestoredToItsStoredFrameOverRestarts)
+{
+    writeProfile("[MAIN]\nMINX=100\nMINY=404\nMAXX=860\nMAXY=964\nMAXED=1\nEDIT=0\nLIST=1\nEVNT=1\n"
+                 "[LIST]\nMINX=200\nMINY=300\nMAXX=700\nMAXY=900\nMAXED=1\n"
+                 "[GEvents]\nMINX=300\nMINY=100\nMAXX=1000\nMAXY=600\nMAXED=1\n");
+    // The owned windows first: they stand in front of the main window.
+    const std::vector<std::pair<std::string, ScreenRect>> stored{{"GEvents", {300, 424, 700, 500}},
+                                                                 {"GPersonListWindow", {200, 124, 500, 600}},
+                                                                 {"GMainWindow", {100, 60, 760, 560}}};
+    const auto maximised = [&](const std::string& className) {
+        const Screen now = session.screen();
+        return now.shows(className) && session.isMaximised(*now.window(className));
+    };
+    // A double click on the middle of the title bar of the window, brought to the front first.
+    const auto toggleMaximised = [&](const std::string& className, bool wasMaximised) {
+        const Screen now = session.screen();
+        ASSERT_TRUE(now.shows(className)) << className;
+        session.activate(*now.window(className));
+        const auto place = placeOf(className);
+        ASSERT_TRUE(place) << className;
+        session.doubleClickAt(place->centreX(), place->y + 8);
+        ASSERT_TRUE(session.waitFor([&](const Screen&) { return maximised(className) != wasMaximised; }))
+            << className << (wasMaximised ? " stayed maximised" : " was not maximised");
+    };
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE("start " + std::to_string(run));
+        start({"GMainWindow", "GPersonListWindow", "GEvents"});
+        for (const auto& [window, frame] : stored) {
+            EXPECT_TRUE(session.waitFor([&](const Screen&) { return maximised(window); })) << window;
+            EXPECT_EQ(settlesAt(window, wholeScreen), wholeScreen) << window;
+        }
+        for (const auto& [window, frame] : stored) {
+            toggleMaximised(window, true);
+            EXPECT_EQ(settlesAt(window, frame), frame) << window << " restored";
+        }
+        for (auto entry = stored.rbegin(); entry != stored.rend(); ++entry)
+            toggleMaximised(entry->first, false);
+        quit();
+        const std::string saved = profile();
+        for (const char* application : {"MAIN", "LIST", "GEvents"}) {
+            std::string rectangle;
+            for (const char* key : {"MINX", "MINY", "MAXX", "MAXY", "MAXED"})
+                rectangle += profileValue(saved, application, key) + " ";
+            const std::string expected = std::string(application) == "MAIN" ? "100 404 860 964 1 "
+                                         : std::string(application) == "LIST" ? "200 300 700 900 1 "
+                                                                              : "300 100 1000 600 1 ";
+            EXPECT_EQ(rectangle, expected) << application;
+        }
+    }
+}
+
 TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessTheyFloat)
 {
     writeProfile("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n");

@@ -3,6 +3,7 @@
 #include "platform/gui/istandardcolors.h"
 #include "tree/gprinter.h"
 #include "printtestsupport.h"
+#include "tests/support/restingwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,3 +194,10 @@ TEST_F(PrintDialog, EscapeCancelsAndEnterPrints)
 }
 
 } // namespace
+
+// A dialog left open does no work: no layout or repaint sets itself off again.
+TEST_F(PrintDialog, AtRestItAsksForNoLayoutOrRepaint)
+{
+    const auto dialog = openDialog();
+    EXPECT_EQ(requestsAtRest(*dialog), 0);
+}

@@ -123,6 +123,23 @@ TEST_F(EditorFixture, TheTimerWritesPendingEditsOnceRestedAndOnlyWhileShownAndUn
     EXPECT_EQ(recorder.sources.size(), 1u);
 }
 
+// An editor that stands open untouched has no timer going: the user's typing starts it, and it
+// stops once the edit is written.
+TEST_F(EditorFixture, TheTimerRunsOnlyFromTheUsersInputUntilTheEditIsWritten)
+{
+    EXPECT_FALSE(editor->isCommitTimerActive()) << "at rest";
+    QTest::mouseClick(editor->titleField(), Qt::LeftButton);
+    EXPECT_TRUE(editor->isCommitTimerActive()) << "a click into a field";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isCommitTimerActive(); }, 10000)) << "nothing to write";
+    EXPECT_EQ(recorder.sources.size(), 0u);
+
+    typeTitle("Marriage");
+    EXPECT_TRUE(editor->isCommitTimerActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wedding->getTitle() == "Marriage"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isCommitTimerActive(); }, 10000)) << "written";
+    EXPECT_EQ(recorder.sources.size(), 1u);
+}
+
 TEST_F(EditorFixture, ABatchOfAnotherViewOnTheShownEventDropsThePendingEdits)
 {
     typeTitle("Marriage");

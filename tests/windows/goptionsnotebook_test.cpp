@@ -1,6 +1,7 @@
 #include "windows/goptionsnotebook.h"
 
 #include "controls/gcolorpalette.h"
+#include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/istandardcolors.h"
 #include "tests/controls/dateformatscope.h"
 #include "tests/support/dialoganswer.h"
@@ -21,9 +22,12 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,111 @@ TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheT
     EXPECT_EQ(GManTree::getTreeFont().faceName, "DejaVu Sans");
     EXPECT_EQ(GManTree::getTreeFont().pointSize, 14);
     EXPECT_EQ(control<QPushButton>(GOptionsNotebook::fontButton)->text().toStdString(), "14.DejaVu Sans");
+}
+
+// Beside the font itself, where the test framework's printing finds it.
+static void PrintTo(const GTreeFont& font, std::ostream* out)
+{
+    *out << font.faceName << " " << font.pointSize << (font.bold ? " bold" : "") << (font.italic ? " italic" : "")
+         << (font.fixedWidth ? " fixed" : "");
+}
+
+namespace {
+
+// The list of the font dialog that offers this entry (a family, a style), scrolled to show it, and
+// the entry's row; null when no list offers it.
+std::pair<QListView*, QModelIndex> listOffering(QFontDialog& dialog, const QString& entry)
+{
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+        const QModelIndexList found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            list->scrollTo(found.front());
+            return {list, found.front()};
+        }
+    }
+    return {nullptr, QModelIndex()};
+}
+
+} // namespace
+
+// Faces call their upright style "Regular", "Book" or otherwise: the dialog opens on the tree's own
+// weight and slant whatever the names, so OK without a change changes nothing, and a family the
+// user picks comes with the weight and slant shown before.
+TEST_F(OptionsNotebookTest, TheFontDialogKeepsTheWeightAndSlantWhateverTheFaceCallsItsStyles)
+{
+    build();
+    struct Stored {
+        const char* face;
+        bool bold;
+        bool italic;
+    };
+    for (const Stored& stored : {Stored{"DejaVu Sans", false, false}, Stored{"DejaVu Sans Mono", false, false},
+                                 Stored{"DejaVu Sans", true, false}, Stored{"DejaVu Sans Mono", false, true},
+                                 Stored{"DejaVu Serif", false, false}, Stored{"Liberation Sans", false, false}}) {
+        SCOPED_TRACE(std::string(stored.face) + (stored.bold ? " bold" : "") + (stored.italic ? " italic" : ""));
+        ASSERT_TRUE(QFontDatabase::hasFamily(QString::fromLatin1(stored.face)));
+        GTreeFont font;
+        font.faceName = stored.face;
+        font.bold = stored.bold;
+        font.italic = stored.italic;
+        GManTree::setTreeFont(font);
+        {
+            DialogAnswer<QFontDialog> unchanged([&](QFontDialog& dialog) {
+                EXPECT_EQ(dialog.currentFont().family().toStdString(), stored.face);
+                EXPECT_EQ(dialog.currentFont().bold(), stored.bold);
+                EXPECT_EQ(dialog.currentFont().italic(), stored.italic);
+                dialog.accept();
+            });
+            click(GOptionsNotebook::fontButton);
+        }
+        EXPECT_EQ(GManTree::getTreeFont(), font);
+    }
+
+    GTreeFont upright;
+    upright.faceName = "Liberation Sans";
+    GManTree::setTreeFont(upright);
+    for (const char* picked : {"DejaVu Sans Mono", "DejaVu Sans", "Liberation Serif", "DejaVu Serif"}) {
+        SCOPED_TRACE(picked);
+        {
+            DialogAnswer<QFontDialog> pick([&](QFontDialog& dialog) {
+                const auto [list, row] = listOffering(dialog, QString::fromLatin1(picked));
+                ASSERT_NE(list, nullptr);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+                EXPECT_EQ(dialog.currentFont().family().toStdString(), picked);
+                EXPECT_FALSE(dialog.currentFont().italic());
+                EXPECT_FALSE(dialog.currentFont().bold());
+                dialog.accept();
+            });
+            click(GOptionsNotebook::fontButton);
+        }
+        EXPECT_EQ(GManTree::getTreeFont().faceName, picked);
+        EXPECT_FALSE(GManTree::getTreeFont().italic);
+        EXPECT_FALSE(GManTree::getTreeFont().bold);
+    }
+}
+
+// The pages' empty rows and columns are 4 by 4, the default cell size the user-field page sets while
+// the notebook is built, whatever another window set before and whatever one sets after.
+TEST_F(OptionsNotebookTest, ThePagesMarginsAreTheUserFieldPagesDefaultCells)
+{
+    const ISize before = IMultiCellCanvas::defaultCell();
+    IMultiCellCanvas::setDefaultCell({9, 9});
+    build();
+    IMultiCellCanvas::setDefaultCell({3, 2});
+    notebook->show();
+    for (const unsigned long page : {GOptionsNotebook::treePage, GOptionsNotebook::assistPage,
+                                     GOptionsNotebook::switchesPage}) {
+        QWidget* canvas = notebook->control(page);
+        ASSERT_NE(canvas, nullptr) << page;
+        notebook->setCurrentWidget(canvas);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(notebook.get()));
+        canvas->layout()->activate();
+        QWidget* first = notebook->control(page == GOptionsNotebook::treePage ? 11 : page + 1);
+        ASSERT_NE(first, nullptr) << page;
+        EXPECT_EQ(first->pos(), QPoint(4, 4)) << page;
+    }
+    IMultiCellCanvas::setDefaultCell(before);
 }
 
 TEST_F(OptionsNotebookTest, AssistanceBoxesSetTheirOwnBits)

@@ -141,6 +141,18 @@ TEST_F(PersonEditorFixture, TheMemoIsStoredCutTo4096CharactersAtACharacterBounda
     EXPECT_TRUE(isValidUtf8(anna->getMemo()));
 }
 
+// An editor that stands open untouched has no timer going: the user's typing starts it, and it
+// stops once the edit is written.
+TEST_F(PersonEditorFixture, TheTimerRunsOnlyFromTheUsersInputUntilTheEditIsWritten)
+{
+    EXPECT_FALSE(editor->isCommitTimerActive()) << "at rest";
+    QTest::keyClicks(editor->memoField(), "x");
+    EXPECT_TRUE(editor->isCommitTimerActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !anna->getMemo().empty() && anna->getMemo().front() == 'x'; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->isCommitTimerActive(); }, 10000)) << "written";
+    EXPECT_EQ(recorder.sources.size(), 1u);
+}
+
 TEST_F(PersonEditorFixture, TheTimerWritesAnEditOnceAndNotWhileLockedOrHidden)
 {
     QTest::keyClicks(editor->memoField(), "x");

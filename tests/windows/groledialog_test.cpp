@@ -2,6 +2,7 @@
 
 #include "controls/geditfield.h"
 #include "tests/support/dialoganswer.h"
+#include "tests/support/restingwindow.h"
 #include "tests/windows/listwindowsfixture.h"
 
 #include <QLineEdit>
@@ -78,4 +79,12 @@ TEST(GRoleDialog, OkGivesOneAndTheTypedRoleEverythingElseZeroAndNoRole)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(dialog.roleText(), "");
     }
+}
+
+// A dialog left open does no work: no layout or repaint sets itself off again.
+TEST(GRoleDialog, AtRestItAsksForNoLayoutOrRepaint)
+{
+    const auto person = millerAnna();
+    GRoleDialog dialog(1000, nullptr, *person, "Witness");
+    EXPECT_EQ(requestsAtRest(dialog), 0);
 }

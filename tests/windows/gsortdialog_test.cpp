@@ -2,6 +2,7 @@
 
 #include "controls/glistcontrol.h"
 #include "controls/gtoolbutton.h"
+#include "tests/support/restingwindow.h"
 #include "tests/windows/listwindowsfixture.h"
 
 #include <QListWidget>
@@ -117,4 +118,12 @@ TEST(GSortDialog, UpAndDownMoveTheSelectedKeyColumnAndFollowItsPlace)
     dialog.handleCommand(GSortDialog::cancelButtonId);
     EXPECT_EQ(dialog.result(), GSortDialog::cancelResult);
     EXPECT_EQ(dialog.sortKey(), "");
+}
+
+// A dialog left open does no work: no layout or repaint sets itself off again.
+TEST(GSortDialog, AtRestItAsksForNoLayoutOrRepaint)
+{
+    const auto columns = personColumns();
+    GSortDialog dialog(1000, nullptr, *columns, std::string{'\x03', '\x04'});
+    EXPECT_EQ(requestsAtRest(dialog), 0);
 }

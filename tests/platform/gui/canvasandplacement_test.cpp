@@ -2,6 +2,8 @@
 #include "platform/gui/isaveapplicationhandler.h"
 #include "platform/gui/iwindowplacement.h"
 
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTest>
 
@@ -51,6 +53,72 @@ TEST(MultiCellCanvas, ExpandableColumnTakesTheSpareWidth)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     EXPECT_EQ(wide->x(), 10);
     EXPECT_EQ(wide->width(), 190);
+}
+
+namespace {
+
+// Counts the layouts a widget is asked for.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+} // namespace
+
+// A canvas without an expandable line gives its spare room to a line past the last one; laying it
+// out sets nothing on the grid, so a canvas at rest asks for no further layout.
+TEST(MultiCellCanvas, ACanvasAtRestAsksForNoLayout)
+{
+    for (const bool expandable : {false, true}) {
+        SCOPED_TRACE(expandable ? "with an expandable column and row" : "without an expandable line");
+        IMultiCellCanvas canvas;
+        canvas.addToCell(fixedBox(21, 21), 2, 2);
+        canvas.addToCell(new QLabel("text"), 4, 4);
+        canvas.setColumnWidth(5, 7, expandable);
+        canvas.setRowHeight(5, 7, expandable);
+        canvas.resize(300, 200);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        QCoreApplication::processEvents();
+        LayoutRequests requests(&canvas);
+        for (int round = 0; round < 20; ++round)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(requests.count, 0);
+    }
+}
+
+// The default cell size is shared, but a canvas keeps the one it was filled with: a window built
+// later with another default leaves an open window's canvas as it stands, however often it lays
+// itself out again.
+TEST(MultiCellCanvas, ACanvasKeepsTheDefaultCellSizeItWasFilledWith)
+{
+    const ISize before = IMultiCellCanvas::defaultCell();
+    IMultiCellCanvas::setDefaultCell({3, 2});
+    IMultiCellCanvas canvas;
+    QWidget* box = fixedBox(20, 20);
+    canvas.addToCell(box, 2, 2);
+    canvas.addToCell(fixedBox(20, 20), 4, 4);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    const QSize filled = canvas.minimumSizeHint();
+    EXPECT_EQ(filled, QSize(3 + 20 + 3 + 20, 2 + 20 + 2 + 20));
+
+    IMultiCellCanvas::setDefaultCell({4, 4});
+    IMultiCellCanvas later;
+    later.addToCell(fixedBox(10, 10), 2, 2);
+    canvas.gridLayout()->invalidate();
+    canvas.setFont(QFont(canvas.font().family(), canvas.font().pointSize() + 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas.minimumSizeHint(), filled);
+    EXPECT_EQ(box->pos(), QPoint(3, 2));
+    EXPECT_EQ(later.minimumSizeHint(), QSize(4 + 10, 4 + 10));
+    IMultiCellCanvas::setDefaultCell(before);
 }
 
 TEST(WindowPlacement, RectangleIsMeasuredUpwardFromTheBottomOfTheDesktop)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+// What the window manager will put around a top-level window that it has not framed yet. A window
+// is placed by its frame before it is shown, and a window shown maximised gets back, when the user
+// restores it, the client area it was given then: that has to be right before the window manager
+// has framed anything. The desktop's standard request for the frame extents of an unmapped window
+// asks the window manager itself.
+// Nothing when the program does not run on X11, the window is shown already, or the window manager
+// does not handle that request or does not answer within a moment. The window keeps the answer.
+// GUI thread only.
+namespace WindowManagerFrame {
+
+std::optional<QMargins> expectedMargins(const QWidget* window);
+
+} // namespace WindowManagerFrame
