@@ -137,28 +137,29 @@ private:
         if (QApplication::activeModalWidget() || !ownerAboveAnOwnedWindow())
             return;
         for (const Entry& entry : entries)
-            if (shown(entry))
+            if (shown(entry) && !X11WindowHints::raise(entry.window))
                 entry.window->raise();
     }
 
     // Where the window manager tells the order (X11), whether the owner stands in front of one of
-    // its shown windows; elsewhere always. Once raising the windows has left the order as it was
-    // (a window manager that keeps the owner in a higher layer), not again for that order, which
-    // would raise them over and over.
+    // its shown windows; elsewhere always. A window manager may pass over a raise (openbox does
+    // while it holds the pointer for a click on the owner's title bar), so the same order is
+    // raised from again, but only a few times: one that keeps the owner in a higher layer would
+    // otherwise have them raised over and over. Once they stand in front, the owner raised again
+    // is a new request.
     bool ownerAboveAnOwnedWindow()
     {
         if (!X11WindowHints::onX11())
             return true;
         const std::vector<unsigned long> order = X11WindowHints::stackingOrder();
-        if (order == orderRaisedFrom)
-            return false;
-        orderRaisedFrom = order;
         const auto ownerAt = std::find(order.begin(), order.end(), owner.internalWinId());
-        if (ownerAt == order.end())
-            return false;
-        return std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) {
+        const bool behind = ownerAt != order.end() && std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) {
             return shown(entry) && std::find(order.begin(), ownerAt, entry.window->internalWinId()) != ownerAt;
         });
+        if (!behind || order != orderRaisedFrom)
+            raisesFromThisOrder = 0;
+        orderRaisedFrom = behind ? order : std::vector<unsigned long>{};
+        return behind && ++raisesFromThisOrder <= maxRaisesFromOneOrder;
     }
 
     // Windows with a frame of their own go with the owner and come back with it, unless the user
@@ -191,7 +192,9 @@ private:
 
     QWidget& owner;
     std::vector<Entry> entries;
+    static constexpr int maxRaisesFromOneOrder = 3;
     std::vector<unsigned long> orderRaisedFrom;   // the stacking order when the windows were last raised
+    int raisesFromThisOrder = 0;
 };
 
 } // namespace

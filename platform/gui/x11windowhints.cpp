@@ -169,6 +169,27 @@ void leaveWindowList(QWidget* window)
     xcb_flush(x);
 }
 
+bool raise(QWidget* window)
+{
+    xcb_connection_t* x = connection();
+    if (!x)
+        return false;
+    // As a pager asks (source 2): a window manager may refuse an application's own request to
+    // raise a window that is not active (openbox does once the windows' user times say so).
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = idOf(window);
+    message.type = atom(x, "_NET_RESTACK_WINDOW");
+    message.data.data32[0] = 2;                 // source: a pager
+    message.data.data32[1] = XCB_WINDOW_NONE;   // no sibling: the top of its layer
+    message.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    xcb_send_event(x, 0, rootWindow(x), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(x);
+    return true;
+}
+
 std::vector<unsigned long> stackingOrder()
 {
     xcb_connection_t* x = connection();

@@ -24,6 +24,10 @@ void declareToolBar(QWidget* window);
 // _NET_WM_STATE_SKIP_PAGER; the window manager drops the states when the window is hidden).
 void leaveWindowList(QWidget* window);
 
+// Asks the window manager to put the window in front of the others, without activating it; false
+// when the program is not on an X server.
+bool raise(QWidget* window);
+
 // The windows the window manager manages, bottom first (_NET_CLIENT_LIST_STACKING): the ids that
 // QWidget::winId gives for top-level windows.
 std::vector<unsigned long> stackingOrder();
