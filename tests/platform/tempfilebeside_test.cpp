@@ -293,7 +293,7 @@ TEST(TempFileBeside, AReplacementThatKeepsThePreviousFileCanBeUndone)
         std::filesystem::create_symlink("elsewhere", folder / "link.BAK");
         writeWholeFile(folder / "file.BAK", "older backup");
         const bool keepsPrevious = !alsoRefused.links;
-        const auto steps = [&] {
+        const auto steps = [&, refuseFlags = refuseFlags, alsoRefused = alsoRefused] {
             if (refuseFlags) {
                 ASSERT_TRUE(refuseRenameFlags(alsoRefused)) << "no system call filter here";
             }
