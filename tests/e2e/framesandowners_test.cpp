@@ -199,7 +199,7 @@ TEST_F(FramesAndOwners, TickingAnIndependentBoxLeavesTheKeyboardInTheSettingsWin
             // Once the box shows the change and the window is on the screen (a window that Qt
             // shows anew is there only once the window manager has mapped it), the settings
             // window still has the keyboard and stays on top, and the window stands where it stood.
-            const auto changed = session.waitFor([&](const Screen& later) {
+            const auto changed = session.waitFor([&, id = id, className = className](const Screen& later) {
                 return box(later, id) && box(later, id)->on == independent && later.shows(className);
             });
             ASSERT_TRUE(changed);

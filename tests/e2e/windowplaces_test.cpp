@@ -333,7 +333,7 @@ TEST_F(WindowPlaces, AWindowStartedMaximisedIsRestoredToItsStoredFrameOverRestar
         SCOPED_TRACE("start " + std::to_string(run));
         start({"GMainWindow", "GPersonListWindow", "GEvents"});
         for (const auto& [window, frame] : stored) {
-            EXPECT_TRUE(session.waitFor([&](const Screen&) { return maximised(window); })) << window;
+            EXPECT_TRUE(session.waitFor([&, window = window](const Screen&) { return maximised(window); })) << window;
             EXPECT_EQ(settlesAt(window, wholeScreen), wholeScreen) << window;
         }
         for (const auto& [window, frame] : stored) {

@@ -341,7 +341,7 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
         TemporaryFolder place;
         const auto path = place / "family.orf";
         const auto backup = place / "family.BAK";
-        const auto steps = [&](GFileJobs& childJobs) {
+        const auto steps = [&, also = also](GFileJobs& childJobs) {
             makeCouple();
             std::vector<std::string> saved;
             for (const char* name : {"Ahlgren", "Berg", "Carlsson"}) {
@@ -372,7 +372,7 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
             EXPECT_EQ(readWholeFile(path), saved[2]);
             EXPECT_EQ(readWholeFile(backup), also.links ? saved[2] : saved[1]);
         };
-        EXPECT_TRUE(inChildProcess(steps, nullptr, [&] { ASSERT_TRUE(refuseRenameFlags(also)) << "no system call filter"; }));
+        EXPECT_TRUE(inChildProcess(steps, nullptr, [&, also = also] { ASSERT_TRUE(refuseRenameFlags(also)) << "no system call filter"; }));
         EXPECT_EQ(entriesIn(place.path()), 4) << "no temporary file left";
     }
 }
