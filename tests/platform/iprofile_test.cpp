@@ -110,9 +110,17 @@ TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)
     IProfile profile(path.string());
     profile.addOrReplaceElementWithKey("MINX", 2L, "MAIN");
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    EXPECT_THROW(profile.flush(), IException);
+    const auto flushRefused = [&] { EXPECT_THROW(profile.flush(), IException); };
+    // The superuser writes anywhere: the flush runs as the ordinary user whose folder it is.
+    if (::geteuid() == 0) {
+        const auto user = outsider();
+        ASSERT_TRUE(user);
+        ASSERT_EQ(::chown(folder.path().c_str(), user->uid, user->gid), 0);
+        ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
+        EXPECT_TRUE(runInChildProcess(flushRefused, &*user));
+    } else {
+        flushRefused();
+    }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(readWholeFile(path), "[MAIN]\nMINX=1\n");
 }

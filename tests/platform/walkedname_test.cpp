@@ -85,7 +85,7 @@ TEST(WalkedName, EveryLinkOfAChainIsJudgedByTheRuleForSharedFolders)
     const auto a = familyMember(0);
     const auto b = familyMember(1);
     if (!a || !b)
-        GTEST_SKIP() << "needs the superuser, to make two users";
+        GTEST_SKIP() << "needs the superuser, to act as two users";
     TemporaryFolder top;
     const fs::path folder = fs::canonical(top.path());
     fs::permissions(folder, fs::perms(0755));

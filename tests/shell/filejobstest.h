@@ -39,6 +39,17 @@ public:
     }
     bool isSet() const { return set; }
 
+    // Whether a file in `folder` can be made immutable, for steps that run where a skip would not
+    // be seen (a child process).
+    static bool possibleIn(const std::filesystem::path& folder)
+    {
+        const auto probe = folder / "immutable-probe";
+        writeWholeFile(probe, "");
+        const bool possible = ImmutableFile(probe).isSet();
+        std::filesystem::remove(probe);
+        return possible;
+    }
+
 private:
     bool change(int flag)
     {

@@ -82,7 +82,7 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
     const auto b = familyMember(1);
     const auto family = familyGroup();
     if (!a || !b || !family)
-        GTEST_SKIP() << "needs the superuser, to make two users and their group";
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     makeCouple();
     const std::string couple = [&] {
@@ -179,7 +179,7 @@ TEST_F(SharedSaveTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlant
     const auto a = familyMember(0);
     const auto b = familyMember(1);
     if (!a || !b)
-        GTEST_SKIP() << "needs the superuser, to make two users";
+        GTEST_SKIP() << "needs the superuser, to act as two users";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const auto first = folder / "first";
     const auto second = folder / "second";
@@ -261,7 +261,7 @@ TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSave
     const auto a = familyMember(0);
     const auto b = familyMember(1);
     if (!a || !b)
-        GTEST_SKIP() << "needs the superuser, to make two users";
+        GTEST_SKIP() << "needs the superuser, to act as two users";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const auto letters = folder / "letters.orf";
     writeWholeFile(letters, "the user's private letters");
@@ -336,6 +336,7 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
         const char* refused;
         RefusedCalls also;
     } cases[] = {{"rename flags", {}}, {"rename flags, hard links and sync", {true, true}}};
+    const bool refusableAtLastStep = ImmutableFile::possibleIn(folder);
     for (const auto& [refused, also] : cases) {
         SCOPED_TRACE(refused);
         TemporaryFolder place;
@@ -362,9 +363,10 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
 
             // Refused at the last step: the older backup comes back where a hard link kept it;
             // otherwise the backup is the copy of the data file as it still is.
-            ImmutableFile immutable(path);
-            if (!immutable.isSet())
+            if (!refusableAtLastStep)
                 return;
+            ImmutableFile immutable(path);
+            ASSERT_TRUE(immutable.isSet());
             databaseModified = 1;
             childJobs.saveFile(path.string());
             waitUntilIdle();
@@ -375,6 +377,8 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
         EXPECT_TRUE(inChildProcess(steps, nullptr, [&, also = also] { ASSERT_TRUE(refuseRenameFlags(also)) << "no system call filter"; }));
         EXPECT_EQ(entriesIn(place.path()), 4) << "no temporary file left";
     }
+    if (!refusableAtLastStep)
+        GTEST_SKIP() << "a save refused at its last step: this file system or user cannot make a file immutable";
 }
 
 // A real full disk, not a failure injected after the writing: the new data fill it while they are

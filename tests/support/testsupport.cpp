@@ -19,7 +19,6 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -103,78 +102,54 @@ bool become(const TestUser& user)
         && ::syscall(SYS_setresuid, user.uid, user.uid, user.uid) == 0;
 }
 
-std::optional<TestUser> userNamed(const std::string& name)
+// Numbers for the test users and groups that no account or group of this machine has: the tests
+// make nothing on the machine and leave nothing behind. The block of four is the family's group
+// (first) and the users' own groups and ids.
+std::optional<std::uint32_t> unusedIdBlock()
 {
-    const passwd* entry = ::getpwnam(name.c_str());
-    if (!entry)
+    static const std::optional<std::uint32_t> block = [] () -> std::optional<std::uint32_t> {
+        for (std::uint32_t first = 3'700'000; first < 3'800'000; first += 100) {
+            bool unused = true;
+            for (std::uint32_t id = first; id < first + 4; ++id)
+                unused = unused && !::getpwuid(id) && !::getgrgid(id);
+            if (unused)
+                return first;
+        }
         return std::nullopt;
-    TestUser user{name, entry->pw_uid, entry->pw_gid, {}};
-    int count = 0;
-    ::getgrouplist(name.c_str(), entry->pw_gid, nullptr, &count);
-    std::vector<gid_t> groups(std::size_t(std::max(count, 1)));
-    if (::getgrouplist(name.c_str(), entry->pw_gid, groups.data(), &count) >= 0)
-        groups.resize(std::size_t(count));
-    else
-        groups.clear();
-    for (const gid_t group : groups)
-        if (group != user.gid)
-            user.groups.push_back(group);
+    }();
+    return block;
+}
+
+// Only the superuser can become another user; any other run skips the tests that need one.
+std::optional<TestUser> numberedUser(std::uint32_t offset, bool inFamily)
+{
+    const auto block = unusedIdBlock();
+    if (::geteuid() != 0 || !block)
+        return std::nullopt;
+    const std::uint32_t id = *block + offset;
+    TestUser user{std::to_string(id), id, id, {}};
+    if (inFamily)
+        user.groups.push_back(*block);
     return user;
-}
-
-constexpr const char* familyGroupName = "orvantest-family";
-constexpr const char* familyMemberNames[] = {"orvantest-a", "orvantest-b"};
-
-bool runTool(const std::vector<std::string>& arguments)
-{
-    return runForked([&] {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (quiet >= 0)
-            ::dup2(quiet, STDOUT_FILENO);
-        ::execv(argv[0], argv.data());
-        return 127;
-    });
-}
-
-// Makes the family's group and users once; test programs that run side by side take turns here.
-bool makeFamilyUsers()
-{
-    if (::geteuid() != 0)
-        return false;
-    const int lock = ::open("/tmp/orvantest-users.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
-        if (lock >= 0)
-            ::close(lock);
-        return false;
-    }
-    bool made = ::getgrnam(familyGroupName) || runTool({"/usr/sbin/groupadd", familyGroupName});
-    for (const char* name : familyMemberNames)
-        made = made && (::getpwnam(name) || runTool({"/usr/sbin/useradd", "--no-create-home", "--user-group",
-                                                     "--groups", familyGroupName, "--shell", "/usr/sbin/nologin", name}));
-    ::close(lock);  // the lock goes with it
-    return made;
 }
 
 } // namespace
 
 std::optional<TestUser> familyMember(int which)
 {
-    const std::string name = familyMemberNames[which];
-    if (!::getpwnam(name.c_str()) || !::getgrnam(familyGroupName))
-        makeFamilyUsers();
-    return userNamed(name);
+    return numberedUser(std::uint32_t(1 + which), true);
+}
+
+std::optional<TestUser> outsider()
+{
+    return numberedUser(3, false);
 }
 
 std::optional<gid_t> familyGroup()
 {
-    if (!::getgrnam(familyGroupName))
-        makeFamilyUsers();
-    const group* entry = ::getgrnam(familyGroupName);
-    return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
+    if (::geteuid() != 0)
+        return std::nullopt;
+    return unusedIdBlock();
 }
 
 bool runAs(const TestUser& user, const std::function<bool()>& work)

@@ -43,10 +43,13 @@ struct TestUser {
     std::vector<gid_t> groups;  // the groups it is a member of besides
 };
 
-// Two ordinary users of a family, "orvantest-a" (which 0) and "orvantest-b" (which 1), each with a
-// group of its own and both members of the group "orvantest-family" (familyGroup()). They are made
-// when missing, which only the superuser can; nullopt when they are missing and cannot be made.
+// Two ordinary users of a family (which 0 and 1), each with a group of its own and both members of
+// the family's group (familyGroup()), and a third user in none of the family's groups (outsider()).
+// They are numbers that no account or group of this machine has, so that nothing is made on the
+// machine for them; their name is the number, as the program shows a user without an account.
+// nullopt unless the tests run as the superuser, the only user that can become them.
 std::optional<TestUser> familyMember(int which);
+std::optional<TestUser> outsider();
 std::optional<gid_t> familyGroup();
 
 // Runs `work` in a child process as `user`. False when the child could not become that user (only
