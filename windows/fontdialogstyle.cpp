@@ -1,9 +1,10 @@
 #include "windows/fontdialogstyle.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
-#include <QListView>
+#include <QPointer>
 
 #include <memory>
 
@@ -20,51 +21,57 @@ QFont asDrawn(const QFont& font)
 
 namespace {
 
-// The family's name for a weight and slant: the style the font system picks for them.
-QString styleNameOf(const QString& family, bool bold, bool italic)
+// The style of the family that the font system picks for the weight and slant, when the family
+// offers it by that name (a family without the weight or slant gets its nearest style).
+QString nearestStyle(const QString& family, int weight, bool italic)
 {
     QFont wanted(family);
-    wanted.setBold(bold);
+    wanted.setWeight(QFont::Weight(weight));
     wanted.setItalic(italic);
-    return QFontInfo(wanted).styleName();
+    const QString style = QFontInfo(wanted).styleName();
+    return QFontDatabase::styles(family).contains(style) ? style : QString();
 }
 
-// Makes the style current in the dialog's list of styles, as a click on it does; false when that
-// list does not offer it. The dialog's lists are its own: the families, the styles, the sizes.
-bool chooseStyle(QFontDialog& dialog, const QString& style, const QString& family)
-{
-    for (QListView* list : dialog.findChildren<QListView*>()) {
-        const auto offered = [list](const QString& entry) {
-            QAbstractItemModel* entries = list->model();
-            const QModelIndexList found =
-                entries->match(entries->index(0, 0), Qt::DisplayRole, entry, 1, Qt::MatchExactly);
-            return found.isEmpty() ? QModelIndex() : found.front();
-        };
-        const QModelIndex entry = offered(style);
-        if (entry.isValid() && !offered(family).isValid()) {   // not the list of families
-            list->setCurrentIndex(entry);
-            return true;
-        }
-    }
-    return false;
-}
+// What the dialog showed last, and the weight and slant the user chose last.
+struct Choice {
+    QString family;
+    int weight = QFont::Normal;
+    bool italic = false;
+    bool adjusting = false;   // the dialog tells of the style set here, not of one the user chose
+};
 
 } // namespace
 
 void keepWeightAndSlantAcrossFamilies(QFontDialog& dialog)
 {
-    struct Shown {
-        QString family;
-        bool bold = false;
-        bool italic = false;
-    };
     const QFont start = dialog.currentFont();
-    auto shown = std::make_shared<Shown>(Shown{start.family(), start.bold(), start.italic()});
-    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, shown](const QFont& font) {
-        if (font.family() != shown->family && (font.bold() != shown->bold || font.italic() != shown->italic) &&
-            chooseStyle(dialog, styleNameOf(font.family(), shown->bold, shown->italic), font.family()))
-            return;   // the dialog tells of the font again, with the style chosen now
-        *shown = Shown{font.family(), font.bold(), font.italic()};
+    auto choice = std::make_shared<Choice>(Choice{start.family(), start.weight(), start.italic()});
+    QObject::connect(&dialog, &QFontDialog::currentFontChanged, &dialog, [&dialog, choice](const QFont& font) {
+        if (font.family() == choice->family) {
+            if (!choice->adjusting) {   // a style or a size the user chose
+                choice->weight = font.weight();
+                choice->italic = font.italic();
+            }
+            return;
+        }
+        choice->family = font.family();
+        const QString style = nearestStyle(font.family(), choice->weight, choice->italic);
+        if (style.isEmpty() || style == font.styleName())
+            return;
+        // Once the dialog is done with the family's click: setting a font rebuilds its list of
+        // families, which is in the middle of handling that click now.
+        QMetaObject::invokeMethod(
+            &dialog,
+            [dialog = QPointer<QFontDialog>(&dialog), choice, font, style] {
+                if (!dialog || dialog->currentFont() != font)
+                    return;   // the user chose something else meanwhile
+                QFont nearest = font;
+                nearest.setStyleName(style);
+                choice->adjusting = true;
+                dialog->setCurrentFont(nearest);
+                choice->adjusting = false;
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -14,8 +14,9 @@ namespace FontDialogStyle {
 // upright), which the dialog's list of styles knows.
 QFont asDrawn(const QFont& font);
 
-// When the user picks another family, the dialog goes on with that family's style of the weight and
-// slant shown before, not with its first style.
+// When the user picks another family, the dialog goes on with that family's style nearest to the
+// weight and slant last chosen (the dialog's first font, or the style the user last clicked), not
+// with its first style. A style the user clicks is never changed.
 void keepWeightAndSlantAcrossFamilies(QFontDialog& dialog);
 
 } // namespace FontDialogStyle

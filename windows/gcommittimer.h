@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QTimer>
 
 #include <functional>
@@ -12,22 +11,21 @@ class QWidget;
 // editor until a tick finds nothing more to write while no menu is open and no dialog waits for an
 // answer (a choice made there may still change a field). An editor that stands open untouched has no
 // timer going. GUI thread only.
-class GCommitTimer : public QObject {
+class GCommitTimer {
 public:
     // Every `interval` ms while it runs, `tick` writes what it can; it answers true while there may
-    // still be something to write.
+    // still be something to write. The editor outlives the timer (the timer is one of its members).
     GCommitTimer(QWidget* editor, int interval, std::function<bool()> tick);
+    ~GCommitTimer();
+    GCommitTimer(const GCommitTimer&) = delete;
+    GCommitTimer& operator=(const GCommitTimer&) = delete;
 
     bool isActive() const { return timer.isActive(); }
     void stop() { timer.stop(); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ticked();
 
-    QWidget* editor;
     std::function<bool()> tick;
     QTimer timer;
 };

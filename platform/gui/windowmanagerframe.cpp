@@ -43,7 +43,11 @@ std::optional<QMargins> ask(const QWidget* widget)
     xcb_connection_t* connection = XcbProperties::connection();
     if (!connection)
         return std::nullopt;
-    const auto window = xcb_window_t(widget->winId());
+    // Not winId(): on a window that has none yet, it marks the window native, and Qt then gives
+    // every widget of the window's parent (the owner's menu bar, its client area) an X window too.
+    auto* created = const_cast<QWidget*>(widget);
+    created->createWinId();
+    const auto window = xcb_window_t(created->internalWinId());
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
     if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE

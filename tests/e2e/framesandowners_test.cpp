@@ -240,3 +240,19 @@ TEST_F(FramesAndOwners, TheRunDialogDropsDownTenOfFortyScriptsAndScrolls)
     session.keys("Escape");
     EXPECT_TRUE(session.waitFor(isIdle));
 }
+
+// The program draws its widgets inside their window: neither the main window's menu bar and client
+// area nor anything in the windows it owns has an X window of its own, once they are all open.
+TEST_F(FramesAndOwners, EveryWindowDrawsItsWidgetsInItsOwnXWindow)
+{
+    startWithSideWindows();
+    choose(settingsMenu, settingsPageItem);
+    waitForWindow("GOptionsWindow");
+    focusMain();
+    choose(settingsMenu, searchItem);
+    waitForWindow("GSearchWindow");
+    const Screen now = session.screen();
+    ASSERT_TRUE(now.mainWindow());
+    for (const ShownWindow& window : now.windows)
+        EXPECT_EQ(session.childWindowCount(window), 0) << window.className;
+}

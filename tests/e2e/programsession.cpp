@@ -649,6 +649,24 @@ std::vector<unsigned long> ProgramSession::stackingOrder()
     return listed ? propertyNumbers(*listed) : std::vector<unsigned long>{};
 }
 
+std::optional<int> ProgramSession::childWindowCount(const ShownWindow& window)
+{
+    const auto tree = toolOutput({"xwininfo", "-children", "-id", std::to_string(window.xid)});
+    if (!tree)
+        return std::nullopt;
+    // "     2 children:", "     1 child:" or "     0 children."
+    std::istringstream in(*tree);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        int count = 0;
+        std::string word;
+        if (words >> count >> word && word.starts_with("child"))
+            return count;
+    }
+    return std::nullopt;
+}
+
 unsigned long ProgramSession::ownerOf(const ShownWindow& window)
 {
     const auto owner = toolOutput({"xprop", "-id", std::to_string(window.xid), "WM_TRANSIENT_FOR"});

@@ -163,6 +163,9 @@ public:
     std::optional<ScreenRect> placeOnScreen(const ShownWindow& window);
     // The program's top-level windows as the window manager stacks them, bottom first (X window ids).
     std::vector<unsigned long> stackingOrder();
+    // How many X windows the window holds: those of widgets that Qt gave a native window of their
+    // own; nothing when the window system cannot tell.
+    std::optional<int> childWindowCount(const ShownWindow& window);
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
     // A property of the window as xprop prints it ("NAME(TYPE) = value"); "" when it has none.

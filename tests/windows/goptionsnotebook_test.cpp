@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -30,6 +31,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -228,6 +231,42 @@ std::pair<QListView*, QModelIndex> listOffering(QFontDialog& dialog, const QStri
     return {nullptr, QModelIndex()};
 }
 
+// A click on the entry (a family, a style) as the user gives it; then the dialog has its turn.
+void clickEntry(QFontDialog& dialog, const QString& entry)
+{
+    const auto [list, row] = listOffering(dialog, entry);
+    ASSERT_NE(list, nullptr) << entry.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    QCoreApplication::processEvents();
+}
+
+// A family of two upright styles, Book and Bold, and no slanted one: DejaVu Sans Mono's upright
+// faces under a name of their own.
+QString uprightOnlyFamily()
+{
+    static const QString family = [] {
+        const auto utf16 = [](const QString& text) {
+            QByteArray bytes;
+            for (const QChar c : text)
+                bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+            return bytes;
+        };
+        // As long as the name it replaces, so that no table of the font moves.
+        const QString from = QStringLiteral("DejaVu Sans Mono"), to = QStringLiteral("Orvan Trial Mono");
+        for (const char* face : {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"}) {
+            QFile file(QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(face));
+            if (!file.open(QIODevice::ReadOnly))
+                return QString();
+            QByteArray data = file.readAll();
+            data.replace(utf16(from), utf16(to)).replace(from.toLatin1(), to.toLatin1());
+            if (QFontDatabase::addApplicationFontFromData(data) < 0)
+                return QString();
+        }
+        return to;
+    }();
+    return family;
+}
+
 } // namespace
 
 // Faces call their upright style "Regular", "Book" or otherwise: the dialog opens on the tree's own
@@ -270,9 +309,7 @@ TEST_F(OptionsNotebookTest, TheFontDialogKeepsTheWeightAndSlantWhateverTheFaceCa
         SCOPED_TRACE(picked);
         {
             DialogAnswer<QFontDialog> pick([&](QFontDialog& dialog) {
-                const auto [list, row] = listOffering(dialog, QString::fromLatin1(picked));
-                ASSERT_NE(list, nullptr);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+                clickEntry(dialog, QString::fromLatin1(picked));
                 EXPECT_EQ(dialog.currentFont().family().toStdString(), picked);
                 EXPECT_FALSE(dialog.currentFont().italic());
                 EXPECT_FALSE(dialog.currentFont().bold());
@@ -284,6 +321,77 @@ TEST_F(OptionsNotebookTest, TheFontDialogKeepsTheWeightAndSlantWhateverTheFaceCa
         EXPECT_FALSE(GManTree::getTreeFont().italic);
         EXPECT_FALSE(GManTree::getTreeFont().bold);
     }
+}
+
+// A family that lacks the weight and slant shown comes with its nearest style, and whatever style
+// the user then clicks stays: it is the weight and slant the next family picked comes with.
+TEST_F(OptionsNotebookTest, TheFontDialogKeepsTheStyleTheUserClicksInAFamilyWithoutTheShownOne)
+{
+    const QString uprightOnly = uprightOnlyFamily();
+    ASSERT_FALSE(uprightOnly.isEmpty()) << "DejaVu Sans Mono is not installed";
+    build();
+    GTreeFont font;
+    font.faceName = "Liberation Sans";
+    font.italic = true;
+    GManTree::setTreeFont(font);
+    {
+        DialogAnswer<QFontDialog> pick([&](QFontDialog& dialog) {
+            clickEntry(dialog, uprightOnly);
+            EXPECT_EQ(dialog.currentFont().family(), uprightOnly);
+            EXPECT_FALSE(dialog.currentFont().bold()) << "the nearest style to an upright regular one";
+            clickEntry(dialog, QStringLiteral("Bold"));
+            EXPECT_TRUE(dialog.currentFont().bold()) << "the style clicked";
+            clickEntry(dialog, QStringLiteral("Bold"));
+            EXPECT_TRUE(dialog.currentFont().bold()) << "the style clicked again";
+            clickEntry(dialog, QStringLiteral("Book"));
+            EXPECT_FALSE(dialog.currentFont().bold()) << "the style clicked";
+            clickEntry(dialog, QStringLiteral("Bold"));
+            clickEntry(dialog, QStringLiteral("Liberation Serif"));
+            EXPECT_TRUE(dialog.currentFont().bold()) << "the family picked after a click on Bold";
+            EXPECT_FALSE(dialog.currentFont().italic());
+            dialog.accept();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont().faceName, "Liberation Serif");
+    EXPECT_TRUE(GManTree::getTreeFont().bold);
+    EXPECT_FALSE(GManTree::getTreeFont().italic);
+}
+
+// Setting the style rebuilds the dialog's list of families: the arrow keys still go through it one
+// family at a time, each in its style nearest to the weight and slant chosen (families after DejaVu
+// Serif call their upright style "Regular", not "Book").
+TEST_F(OptionsNotebookTest, TheArrowKeysGoThroughTheFamiliesOneAtATimeInTheWeightAndSlantChosen)
+{
+    build();
+    GTreeFont font;
+    font.faceName = "DejaVu Serif";
+    GManTree::setTreeFont(font);
+    const auto offersUpright = [](const QString& family) {
+        const QStringList styles = QFontDatabase::styles(family);
+        return std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
+            const QFont face = QFontDatabase::font(family, style, 10);
+            return !face.bold() && !face.italic();
+        });
+    };
+    DialogAnswer<QFontDialog> browse([&](QFontDialog& dialog) {
+        const auto [families, row] = listOffering(dialog, QStringLiteral("DejaVu Serif"));
+        ASSERT_NE(families, nullptr);
+        families->setFocus();
+        for (int step = 1; step <= 4 && row.row() + step < families->model()->rowCount(); ++step) {
+            QTest::keyClick(families, Qt::Key_Down);
+            QCoreApplication::processEvents();
+            const QString family = families->model()->index(row.row() + step, 0).data().toString();
+            SCOPED_TRACE(family.toStdString());
+            EXPECT_EQ(families->currentIndex().row(), row.row() + step);
+            EXPECT_EQ(dialog.currentFont().family(), family);
+            if (offersUpright(family)) {
+                EXPECT_FALSE(dialog.currentFont().bold() || dialog.currentFont().italic());
+            }
+        }
+        dialog.reject();
+    });
+    click(GOptionsNotebook::fontButton);
 }
 
 // The pages' empty rows and columns are 4 by 4, the default cell size the user-field page sets while

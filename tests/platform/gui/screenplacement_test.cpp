@@ -1,8 +1,12 @@
 #include "platform/gui/screenplacement.h"
 
 #include "platform/gui/iwindowplacement.h"
+#include "platform/gui/ownedwindow.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,5 +92,38 @@ TEST(ScreenPlacement, DefaultsLieWhollyOnTheMainWindowsScreenAndLostPlacementsAr
             EXPECT_EQ(IWindowPlacement::frameRectangle(&frame), c.saved) << c.what;
         else
             EXPECT_TRUE(area.contains(frame.geometry())) << c.what;
+    }
+}
+
+// Placing a window asks the window manager about its frame, which takes the window's X window. That
+// must not give the owner's own widgets (its menu bar, its client area) X windows of their own: a
+// program draws them inside its window, and the window system should not stack and copy each one.
+// Offscreen there is no window manager to ask, so the test runs under X only.
+TEST(ScreenPlacement, UnderXPlacingAndShowingOwnedWindowsLeavesTheOwnersWidgetsWithoutWindowsOfTheirOwn)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    QMainWindow owner;
+    owner.menuBar()->addMenu(QStringLiteral("File"));
+    owner.setCentralWidget(new QWidget);
+    owner.setGeometry(100, 100, 500, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const IRectangle fallback = IWindowPlacement::fromDesktop(QRect(150, 150, 300, 200));
+    // A window with a frame of its own and one attached to the owner, each placed before it is shown.
+    auto* framed = new QWidget(&owner, OwnedWindow::framedFlags(Qt::WindowMinMaxButtonsHint));
+    OwnedWindow::adopt(framed, true);
+    auto* attached = new QWidget(&owner, OwnedWindow::attachedFlags(&owner));
+    OwnedWindow::attach(attached, false);
+    for (QWidget* window : {framed, attached}) {
+        ScreenPlacement::place(window, {}, fallback, &owner);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    for (const QWidget* child : owner.findChildren<QWidget*>()) {
+        if (child->isWindow())
+            continue;
+        EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->metaObject()->className();
+        EXPECT_EQ(child->internalWinId(), WId(0)) << child->metaObject()->className();
     }
 }
