@@ -486,17 +486,28 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
     }
 }
 
+// With backups off no copy removes what killed copies left; the save does, beside the file the data
+// are written to, where the backup would be, also when the user's link leads there.
 TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSave)
 {
     setBackupOnSave(0);
-    const auto path = folder / "family.orf";
-    writeWholeFile(path, "TREE old bytes");
-    // Left by a save and a backup copy whose process has ended (no process has so high an id).
+    const auto real = folder / "real";
+    std::filesystem::create_directory(real);
+    std::filesystem::create_symlink("real/linked.orf", folder / "link.orf");
+    // Left by saves and backup copies whose process has ended (no process has so high an id).
     const std::string made = TempFileBeside::thisMachine() + "-999999999-";
-    writeWholeFile(folder / ("family.orf.orvantmp-" + made + "a1B2c3"), "half a save");
-    writeWholeFile(folder / ("family.BAK.orvantmp-" + made + "d4E5f6"), "half a backup copy");
-    jobs.saveFile(path.string());
-    waitUntilIdle();
+    for (const char* name : {"family", "linked"}) {
+        const std::string data = std::string(name) + ".orf";
+        const auto place = std::string(name) == "family" ? folder.path() : real;
+        writeWholeFile(place / data, "TREE old bytes");
+        writeWholeFile(place / (data + ".orvantmp-" + made + "a1B2c3"), "half a save");
+        writeWholeFile(place / (std::string(name) + ".BAK.orvantmp-" + made + "d4E5f6"), "half a backup copy");
+    }
+    for (const char* saved : {"family.orf", "link.orf"}) {
+        jobs.saveFile((folder / saved).string());
+        waitUntilIdle();
+    }
     EXPECT_TRUE(messenger.shown.empty());
-    EXPECT_EQ(entriesIn(folder.path()), 1) << "only the data file";
+    EXPECT_EQ(entriesIn(folder.path()), 3) << "the data file, the link and its folder";
+    EXPECT_EQ(entriesIn(real), 1) << "only the data file";
 }
