@@ -3,7 +3,6 @@
 #include "platform/scopeddescriptor.h"
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <charconv>
 #include <climits>
@@ -105,16 +104,17 @@ std::optional<LeftoverMaker> leftoverMaker(const std::string& name, const std::s
     const std::size_t randomStart = name.size() - randomLength;
     if (name[randomStart - 1] != '-')
         return std::nullopt;
+    // The process id is what follows the last dash; a machine's name may hold dashes itself.
     const std::string_view maker(name.data() + prefix.size(), randomStart - 1 - prefix.size());
     const std::size_t dash = maker.rfind('-');
+    const std::string_view machine = dash == std::string_view::npos ? std::string_view() : maker.substr(0, dash);
     const std::string_view digits = dash == std::string_view::npos ? maker : maker.substr(dash + 1);
     long process = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || process <= 0)
+    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size() || process <= 0
+        || (dash != std::string_view::npos && machine.empty()))
         return std::nullopt;
-    if (dash == 0)
-        return std::nullopt;
-    return LeftoverMaker{dash == std::string_view::npos ? "" : std::string(maker.substr(0, dash)), pid_t(process)};
+    return LeftoverMaker{std::string(machine), pid_t(process)};
 }
 
 bool processHasEnded(pid_t pid)

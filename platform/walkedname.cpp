@@ -26,7 +26,8 @@ bool othersMayWriteInto(const struct stat& folder)
 
 // The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks), held for
 // every folder that others may write into: a link there is followed only when it belongs to the
-// one following it or to the folder's owner. Elsewhere only the folder's owner can have put it.
+// one following it or to the folder's owner. Elsewhere nobody but the folder's owner (and the
+// superuser) can place a link, and every link is followed.
 bool isPlantedByAnotherUser(int folder, const struct stat& link)
 {
     struct stat place {};
