@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <string>
 
@@ -89,7 +89,8 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
     const std::string own = std::to_string(::getpid());
-    const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    // Both times given: some FUSE file systems drop a change of the modification time alone.
+    const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
     const struct {
         std::string name;
         bool stays;
@@ -107,8 +108,9 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
     };
     for (const auto& leftover : leftovers) {
         writeWholeFile(folder / leftover.name, "half a file");
-        if (leftover.old)
-            std::filesystem::last_write_time(folder / leftover.name, twoDaysAgo);
+        if (leftover.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, (folder / leftover.name).c_str(), twoDaysAgo, 0), 0);
+        }
     }
 
     // The temporary file that is open during a save is named so that it can be recognised later.
