@@ -15,7 +15,28 @@
 
 namespace {
 
-class SharedSaveTest : public FileJobsTest {};
+class SharedSaveTest : public FileJobsTest {
+protected:
+    // Saves, saves as and opens `name` with `childJobs`: each is refused with the reason that a
+    // link another user placed gives, nothing is written and nothing read.
+    void expectSaveAndLoadRefused(GFileJobs& childJobs, const std::filesystem::path& name)
+    {
+        messenger.shown.clear();
+        messenger.files = {""};
+        childJobs.saveFile(name.string());
+        waitUntilIdle();
+        messenger.files = {name.string(), ""};
+        childJobs.saveFile("");  // save as
+        waitUntilIdle();
+        messenger.files = {""};
+        childJobs.openFile(name.string());
+        waitUntilIdle();
+        ASSERT_EQ(messenger.shown.size(), 3u);
+        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+    }
+};
 
 } // namespace
 
@@ -58,15 +79,7 @@ TEST_F(SharedSaveTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
 
     // Saved under the planted name: refused with the reason, and nothing is written through it;
     // nor is the file it names opened.
-    messenger.files = {""};
-    jobs.saveFile(dataLink);
-    waitUntilIdle();
-    messenger.files = {""};
-    jobs.openFile(dataLink);
-    waitUntilIdle();
-    ASSERT_EQ(messenger.shown.size(), 2u);
-    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
-    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
+    expectSaveAndLoadRefused(jobs, dataLink);
     EXPECT_EQ(readWholeFile(precious), "the user's other file");
     EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
     EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
@@ -216,20 +229,7 @@ TEST_F(SharedSaveTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlant
     const auto steps = [&](GFileJobs& childJobs) {
         for (const auto& name : chains) {
             SCOPED_TRACE(name.string());
-            messenger.shown.clear();
-            messenger.files = {""};
-            childJobs.saveFile(name.string());
-            waitUntilIdle();
-            messenger.files = {name.string(), ""};
-            childJobs.saveFile("");  // save as
-            waitUntilIdle();
-            messenger.files = {""};
-            childJobs.openFile(name.string());
-            waitUntilIdle();
-            ASSERT_EQ(messenger.shown.size(), 3u);
-            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+            expectSaveAndLoadRefused(childJobs, name);
         }
         messenger.shown.clear();
         childJobs.openFile((first / "mine.orf").string());
@@ -293,21 +293,11 @@ TEST_F(SharedSaveTest, ALinkThatAnotherMemberPlacedInTheFamilysFolderIsNotFollow
             childJobs.openFile(own.string());
             waitUntilIdle();
             ASSERT_EQ(database.personCount(), 2);
-            messenger.files = {""};
-            childJobs.saveFile(tree.string());
-            waitUntilIdle();
-            setBackupOnSave(0);
-            messenger.files = {tree.string(), ""};
-            childJobs.saveFile("");  // save as
-            waitUntilIdle();
-            setBackupOnSave(1);
-            messenger.files = {""};
-            childJobs.openFile(tree.string());
-            waitUntilIdle();
-            ASSERT_EQ(messenger.shown.size(), 3u);
-            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + tree.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[1].text, loadText(2300) + tree.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[2].text, loadText(2300) + tree.string() + "\n" + loadText(2316));
+            for (const int backups : {0, 1}) {
+                SCOPED_TRACE(backups ? "with backups" : "without backups");
+                setBackupOnSave(backups);
+                expectSaveAndLoadRefused(childJobs, tree);
+            }
 
             messenger.shown.clear();
             childJobs.openFile(mine.string());
