@@ -1,6 +1,9 @@
 #include "platform/tempfilebeside.h"
 
+#include "platform/scopeddescriptor.h"
+
 #include <atomic>
+#include <chrono>
 #include <charconv>
 #include <climits>
 #include <csignal>
@@ -18,8 +21,14 @@
 namespace {
 
 constexpr std::string_view leftoverMarker = ".orvantmp-";
-// The marker, a process id (at most 7 digits on Linux; room for 10), '-' and six random characters.
-constexpr std::size_t suffixRoom = leftoverMarker.size() + 10 + 1 + 6;
+constexpr std::size_t machineRoom = 64;  // the system's limit for a host name (HOST_NAME_MAX)
+constexpr std::size_t randomLength = 6;
+// The marker, the machine, '-', a process id (at most 7 digits on Linux; room for 10), '-' and the
+// random characters.
+constexpr std::size_t suffixRoom = leftoverMarker.size() + machineRoom + 1 + 10 + 1 + randomLength;
+// A temporary file of the older form, without the machine, that has not changed for this long
+// belongs to no save that still runs, on any machine.
+constexpr std::chrono::hours unmachinedLeftoverAge{24};
 constexpr int noFailure = -1;
 std::atomic<int> failingStep{noFailure};
 std::atomic<int> injectedError{EIO};
@@ -28,16 +37,6 @@ bool injectedFailure(TempFileBeside::Step step)
 {
     return failingStep.load() == int(step);
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // How a file system refuses a call it cannot carry out, rather than failing it: rename flags on
 // the NFS and 9p clients and many FUSE file systems (EINVAL), or a kernel or FUSE server without
@@ -85,23 +84,37 @@ std::string randomLetters(std::size_t count)
 
 void syncFolder(int folder)
 {
-    Descriptor opened{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    ScopedDescriptor opened{::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (opened.fd >= 0)
         ::fsync(opened.fd);
 }
 
-// The process id in a leftover's name ("<prefix><pid>-XXXXXX"), or none.
-std::optional<pid_t> leftoverOwner(const std::string& name, const std::string& prefix)
+// Who made a temporary file: the machine (empty in the older form without it) and the process.
+struct LeftoverMaker {
+    std::string machine;
+    pid_t process = 0;
+};
+
+// The maker in a temporary file's name, "<prefix><machine>-<process id>-XXXXXX" (or the older
+// "<prefix><process id>-XXXXXX"), or none when the name is not of that form.
+std::optional<LeftoverMaker> leftoverMaker(const std::string& name, const std::string& prefix)
 {
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+    if (name.size() <= prefix.size() + randomLength + 1 || name.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
-    const char* first = name.data() + prefix.size();
-    const char* last = name.data() + name.size();
-    long pid = 0;
-    const auto [end, error] = std::from_chars(first, last, pid);
-    if (error != std::errc() || end == first || end == last || *end != '-' || pid <= 0)
+    const std::size_t randomStart = name.size() - randomLength;
+    if (name[randomStart - 1] != '-')
         return std::nullopt;
-    return pid_t(pid);
+    // The process id is what follows the last dash; a machine's name may hold dashes itself.
+    const std::string_view maker(name.data() + prefix.size(), randomStart - 1 - prefix.size());
+    const std::size_t dash = maker.rfind('-');
+    const std::string_view machine = dash == std::string_view::npos ? std::string_view() : maker.substr(0, dash);
+    const std::string_view digits = dash == std::string_view::npos ? maker : maker.substr(dash + 1);
+    long process = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
+    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size() || process <= 0
+        || (dash != std::string_view::npos && machine.empty()))
+        return std::nullopt;
+    return LeftoverMaker{std::string(machine), pid_t(process)};
 }
 
 bool processHasEnded(pid_t pid)
@@ -129,6 +142,27 @@ void setOpenHere(const std::filesystem::path& path, bool open)
         openFiles.erase(path);
 }
 
+bool isOlderThan(const struct stat& file, std::chrono::seconds age)
+{
+    const auto changed = std::chrono::system_clock::from_time_t(file.st_mtime);
+    return std::chrono::system_clock::now() - changed > age;
+}
+
+// Whether the temporary file `file` at `path` is a leftover to remove: one that this machine (`here`)
+// made and whose process has ended (or that an earlier run with this process's id left). Another
+// machine's may belong to a save that runs there now, on a shared disk; that machine removes it.
+bool isLeftoverToRemove(const LeftoverMaker& maker, const std::string& here, const std::filesystem::path& path,
+                        const struct stat& file)
+{
+    if (maker.machine.empty())
+        return isOlderThan(file, unmachinedLeftoverAge);  // made before names carried the machine
+    if (maker.machine != here)
+        return false;
+    if (maker.process == ::getpid())
+        return !isOpenHere(path);
+    return processHasEnded(maker.process);
+}
+
 int removeLeftoversIn(int folder, const std::filesystem::path& folderPath, const std::string& name)
 {
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,19 +173,14 @@ int removeLeftoversIn(int folder, const std::filesystem::path& folderPath, const
         return 0;
     }
     const std::string prefix = leftoverPrefix(name);
+    const std::string here = TempFileBeside::thisMachine();
     int removed = 0;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string leftover = entry->d_name;
-        const auto owner = leftoverOwner(leftover, prefix);
-        if (!owner)
-            continue;
-        // A live process may be writing it (another copy of the program saving the same file).
-        const bool mine = *owner == ::getpid();
-        if ((mine && isOpenHere(folderPath / leftover)) || (!mine && !processHasEnded(*owner)))
-            continue;
+        const auto maker = leftoverMaker(leftover, prefix);
         struct stat file {};
-        if (::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)
-            && ::unlinkat(folder, leftover.c_str(), 0) == 0)
+        if (maker && ::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)
+            && isLeftoverToRemove(*maker, here, folderPath / leftover, file) && ::unlinkat(folder, leftover.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(entries);
@@ -171,18 +200,71 @@ void TempFileBeside::failStepForTesting(std::optional<Step> step, int error)
     failingStep = step ? int(*step) : noFailure;
 }
 
-int TempFileBeside::removeLeftovers(const std::filesystem::path& target)
+std::string TempFileBeside::machineInNames(std::string_view hostName)
 {
-    const std::filesystem::path folderPath = folderOf(target);
-    Descriptor folder{::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0)
-        return 0;
-    return removeLeftoversIn(folder.fd, folderPath, target.filename().string());
+    std::string machine;
+    for (const char c : hostName.substr(0, machineRoom)) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '_' || c == '-';
+        machine += safe ? c : '_';
+    }
+    return machine.empty() ? "localhost" : machine;
+}
+
+std::string TempFileBeside::thisMachine()
+{
+    char name[256] = {};
+    return machineInNames(::gethostname(name, sizeof name - 1) == 0 ? name : "");
+}
+
+int TempFileBeside::removeLeftoversOf(const std::string& name) const
+{
+    return folder >= 0 ? removeLeftoversIn(folder, folderOf(finalTarget), name) : 0;
 }
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links)
 {
     if (const int refused = locate(target, links)) {
+        recordFailure(refused);
+        return;
+    }
+    start(links);
+}
+
+TempFileBeside::TempFileBeside(const TempFileBeside& neighbour, const std::string& name)
+{
+    // One entry of that folder: a name with a slash (or none) would lead elsewhere.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        recordFailure(EINVAL);
+        return;
+    }
+    if (neighbour.folder < 0 || (folder = ::fcntl(neighbour.folder, F_DUPFD_CLOEXEC, 0)) < 0) {
+        recordFailure(neighbour.folder < 0 ? neighbour.error() : errno);
+        return;
+    }
+    targetName = name;
+    finalTarget = folderOf(neighbour.finalTarget) / name;
+    start(LinkRule::replace);
+}
+
+// Walks to the folder and the name in it that renameOver() replaces; an errno when there is none.
+int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
+{
+    WalkedName walked(target, links);
+    if (walked.error() != 0)
+        return walked.error();
+    targetName = walked.entry();
+    const std::filesystem::path reached = walked.folderPath();
+    finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
+    folder = walked.releaseFolder();
+    return 0;
+}
+
+// Once the folder is open: judges what stands at the target's name, removes what killed saves of
+// it left, and makes the temporary file.
+void TempFileBeside::start(LinkRule links)
+{
+    if (const int refused = judgeTarget(links)) {
         recordFailure(refused);
         return;
     }
@@ -195,21 +277,16 @@ TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule lin
         recordFailure(refused);
 }
 
-// Finds the folder and the name in it that renameOver() replaces; an errno when there is none.
-int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
+// Why what stands at the target's name may not be replaced; 0 when it may, or nothing is there.
+int TempFileBeside::judgeTarget(LinkRule links) const
 {
-    WalkedName walked(target, links);
-    if (walked.error() != 0)
-        return walked.error();
-    targetName = walked.entry();
-    const std::filesystem::path reached = walked.folderPath();
-    finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
-    folder = walked.releaseFolder();
     struct stat entry {};
     if (::fstatat(folder, targetName.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
+    // A link at a name the program chose (LinkRule::replace), or one put at the name a user's links
+    // led to after the walk: the rename replaces the link itself, never what it names.
     if (S_ISLNK(entry.st_mode))
-        return 0;  // the program's own name: the rename replaces the link itself
+        return 0;
     return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
 }
 
@@ -217,10 +294,10 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
 // errno; EEXIST tries another name) and answers that name, or empty with the errno.
 std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const
 {
-    const std::string prefix = leftoverPrefix(targetName) + std::to_string(::getpid()) + "-";
+    const std::string prefix = leftoverPrefix(targetName) + thisMachine() + "-" + std::to_string(::getpid()) + "-";
     error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const std::string name = prefix + randomLetters(6);
+        const std::string name = prefix + randomLetters(randomLength);
         error = make(name);
         if (error == 0)
             return name;

@@ -32,16 +32,23 @@ struct WriteResult {
 // name that holds anything but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is
 // not replaced.
 //
-// Its name is the target's with ".orvantmp-<process id>-" and six random characters appended (the
-// target's name shortened where that would pass the system's limit of 255 bytes for one name), so
-// that the program knows its own: a save killed half-way leaves such a file, and the next
-// replacement of the same target removes those whose process has ended (or that an earlier run
-// with this process's id left).
+// Its name is the target's with ".orvantmp-<machine>-<process id>-" and six random characters
+// appended (the machine's host name made safe, machineInNames(); the target's name shortened where
+// the whole would pass the system's limit of 255 bytes for one name), so that the program knows its
+// own: a save killed half-way leaves such a file, and the next replacement of the same target
+// removes those that this machine made and whose process has ended (or that an earlier run with
+// this process's id left). Another machine's stay: on a shared disk the same user may be saving
+// there at that moment. Those of the older form without the machine go once a day has passed
+// without a change to them.
 //
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
 public:
     TempFileBeside(const std::filesystem::path& target, LinkRule links);
+    // A file that replaces the entry `name` beside the target of `neighbour` (its backup), in the
+    // folder that the neighbour's name led to, not walked again; a link at `name` is replaced,
+    // never followed (LinkRule::replace).
+    TempFileBeside(const TempFileBeside& neighbour, const std::string& name);
     ~TempFileBeside();
     TempFileBeside(const TempFileBeside&) = delete;
     TempFileBeside& operator=(const TempFileBeside&) = delete;
@@ -90,12 +97,20 @@ public:
     enum class Step { create, write, close, sync, rename };
     static void failStepForTesting(std::optional<Step> step, int error = EIO);
 
-    // Removes the temporary files that ended processes left beside `target` (no link followed);
-    // answers how many.
-    static int removeLeftovers(const std::filesystem::path& target);
+    // Removes the temporary files that ended processes of this machine left for the entry `name`
+    // beside the target (the backup's, when no backup is made); answers how many.
+    int removeLeftoversOf(const std::string& name) const;
+
+    // How a machine's host name stands in temporary names: ASCII letters, digits, '.', '_' and '-'
+    // as they are, any other byte as '_', at most 64 bytes; "localhost" for none.
+    static std::string machineInNames(std::string_view hostName);
+    // This machine's.
+    static std::string thisMachine();
 
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
+    void start(LinkRule links);
+    int judgeTarget(LinkRule links) const;
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
     int create(LinkRule links);
     int moveToFreeName();

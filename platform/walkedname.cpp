@@ -1,5 +1,7 @@
 #include "platform/walkedname.h"
 
+#include "platform/scopeddescriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <deque>
@@ -13,31 +15,25 @@ namespace {
 
 constexpr int maximumLinks = 40;  // the kernel's own limit for one name
 
-// Closes a descriptor when it goes out of scope, unless it was released.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int release()
-    {
-        const int released = fd;
-        fd = -1;
-        return released;
-    }
-};
+// A folder that users other than its owner may write into: a write bit for its group or for
+// everyone, with the sticky bit or without (a family's 0770, 2770 or 1770 folder, /tmp). An access
+// list that lets a named user or group write shows here too: the group bits then hold its mask,
+// which bounds every such entry.
+bool othersMayWriteInto(const struct stat& folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
 
-// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks): such a
-// link is followed only when it belongs to the one following it or to the folder's owner.
+// The kernel's rule for links in sticky world-writable folders (fs.protected_symlinks), held for
+// every folder that others may write into: a link there is followed only when it belongs to the
+// one following it or to the folder's owner. Elsewhere nobody but the folder's owner (and the
+// superuser) can place a link, and every link is followed.
 bool isPlantedByAnotherUser(int folder, const struct stat& link)
 {
     struct stat place {};
     if (::fstat(folder, &place) != 0)
         return true;
-    const bool shared = (place.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return shared && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
+    return othersMayWriteInto(place) && link.st_uid != ::geteuid() && link.st_uid != place.st_uid;
 }
 
 // The parts of a name between its slashes. A name that ends in a slash names a folder: its last
@@ -57,6 +53,20 @@ std::vector<std::string> partsOf(std::string_view name)
     if (!parts.empty() && name.back() == '/')
         parts.emplace_back(".");
     return parts;
+}
+
+// Opens one part of a name as it stands, a link as a link. A part with more to come is opened as a
+// folder first, since only such an open makes the kernel mount an automount point there (an
+// expired family share); opened as a path alone, it would read as an empty folder. What is no
+// folder (a link to follow, or a file: ENOTDIR) is opened again as it is.
+int openPart(int folder, const std::string& part, bool last)
+{
+    if (!last) {
+        const int opened = ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+        if (opened >= 0 || errno != ENOTDIR)
+            return opened;
+    }
+    return ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The text of the link open as `link` (O_PATH | O_NOFOLLOW), or an errno.
@@ -136,7 +146,7 @@ int WalkedName::walk(const std::string& name, LinkRule links)
                 return errno;
             continue;
         }
-        Descriptor found{::openat(folderDescriptor, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+        ScopedDescriptor found{openPart(folderDescriptor, part, last)};
         if (found.fd < 0) {
             if (last && errno == ENOENT) {
                 entryName = part;  // a file that is not there yet
@@ -175,7 +185,7 @@ int WalkedName::walk(const std::string& name, LinkRule links)
 int openEntryToRead(int folder, const std::string& entry, int& error)
 {
     // Not blocking: a named pipe in the file's place must be refused, not waited on.
-    Descriptor file{::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    ScopedDescriptor file{::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat kind {};
     if (file.fd < 0 || ::fstat(file.fd, &kind) != 0)
         error = errno;

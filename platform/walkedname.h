@@ -16,14 +16,17 @@ enum class LinkRule {
 
 // Where a name leads: the folder that holds its last entry, and that entry's name. The name is
 // walked part by part as the kernel walks it, and every symbolic link met on the way, in a folder
-// of the name or of a link's text, is judged by the kernel's rule for sticky world-writable folders
-// (the family folder, /tmp): a link there that belongs neither to this user nor to the folder's
-// owner is refused (EACCES). The kernel applies that rule only when its protection is on, and then
-// to each link; here it holds whatever the system says, for the whole chain, so that a user's own
-// link cannot lead through a link that another user planted.
+// of the name or of a link's text, is judged by the kernel's rule for sticky world-writable folders,
+// held here for every folder that users other than its owner may write into, sticky or not (a
+// family's 0770 or 2770 folder, /tmp): a link there that belongs neither to this user nor to the
+// folder's owner is refused (EACCES). The kernel applies its rule only when its protection is on,
+// only in sticky folders, and to each link; here it holds whatever the system says, for the whole
+// chain, so that a user's own link cannot lead through a link that another user planted.
 //
 // Each part is opened without following it and each link read from what was opened, so that the
-// link judged is the link followed; the folder stays open for the caller's next steps.
+// link judged is the link followed; the folder stays open for the caller's next steps. Every part
+// with more to come is opened as a folder, so that the kernel mounts an automount point there as
+// its own walk would.
 class WalkedName {
 public:
     WalkedName(const std::filesystem::path& name, LinkRule links);

@@ -196,10 +196,12 @@ bool GFileJobs::startSave(const std::string& name)
 // a save that fails leaves the data file and its backup as they were.
 GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::string& name, bool backUp)
 {
-    const std::filesystem::path backupName = backupFileName(name);
+    // Beside the file the data are written to (a user's link leads there), named after it, where
+    // the same folders guard it as that file.
+    const std::filesystem::path backupName = backupFileName(temporary.target());
     // The copy removes what earlier copies killed half-way left; without one they would stay.
     if (!backUp)
-        TempFileBeside::removeLeftovers(backupName);
+        temporary.removeLeftoversOf(backupName.filename().string());
     // A write that failed (a full disk) has the system's reason; a database the format cannot hold
     // has none, and the message says what it refused.
     if (!database.writeFile(temporary.stream()))
@@ -210,7 +212,7 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     std::optional<uid_t> backupHeldBy;
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
-        backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
+        backup = std::make_unique<TempFileBeside>(temporary, backupName.filename().string());
         // Unless another user's entry has that name in a shared sticky folder, which nobody but
         // that user or the folder's owner may replace: each save would fail on it for ever. The
         // data file is saved without the backup, and the user is told what is in the way.

@@ -23,9 +23,10 @@ class GMankind;
 // writes a temporary file beside the data file, syncs it, makes the backup copy and renames the
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
 // were and the database modified, and its message names the file that failed and says why. A
-// read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
-// the file it names is replaced; a chain of links in which another user planted one in a shared
-// sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
+// read-only data file is never replaced. A data file that is the user's symbolic link stays one:
+// the file it names is replaced, and backed up beside itself. A chain of links in which another
+// user planted one in a folder that others may write into is refused by load and save alike
+// (WalkedName), with the sticky bit or without. A link at the backup's name is
 // replaced by the backup, never followed; another user's entry there that a sticky folder keeps
 // this user from replacing is left, and the data file saved without a backup, with a warning. The
 // new file and the backup take the data file's group and permission bits.

@@ -1,6 +1,6 @@
 // Saving data files that are not plain writable files, as a user meets it in the running program: a
-// file made read-only, and a data file reached through a symbolic link, with a link at the backup's
-// name that the backup replaces.
+// file made read-only, and a data file reached through a symbolic link, backed up beside the file it
+// names, with a link at the backup's name that the backup replaces.
 
 #include "database/gmankind.h"
 #include "database/gperson.h"
@@ -68,16 +68,17 @@ TEST_F(SavingUnusualFiles, AReadOnlyDataFileIsKeptAndTheUserIsToldNothingWasSave
     quit();
 }
 
-TEST_F(SavingUnusualFiles, ALinkedDataFileStaysALinkAndALinkAtTheBackupsNameIsReplacedByTheBackup)
+TEST_F(SavingUnusualFiles, ALinkedDataFileStaysALinkAndIsBackedUpBesideTheFileItNames)
 {
     const fs::path real = session.dataFolder() / "real";
     fs::create_directory(real);
     const std::string bytes = coupleFile();
     writeWholeFile(real / "family.orf", bytes);
-    writeWholeFile(real / "family.BAK", "older backup");
+    writeWholeFile(real / "letters.txt", "the user's letters");
+    writeWholeFile(session.dataFolder() / "family.BAK", "another file beside the link");
     const fs::path link = session.dataFolder() / "family.orf";
     fs::create_symlink("real/family.orf", link);
-    fs::create_symlink("real/family.BAK", session.dataFolder() / "family.BAK");
+    fs::create_symlink("letters.txt", real / "family.BAK");
     startProgram({link.string()});
     const Screen shown = session.screen();
     ASSERT_NE(shown.mainWindow(), nullptr);
@@ -88,9 +89,10 @@ TEST_F(SavingUnusualFiles, ALinkedDataFileStaysALinkAndALinkAtTheBackupsNameIsRe
     ASSERT_TRUE(session.waitFor([&](const Screen& now) { return isIdle(now) && inodeOf(real / "family.orf") != before; }))
         << "the file the link names was not replaced";
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_FALSE(fs::is_symlink(session.dataFolder() / "family.BAK"));
-    EXPECT_EQ(readWholeFile(session.dataFolder() / "family.BAK"), bytes);
-    EXPECT_EQ(readWholeFile(real / "family.BAK"), "older backup");
+    EXPECT_FALSE(fs::is_symlink(real / "family.BAK"));
+    EXPECT_EQ(readWholeFile(real / "family.BAK"), bytes);
+    EXPECT_EQ(readWholeFile(real / "letters.txt"), "the user's letters");
+    EXPECT_EQ(readWholeFile(session.dataFolder() / "family.BAK"), "another file beside the link");
     EXPECT_EQ(readWholeFile(real / "family.orf").substr(0, 4), "TREE");
     EXPECT_EQ(session.screen().mainWindow()->title, "Orvan Kin - " + link.string());
     quit();

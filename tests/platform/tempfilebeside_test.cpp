@@ -4,6 +4,7 @@
 #include "tests/support/testsupport.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <string>
 
@@ -73,32 +75,70 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
     EXPECT_EQ(entriesIn(folder.path()), 2);
 }
 
-TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfTheSameFileLeft)
+// A save killed half-way leaves its temporary file; the next replacement of the same target removes
+// those that this machine made and whose process has ended. On a shared disk the same user may be
+// saving the same file from another machine at that moment: that machine's stay, as do this
+// machine's of a process that still runs. Those of the older form, which name no machine, go only
+// once a day has passed without a change to them.
+TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
 {
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
+    const std::string here = TempFileBeside::thisMachine();
+    const std::string elsewhere = here + "-2";  // another machine, its name with a dash and digits
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
-    const auto killedSave = folder / ("family.orf.orvantmp-" + dead + "-a1B2c3");
-    const auto runningSave = folder / ("family.orf.orvantmp-" + alive + "-d4E5f6");
-    const auto otherFile = folder / ("other.orf.orvantmp-" + dead + "-g7H8i9");
-    const auto notOurs = folder / "family.orf.orvantmp-notes";
-    const auto earlierRunWithOurId = folder / ("family.orf.orvantmp-" + std::to_string(::getpid()) + "-j0K1l2");
-    for (const auto& path : {killedSave, runningSave, otherFile, notOurs, earlierRunWithOurId})
-        writeWholeFile(path, "half a file");
+    const std::string own = std::to_string(::getpid());
+    // Both times given: some FUSE file systems drop a change of the modification time alone.
+    const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    const struct {
+        std::string name;
+        bool stays;
+        bool old = false;  // unchanged for two days
+    } leftovers[] = {
+        {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
+        {"family.orf.orvantmp-" + here + "-" + own + "-j0K1l2", false},  // an earlier run with this id
+        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},  // its process may still be saving
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-g7H8i9", true},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-p6Q7r8", true, true},
+        {"other.orf.orvantmp-" + here + "-" + dead + "-s9T0u1", true},  // only those of the file saved
+        {"family.orf.orvantmp-notes", true},
+        {"family.orf.orvantmp-" + dead + "-m3N4o5", true},
+        {"family.orf.orvantmp-" + alive + "-v2W3x4", false, true},
+    };
+    for (const auto& leftover : leftovers) {
+        writeWholeFile(folder / leftover.name, "half a file");
+        if (leftover.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, (folder / leftover.name).c_str(), twoDaysAgo, 0), 0);
+        }
+    }
 
     // The temporary file that is open during a save is named so that it can be recognised later.
     {
         TempFileBeside temp(data, LinkRule::follow);
         const std::string name = temp.path().filename().string();
-        EXPECT_EQ(name.rfind("family.orf.orvantmp-" + std::to_string(::getpid()) + "-", 0), 0u) << name;
+        EXPECT_EQ(name.rfind("family.orf.orvantmp-" + here + "-" + own + "-", 0), 0u) << name;
+        for (const auto& leftover : leftovers)
+            EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
+        EXPECT_EQ(temp.removeLeftoversOf("other.orf"), 1);
     }
-    EXPECT_FALSE(std::filesystem::exists(killedSave));
-    EXPECT_FALSE(std::filesystem::exists(earlierRunWithOurId));
-    EXPECT_TRUE(std::filesystem::exists(runningSave)) << "its process may still be saving";
-    EXPECT_TRUE(std::filesystem::exists(otherFile)) << "only leftovers of the file being saved";
-    EXPECT_TRUE(std::filesystem::exists(notOurs));
-    EXPECT_EQ(TempFileBeside::removeLeftovers(folder / "other.orf"), 1);
+}
+
+// How a host name stands in temporary names: nothing in it can leave the folder or pass the limit.
+TEST(TempFileBeside, AMachinesNameIsMadeSafeForTemporaryNames)
+{
+    const struct {
+        std::string host;
+        std::string inNames;
+    } cases[] = {
+        {"family-pc.local", "family-pc.local"},
+        {"../etc/x y", ".._etc_x_y"},
+        {"k\u00fcche", "k__che"},
+        {"", "localhost"},
+        {std::string(80, 'h'), std::string(64, 'h')},
+    };
+    for (const auto& [host, inNames] : cases)
+        EXPECT_EQ(TempFileBeside::machineInNames(host), inNames) << host;
 }
 
 // A real failure, not an injected one, carries the system's errno too.
@@ -161,6 +201,32 @@ TEST(TempFileBeside, AUsersLinkStaysALinkAndItsFileIsReplacedButALinkAtTheBackup
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop-a.orf"));
 }
 
+// The backup of a file that links lead to goes beside that file, in the folder its name led to,
+// even when a folder's name on the way leads elsewhere meanwhile; its name is one entry there.
+TEST(TempFileBeside, AFileBesideAnothersTargetIsMadeInTheFolderThatItsNameLedTo)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    writeWholeFile(folder / "real" / "family.orf", "old data");
+    std::filesystem::create_symlink("real/family.orf", folder / "family.orf");
+    TempFileBeside data(folder / "family.orf", LinkRule::follow);
+    ASSERT_TRUE(data.isOpen()) << std::strerror(data.error());
+    std::filesystem::rename(folder / "real", folder / "moved");
+    std::filesystem::create_directory(folder / "real");
+    {
+        TempFileBeside backup(data, "family.BAK");
+        ASSERT_TRUE(backup.writeAll("backup") && backup.syncAndClose() && backup.renameOver()) << std::strerror(backup.error());
+    }
+    EXPECT_EQ(readWholeFile(folder / "moved" / "family.BAK"), "backup");
+    EXPECT_EQ(entriesIn(folder / "real"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "family.BAK"));
+    for (const std::string name : {"", "..", "real/family.BAK"}) {
+        TempFileBeside elsewhere(data, name);
+        EXPECT_FALSE(elsewhere.isOpen()) << name;
+        EXPECT_EQ(elsewhere.error(), EINVAL) << name;
+    }
+}
+
 // In a folder that everyone may write into (1777), a link that another user planted is followed
 // neither at the user's own name nor at the backup's, whatever the system's own protection says.
 TEST(TempFileBeside, ALinkPlantedByAnotherUserInASharedFolderIsNeverFollowed)
@@ -220,34 +286,54 @@ TEST(TempFileBeside, ACopyWhoseSourceCannotBeReadBlamesTheSource)
     EXPECT_EQ(entriesIn(folder.path()), 1);
 }
 
-// The system refuses names longer than 255 bytes; the temporary name must fit whatever the target's.
+// The system refuses names longer than 255 bytes; the temporary name must fit whatever the target's
+// name and the machine's, which may have 64 bytes: tried with such a host name where the test may
+// give its child process one of its own.
 TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
 {
+    const std::string longestHost = "family-pc-" + std::string(54, 'h');
+    const auto takeLongestHostName = [&] {
+        return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(longestHost.data(), longestHost.size()) == 0;
+    };
+    const bool hostRenamed = askInChildProcess(takeLongestHostName);
     TemporaryFolder folder;
-    std::string accented = "x";  // so that the shortened name would end inside a character
-    for (int i = 0; i < 124; ++i)
-        accented += "\u00e4";  // two bytes each
-    for (const std::string& name : {std::string(246, 'x') + ".orf", accented + ".orf", std::string(255, 'y')}) {
-        SCOPED_TRACE(name.size());
-        const auto file = folder / name;
-        writeWholeFile(file, "old");
-        {
-            TempFileBeside temp(file, LinkRule::follow);
-            ASSERT_TRUE(temp.isOpen()) << std::strerror(temp.error());
-            const std::string tempName = temp.path().filename().string();
-            EXPECT_LE(tempName.size(), 255u);
-            const std::size_t kept = tempName.find(".orvantmp-");
-            EXPECT_EQ(name.compare(0, kept, tempName, 0, kept), 0);
-            EXPECT_NE(static_cast<unsigned char>(name[kept]) & 0xC0, 0x80) << "cut inside a character";
+    const auto steps = [&] {
+        if (hostRenamed) {
+            ASSERT_TRUE(takeLongestHostName());
+            ASSERT_EQ(TempFileBeside::thisMachine(), longestHost);
         }
-        EXPECT_TRUE(replaceFile(file, "new", LinkRule::follow));
-        EXPECT_EQ(readWholeFile(file), "new");
-    }
-    // A killed save of a long name is still recognised as such.
-    const std::string leftover = std::string(246, 'x').substr(0, 228) + ".orvantmp-999999999-a1B2c3";
-    writeWholeFile(folder / leftover, "half a save");
-    EXPECT_EQ(TempFileBeside::removeLeftovers(folder / (std::string(246, 'x') + ".orf")), 1);
-    EXPECT_EQ(entriesIn(folder.path()), 3);
+        std::string accented = "xy";  // so that the shortened name would end inside a character
+        for (int i = 0; i < 124; ++i)
+            accented += "\u00e4";  // two bytes each
+        const std::string longest(246, 'x');
+        std::string kept;
+        for (const std::string& name : {longest + ".orf", accented + ".orf", std::string(255, 'y')}) {
+            SCOPED_TRACE(name.size());
+            const auto file = folder / name;
+            writeWholeFile(file, "old");
+            {
+                TempFileBeside temp(file, LinkRule::follow);
+                ASSERT_TRUE(temp.isOpen()) << std::strerror(temp.error());
+                const std::string tempName = temp.path().filename().string();
+                EXPECT_LE(tempName.size(), 255u);
+                const std::size_t marker = tempName.find(".orvantmp-");
+                EXPECT_EQ(name.compare(0, marker, tempName, 0, marker), 0);
+                EXPECT_NE(static_cast<unsigned char>(name[marker]) & 0xC0, 0x80) << "cut inside a character";
+                if (name == longest + ".orf")
+                    kept = tempName.substr(0, marker);
+            }
+            EXPECT_TRUE(replaceFile(file, "new", LinkRule::follow));
+            EXPECT_EQ(readWholeFile(file), "new");
+        }
+        // A killed save of a long name is still recognised as such.
+        const std::string leftover = kept + ".orvantmp-" + TempFileBeside::thisMachine() + "-999999999-a1B2c3";
+        writeWholeFile(folder / leftover, "half a save");
+        EXPECT_TRUE(replaceFile(folder / (longest + ".orf"), "newer", LinkRule::follow));
+        EXPECT_EQ(entriesIn(folder.path()), 3);
+    };
+    EXPECT_TRUE(runInChildProcess(steps));
+    if (!hostRenamed)
+        GTEST_SKIP() << "tried with this machine's own name: a host name of 64 bytes needs the superuser";
 }
 
 // A named pipe or a folder where a file should be: nothing waits on it, nothing replaces it, and the

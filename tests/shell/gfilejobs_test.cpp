@@ -265,30 +265,36 @@ TEST_F(FileJobsTest, AReadOnlyDataFileIsReplacedNeitherBySaveNorBySaveAs)
     EXPECT_EQ(entriesIn(folder.path()), 2);
 }
 
-TEST_F(FileJobsTest, ALinkedDataFileStaysALinkButALinkAtTheBackupsNameIsReplacedByTheBackup)
+// The backup of a data file reached through the user's link sits beside the file the data are
+// written to, named after it, where the same folders guard it; a link at its name is replaced.
+TEST_F(FileJobsTest, ALinkedDataFileStaysALinkAndIsBackedUpBesideTheFileItNames)
 {
     makeCouple();
-    const auto real = folder / "real";
+    const auto real = std::filesystem::canonical(folder.path()) / "real";
     std::filesystem::create_directory(real);
-    writeWholeFile(real / "family.orf", "TREE old bytes");
+    writeWholeFile(real / "tree.orf", "TREE old bytes");
     writeWholeFile(real / "elsewhere", "another file of the user");
-    std::filesystem::create_symlink("real/family.orf", folder / "family.orf");
-    std::filesystem::create_symlink("real/elsewhere", folder / "family.BAK");
+    writeWholeFile(folder / "family.BAK", "a file beside the link");
+    std::filesystem::create_symlink("real/tree.orf", folder / "family.orf");
+    std::filesystem::create_symlink("elsewhere", real / "tree.BAK");
     const std::string link = (folder / "family.orf").string();
     jobs.saveFile(link);
     waitUntilIdle();
     EXPECT_TRUE(messenger.shown.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    const std::string saved = readWholeFile(real / "family.orf");
+    const std::string saved = readWholeFile(real / "tree.orf");
     EXPECT_EQ(saved.substr(0, 4), "TREE");
     EXPECT_NE(saved, "TREE old bytes");
-    EXPECT_FALSE(std::filesystem::is_symlink(folder / "family.BAK"));
-    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "TREE old bytes");
+    EXPECT_FALSE(std::filesystem::is_symlink(real / "tree.BAK"));
+    EXPECT_EQ(readWholeFile(real / "tree.BAK"), "TREE old bytes");
     EXPECT_EQ(readWholeFile(real / "elsewhere"), "another file of the user");
+    EXPECT_EQ(readWholeFile(folder / "family.BAK"), "a file beside the link");
+    const std::string shown = loadText(2499) + (real / "tree.BAK").string();
+    EXPECT_NE(std::find(host.statusTexts.begin(), host.statusTexts.end(), shown), host.statusTexts.end());
     EXPECT_EQ(getCurrentFileName(), link);
     EXPECT_EQ(host.title, link);
     EXPECT_FALSE(databaseModified);
-    EXPECT_EQ(entriesIn(real), 2) << "no temporary file left";
+    EXPECT_EQ(entriesIn(real), 3) << "no temporary file left";
 }
 
 // Save as onto the user's link whose file is not there yet: the file the save makes is no previous
@@ -308,6 +314,7 @@ TEST_F(FileJobsTest, SaveAsOntoALinkWhoseFileIsMissingKeepsTheOlderBackup)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readWholeFile(folder / "real" / "family.orf").substr(0, 4), "TREE");
     EXPECT_TRUE(readWholeFile(folder / "family.BAK") == older) << "the older backup is gone";
+    EXPECT_FALSE(std::filesystem::exists(folder / "real" / "family.BAK"));
     EXPECT_TRUE(std::none_of(host.statusTexts.begin(), host.statusTexts.end(),
                              [](const std::string& text) { return text.rfind(loadText(2499), 0) == 0; }));
     EXPECT_FALSE(databaseModified);
@@ -479,16 +486,28 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
     }
 }
 
+// With backups off no copy removes what killed copies left; the save does, beside the file the data
+// are written to, where the backup would be, also when the user's link leads there.
 TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSave)
 {
     setBackupOnSave(0);
-    const auto path = folder / "family.orf";
-    writeWholeFile(path, "TREE old bytes");
-    // Left by a save and a backup copy whose process has ended (no process has so high an id).
-    writeWholeFile(folder / "family.orf.orvantmp-999999999-a1B2c3", "half a save");
-    writeWholeFile(folder / "family.BAK.orvantmp-999999999-d4E5f6", "half a backup copy");
-    jobs.saveFile(path.string());
-    waitUntilIdle();
+    const auto real = folder / "real";
+    std::filesystem::create_directory(real);
+    std::filesystem::create_symlink("real/linked.orf", folder / "link.orf");
+    // Left by saves and backup copies whose process has ended (no process has so high an id).
+    const std::string made = TempFileBeside::thisMachine() + "-999999999-";
+    for (const char* name : {"family", "linked"}) {
+        const std::string data = std::string(name) + ".orf";
+        const auto place = std::string(name) == "family" ? folder.path() : real;
+        writeWholeFile(place / data, "TREE old bytes");
+        writeWholeFile(place / (data + ".orvantmp-" + made + "a1B2c3"), "half a save");
+        writeWholeFile(place / (std::string(name) + ".BAK.orvantmp-" + made + "d4E5f6"), "half a backup copy");
+    }
+    for (const char* saved : {"family.orf", "link.orf"}) {
+        jobs.saveFile((folder / saved).string());
+        waitUntilIdle();
+    }
     EXPECT_TRUE(messenger.shown.empty());
-    EXPECT_EQ(entriesIn(folder.path()), 1) << "only the data file";
+    EXPECT_EQ(entriesIn(folder.path()), 3) << "the data file, the link and its folder";
+    EXPECT_EQ(entriesIn(real), 1) << "only the data file";
 }

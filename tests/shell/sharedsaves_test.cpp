@@ -15,7 +15,28 @@
 
 namespace {
 
-class SharedSaveTest : public FileJobsTest {};
+class SharedSaveTest : public FileJobsTest {
+protected:
+    // Saves, saves as and opens `name` with `childJobs`: each is refused with the reason that a
+    // link another user placed gives, nothing is written and nothing read.
+    void expectSaveAndLoadRefused(GFileJobs& childJobs, const std::filesystem::path& name)
+    {
+        messenger.shown.clear();
+        messenger.files = {""};
+        childJobs.saveFile(name.string());
+        waitUntilIdle();
+        messenger.files = {name.string(), ""};
+        childJobs.saveFile("");  // save as
+        waitUntilIdle();
+        messenger.files = {""};
+        childJobs.openFile(name.string());
+        waitUntilIdle();
+        ASSERT_EQ(messenger.shown.size(), 3u);
+        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+    }
+};
 
 } // namespace
 
@@ -58,15 +79,7 @@ TEST_F(SharedSaveTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
 
     // Saved under the planted name: refused with the reason, and nothing is written through it;
     // nor is the file it names opened.
-    messenger.files = {""};
-    jobs.saveFile(dataLink);
-    waitUntilIdle();
-    messenger.files = {""};
-    jobs.openFile(dataLink);
-    waitUntilIdle();
-    ASSERT_EQ(messenger.shown.size(), 2u);
-    EXPECT_EQ(messenger.shown[0].text, loadText(2300) + dataLink + "\n" + loadText(2311));
-    EXPECT_EQ(messenger.shown[1].text, loadText(2300) + dataLink + "\n" + loadText(2316));
+    expectSaveAndLoadRefused(jobs, dataLink);
     EXPECT_EQ(readWholeFile(precious), "the user's other file");
     EXPECT_TRUE(std::filesystem::is_symlink(dataLink));
     EXPECT_EQ(database.getCurrentPerson()->getName(), "Changed");
@@ -216,20 +229,7 @@ TEST_F(SharedSaveTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlant
     const auto steps = [&](GFileJobs& childJobs) {
         for (const auto& name : chains) {
             SCOPED_TRACE(name.string());
-            messenger.shown.clear();
-            messenger.files = {""};
-            childJobs.saveFile(name.string());
-            waitUntilIdle();
-            messenger.files = {name.string(), ""};
-            childJobs.saveFile("");  // save as
-            waitUntilIdle();
-            messenger.files = {""};
-            childJobs.openFile(name.string());
-            waitUntilIdle();
-            ASSERT_EQ(messenger.shown.size(), 3u);
-            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
-            EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+            expectSaveAndLoadRefused(childJobs, name);
         }
         messenger.shown.clear();
         childJobs.openFile((first / "mine.orf").string());
@@ -245,11 +245,115 @@ TEST_F(SharedSaveTest, NoLoadOrSaveFollowsAChainThroughALinkThatAnotherUserPlant
     EXPECT_EQ(std::filesystem::status(letters).permissions(), std::filesystem::perms(0600));
     for (const auto& name : chains)
         EXPECT_TRUE(std::filesystem::is_symlink(name)) << name;
-    EXPECT_EQ(entriesIn(home), 3) << "letters.orf, family.orf and the link, nothing beside them";
+    EXPECT_EQ(entriesIn(home), 4) << "letters.orf, family.orf, its backup and the link, nothing beside them";
     EXPECT_FALSE(std::filesystem::exists(first / "tree.BAK"));
     EXPECT_FALSE(std::filesystem::exists(first / "same.BAK"));
+    EXPECT_FALSE(std::filesystem::exists(first / "mine.BAK"));
     EXPECT_NE(readWholeFile(own).find("Saved through the user's own links"), std::string::npos);
-    EXPECT_EQ(readWholeFile(first / "mine.BAK").substr(0, 4), "TREE");
+    EXPECT_EQ(readWholeFile(home / "family.BAK").substr(0, 4), "TREE");
+}
+
+// A link that another member of the family placed in the family's own folder (root's, in the
+// family's group, mode 0770, 2770 or 1770), pointing at a private file of the user: saving another
+// file under its name, with the backup or without, save as and opening it are refused with the
+// reason a sticky world-writable folder gives; the private file keeps its bytes and no backup of it
+// appears where the family reads it. The user's own link in the same folder is followed.
+TEST_F(SharedSaveTest, ALinkThatAnotherMemberPlacedInTheFamilysFolderIsNotFollowed)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto family = familyGroup();
+    if (!a || !b || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto home = folder / "p";
+    std::filesystem::create_directory(home);
+    const auto privateFile = home / "private.orf";
+    const auto own = home / "own.orf";
+    makeCouple();
+    jobs.saveFile(own.string());
+    waitUntilIdle();
+    writeWholeFile(privateFile, "A's private file");
+    for (const auto& made : {home, privateFile, own})
+        ASSERT_EQ(::chown(made.c_str(), a->uid, a->gid), 0);
+    std::filesystem::permissions(home, std::filesystem::perms(0700));
+    for (const mode_t mode : {0770, 02770, 01770}) {
+        std::ostringstream kind;
+        kind << "fam-" << std::oct << mode;
+        SCOPED_TRACE(kind.str());
+        const auto fam = folder / kind.str();
+        std::filesystem::create_directory(fam);
+        ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
+        ASSERT_EQ(::chmod(fam.c_str(), mode), 0);
+        const auto tree = fam / "tree.orf";
+        const auto mine = fam / "mine.orf";
+        ASSERT_TRUE(runAs(*b, [&] { return ::symlink(privateFile.c_str(), tree.c_str()) == 0; }));
+        ASSERT_TRUE(runAs(*a, [&] { return ::symlink(own.c_str(), mine.c_str()) == 0; }));
+        const auto steps = [&](GFileJobs& childJobs) {
+            childJobs.openFile(own.string());
+            waitUntilIdle();
+            ASSERT_EQ(database.personCount(), 2);
+            for (const int backups : {0, 1}) {
+                SCOPED_TRACE(backups ? "with backups" : "without backups");
+                setBackupOnSave(backups);
+                expectSaveAndLoadRefused(childJobs, tree);
+            }
+
+            messenger.shown.clear();
+            childJobs.openFile(mine.string());
+            waitUntilIdle();
+            database.getCurrentPerson()->setName(kind.str());
+            childJobs.saveFile(mine.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        EXPECT_TRUE(inChildProcess(steps, &*a));
+        EXPECT_EQ(readWholeFile(privateFile), "A's private file");
+        EXPECT_TRUE(std::filesystem::is_symlink(tree));
+        EXPECT_TRUE(std::filesystem::is_symlink(mine));
+        EXPECT_EQ(entriesIn(fam), 2) << "no backup and no temporary file in the family's folder";
+        EXPECT_NE(readWholeFile(own).find(kind.str()), std::string::npos);
+    }
+}
+
+// The user's own link in a folder that everyone may write into (1777), to the user's data file in a
+// private 0700 folder: the backup sits beside that file, where the private folder guards it, and
+// nothing of it reaches the shared folder.
+TEST_F(SharedSaveTest, TheBackupOfAFileReachedThroughALinkSitsBesideThatFile)
+{
+    const auto a = familyMember(0);
+    if (!a)
+        GTEST_SKIP() << "needs the superuser, to act as an ordinary user";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto ol = folder / "ol";
+    std::filesystem::create_directory(ol);
+    const auto family = ol / "family.orf";
+    makeCouple();
+    jobs.saveFile(family.string());
+    waitUntilIdle();
+    const std::string before = readWholeFile(family);
+    for (const auto& made : {ol, family})
+        ASSERT_EQ(::chown(made.c_str(), a->uid, a->gid), 0);
+    std::filesystem::permissions(ol, std::filesystem::perms(0700));
+    std::filesystem::permissions(family, std::filesystem::perms(0644));
+    const auto link = shared / "family.orf";
+    ASSERT_TRUE(runAs(*a, [&] { return ::symlink(family.c_str(), link.c_str()) == 0; }));
+    const auto steps = [&](GFileJobs& childJobs) {
+        childJobs.openFile(link.string());
+        waitUntilIdle();
+        database.getCurrentPerson()->setName("Saved through the link");
+        childJobs.saveFile(link.string());
+        waitUntilIdle();
+        EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+    };
+    EXPECT_TRUE(inChildProcess(steps, &*a));
+    EXPECT_NE(readWholeFile(family).find("Saved through the link"), std::string::npos);
+    EXPECT_EQ(readWholeFile(ol / "family.BAK"), before);
+    EXPECT_EQ(std::filesystem::status(ol / "family.BAK").permissions(), std::filesystem::perms(0644));
+    EXPECT_EQ(entriesIn(shared), 1) << "only the link";
 }
 
 // Another user's link, file or folder at the backup's name in a shared sticky folder, which only

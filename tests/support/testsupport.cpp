@@ -188,6 +188,11 @@ bool runInChildProcess(const std::function<void()>& steps, const TestUser* user)
     });
 }
 
+bool askInChildProcess(const std::function<bool()>& question)
+{
+    return runForked([&] { return question() ? 0 : 1; });
+}
+
 bool refuseRenameFlags(RefusedCalls also)
 {
 #if defined(__x86_64__)

@@ -68,6 +68,11 @@ bool runAsNobody(const std::function<bool()>& work);
 // need anew, and the child ends without running the destructors of the objects it was given.
 bool runInChildProcess(const std::function<void()>& steps, const TestUser* user = nullptr);
 
+// Answers in a child process what `question` answers there, for what the test process must not do
+// to itself (enter a mount or host name namespace of its own); false also when the child could not
+// run it.
+bool askInChildProcess(const std::function<bool()>& question);
+
 // System calls that some file systems refuse, made to fail in the calling process from now on (a
 // child of runInChildProcess()): rename with any flag fails with EINVAL as the NFS and 9p clients
 // and many FUSE file systems answer it; with `links`, a hard link fails with EPERM, as on file

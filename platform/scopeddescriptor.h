@@ -1,0 +1,25 @@
+#pragma once
+
+#include <unistd.h>
+
+// A descriptor closed when it goes out of scope, unless it was released to a new owner.
+struct ScopedDescriptor {
+    int fd = -1;
+
+    ScopedDescriptor() = default;
+    explicit ScopedDescriptor(int opened) : fd(opened) {}
+    ScopedDescriptor(const ScopedDescriptor&) = delete;
+    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+    ~ScopedDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    int release()
+    {
+        const int released = fd;
+        fd = -1;
+        return released;
+    }
+};
