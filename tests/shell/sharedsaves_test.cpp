@@ -336,7 +336,7 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
         const char* refused;
         RefusedCalls also;
     } cases[] = {{"rename flags", {}}, {"rename flags, hard links and sync", {true, true}}};
-    const bool refusableAtLastStep = ImmutableFile::possibleIn(folder);
+    const bool refusableAtLastStep = ImmutableFile::possibleIn(folder.path());
     for (const auto& [refused, also] : cases) {
         SCOPED_TRACE(refused);
         TemporaryFolder place;
