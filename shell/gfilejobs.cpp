@@ -6,6 +6,7 @@
 #include "platform/dosservices.h"
 #include "platform/iresourcelibrary.h"
 #include "platform/tempfilebeside.h"
+#include "platform/username.h"
 #include "platform/walkedname.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
@@ -19,9 +20,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <vector>
-
-#include <pwd.h>
 
 namespace {
 
@@ -34,17 +32,6 @@ std::string initialDialogName(const std::string& name)
     if (current.empty())
         return "*.ORF";
     return (std::filesystem::path(current).parent_path() / "*.ORF").string();
-}
-
-// The login name of a user, or the number where the system knows no name for it.
-std::string userName(uid_t user)
-{
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_name;
-    return std::to_string(user);
 }
 
 std::string withDetail(const std::string& text, const std::string& detail)

@@ -11,17 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <iterator>
 #include <string>
 
 namespace {
 
 using Step = TempFileBeside::Step;
-
-std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
-{
-    return std::distance(std::filesystem::directory_iterator(folder), {});
-}
 
 // The id of a process that has ended (a child that exited at once and was reaped).
 pid_t endedProcess()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ private:
 std::filesystem::path fixturePath(const std::string& name);
 
 std::string readWholeFile(const std::filesystem::path& path);
+// How many entries a folder holds (files, links, folders), to see that nothing was left beside them.
+std::ptrdiff_t entriesIn(const std::filesystem::path& folder);
 void writeWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // The source tree's top folder, for tests that read the program's own resources.
