@@ -291,7 +291,7 @@ bool TempFileBeside::replacesEarlierFile() const
     return folder >= 0 && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::optional<uid_t> TempFileBeside::targetHeldByAnotherUser() const
+std::optional<TempFileBeside::HeldEntry> TempFileBeside::targetHeldByAnotherUser() const
 {
     struct stat place {}, entry {};
     if (folder < 0 || ::fstat(folder, &place) != 0 || (place.st_mode & S_ISVTX) == 0
@@ -300,7 +300,7 @@ std::optional<uid_t> TempFileBeside::targetHeldByAnotherUser() const
     const uid_t self = ::geteuid();
     if (self == 0 || entry.st_uid == self || place.st_uid == self)
         return std::nullopt;
-    return entry.st_uid;
+    return HeldEntry{entry.st_uid, S_ISDIR(entry.st_mode)};
 }
 
 int TempFileBeside::openTargetToRead(int& error) const

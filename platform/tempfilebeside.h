@@ -52,10 +52,14 @@ public:
     const std::filesystem::path& target() const { return finalTarget; }
     // True when something is there to be replaced, an earlier version to back up.
     bool replacesEarlierFile() const;
-    // The owner of what stands at the target when this user may not replace it: another user's
-    // entry in a folder with the sticky bit (a shared family folder, /tmp), which only its owner,
-    // the folder's owner or the superuser may remove or replace.
-    std::optional<uid_t> targetHeldByAnotherUser() const;
+    // What stands at the target when this user may not replace it: another user's entry in a
+    // folder with the sticky bit (a shared family folder, /tmp), which only its owner, the folder's
+    // owner or the superuser may remove or replace.
+    struct HeldEntry {
+        uid_t owner = 0;
+        bool folder = false;  // a folder; otherwise a file, a link or the like
+    };
+    std::optional<HeldEntry> targetHeldByAnotherUser() const;
     // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
     // name led to, not the name walked again.
     int openTargetToRead(int& error) const;

@@ -42,6 +42,16 @@ std::string withDetail(const std::string& text, const std::string& detail)
     return text + "\n" + detail;
 }
 
+// The warning for a save made without its backup: what has the backup's name, whose it is, and
+// what the user can do.
+std::string backupInTheWayText(const std::string& backup, uid_t owner, bool folder)
+{
+    std::string advice = loadText(2318);
+    if (const auto at = advice.find('$'); at != std::string::npos)
+        advice.replace(at, 1, userName(owner));
+    return withDetail(loadText(folder ? 2319 : 2317) + backup, advice);
+}
+
 } // namespace
 
 GFileJobs::GFileJobs(GMankind& database, GJobHost& host) : database(database), host(host)
@@ -194,16 +204,17 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     if (!temporary.syncAndClose())
         return {false, name, temporary.error()};
     std::unique_ptr<TempFileBeside> backup;
-    std::optional<uid_t> backupHeldBy;
+    std::optional<EntryInTheWay> inTheWay;
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(backupName, LinkRule::replace);
         // Unless another user's entry has that name in a shared sticky folder, which nobody but
         // that user or the folder's owner may replace: each save would fail on it for ever. The
         // data file is saved without the backup, and the user is told what is in the way.
-        backupHeldBy = backup->targetHeldByAnotherUser();
-        if (backupHeldBy)
+        if (const auto held = backup->targetHeldByAnotherUser()) {
+            inTheWay = EntryInTheWay{backupName.string(), held->owner, held->folder};
             backup.reset();
+        }
     }
     if (backup) {
         const CopyFault fault = copyReplacedInto(temporary, *backup);
@@ -215,13 +226,16 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
             return {false, backupName.string(), backup->error()};
     }
     if (!temporary.renameOver()) {
+        SaveOutcome failed{false, name, temporary.error()};
         if (backup && !backup->undoRename())
-            std::fprintf(stderr, "%s: the older backup could not be put back\n", backupName.c_str());
-        return {false, name, temporary.error()};
+            failed.olderBackupLost = backupName.string();
+        return failed;
     }
     if (backup)
         postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
-    return {true, backupName.string(), 0, false, backupHeldBy};
+    SaveOutcome saved{true};
+    saved.backupInTheWay = inTheWay;
+    return saved;
 }
 
 void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
@@ -244,13 +258,15 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
     if (outcome.saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
-        if (outcome.backupHeldBy)
-            showMessage(host.messageOwner(), GMessenger::Severity::warning,
-                        withDetail(loadText(2317) + outcome.failedFile, loadText(2318) + userName(*outcome.backupHeldBy)));
+        if (outcome.backupInTheWay)
+            showMessage(host.messageOwner(), GMessenger::Severity::warning, backupInTheWayText(outcome.backupInTheWay->name, outcome.backupInTheWay->owner,
+                                           outcome.backupInTheWay->folder));
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
         const auto access = outcome.reading ? FileAccess::read : FileAccess::write;
-        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
+        std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
+        if (!outcome.olderBackupLost.empty())
+            detail += "\n" + loadText(2321) + outcome.olderBackupLost;
         showMessage(host.messageOwner(), GMessenger::Severity::error,
                     withDetail(loadText(2304) + outcome.failedFile, detail));
         setTask("");

@@ -74,12 +74,24 @@ private:
         int failure = 0;         // an errno when the load could not run to its end (no memory)
     };
     void finishLoad(const LoadOutcome& outcome, const std::string& name);
+    // Another user's entry at the backup's name, which only that user may replace.
+    struct EntryInTheWay {
+        std::string name;
+        uid_t owner = 0;
+        bool folder = false;
+    };
     struct SaveOutcome {
         bool saved = false;
-        std::string failedFile;  // the file the message names: the data file, or the backup
-        int failure = 0;         // the errno that stopped the save; 0 when the database refused
-        bool reading = false;    // the data file could not be read for its backup
-        std::optional<uid_t> backupHeldBy = std::nullopt;  // saved without a backup: another user's entry has its name
+        // A save that failed: the file its message names (the data file, or the backup), the
+        // errno that stopped it (0 when the database refused), whether the data file could not be
+        // read for its backup, and the backup whose older copy could not be put back (a file
+        // system without hard links), if any.
+        std::string failedFile = {};
+        int failure = 0;
+        bool reading = false;
+        std::string olderBackupLost = {};
+        // A save made without a backup: what has the backup's name.
+        std::optional<EntryInTheWay> backupInTheWay = std::nullopt;
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);

@@ -268,14 +268,15 @@ TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSave
     ASSERT_EQ(::chown(letters.c_str(), a->uid, a->gid), 0);
     const struct {
         const char* kind;
+        const char* called;  // in the warning
         std::function<bool(const std::filesystem::path&)> put;
     } entries[] = {
-        {"link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
-        {"file", [](const std::filesystem::path& at) {
+        {"link", "file or link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
+        {"file", "file or link", [](const std::filesystem::path& at) {
              writeWholeFile(at, "another user's notes");
              return std::filesystem::exists(at);
          }},
-        {"folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
+        {"folder", "folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.kind);
@@ -304,7 +305,10 @@ TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSave
                 ASSERT_EQ(messenger.shown.size(), 1u);
                 EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::warning);
                 EXPECT_EQ(messenger.shown[0].text,
-                          loadText(2317) + backup.string() + "\n" + loadText(2318) + b->name);
+                          std::string("The data were saved, but no backup copy was made, because another user's ")
+                              + entry.called + " has its name: " + backup.string() + "\nIt belongs to the user "
+                              + b->name + ". In this shared folder only that user or the owner of the folder may "
+                                          "remove it: ask them to, or save the data file under another name.");
                 EXPECT_NE(readWholeFile(path).find(name), std::string::npos) << "the data file is saved";
             }
         };
@@ -362,7 +366,8 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
             EXPECT_EQ(readWholeFile(place / "other.BAK"), saved[2]);
 
             // Refused at the last step: the older backup comes back where a hard link kept it;
-            // otherwise the backup is the copy of the data file as it still is.
+            // otherwise the backup is the copy of the data file as it still is, and the message
+            // says so.
             if (!refusableAtLastStep)
                 return;
             ImmutableFile immutable(path);
@@ -370,7 +375,10 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
             databaseModified = 1;
             childJobs.saveFile(path.string());
             waitUntilIdle();
-            EXPECT_EQ(messenger.shown.size(), 1u);
+            ASSERT_EQ(messenger.shown.size(), 1u);
+            const std::string refusal = loadText(2304) + path.string() + "\n" + loadText(2311);
+            EXPECT_EQ(messenger.shown[0].text,
+                      also.links ? refusal + "\n" + loadText(2321) + backup.string() : refusal);
             EXPECT_EQ(readWholeFile(path), saved[2]);
             EXPECT_EQ(readWholeFile(backup), also.links ? saved[2] : saved[1]);
         };
