@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/accesslist.h"
 #include "platform/descriptorbuffer.h"
 #include "platform/walkedname.h"
 
@@ -20,9 +21,9 @@ struct WriteResult {
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
-// the file gets the group and permissions of the file it replaces (takeAccessOf()), or the usual
-// ones for a new file; with LinkRule::replace it stays private to this user until it is given those
-// of the file it copies.
+// the file gets the group, permissions and access list of the file it replaces (takeAccessOf()),
+// or the usual ones for a new file; with LinkRule::replace it stays private to this user until it
+// is given those of the file it copies.
 //
 // The name is walked once (WalkedName, which judges every link on the way) and every later step
 // works inside the folder it reached, so that a link planted under a folder's name half-way cannot
@@ -67,10 +68,12 @@ public:
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
 
-    // Gives the file the group and permission bits of `model` (the file it replaces or copies), so
-    // that it grants nobody more than that file. Where this user may not give it that group (not
-    // a member of it), the group it has may do no more than everyone may.
-    void takeAccessOf(const struct stat& model);
+    // Gives the file the group, permission bits and access list of `model` (the file it replaces
+    // or copies), so that it grants nobody more than that file, and takes nothing away. Where this
+    // user may not give it that group (not a member of it), the group it has may do no more than
+    // everyone may. Where the file system does not take the access list (accessListRefused), the
+    // file stays private to this user. 0, or why not.
+    int takeAccessOf(const struct stat& model, AccessList list);
 
     bool writeAll(std::string_view data);
     // Flushes, syncs to the disk and closes; false when any step failed.

@@ -28,7 +28,8 @@ class GMankind;
 // sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
 // replaced by the backup, never followed; another user's entry there that a sticky folder keeps
 // this user from replacing is left, and the data file saved without a backup, with a warning. The
-// new file and the backup take the data file's group and permission bits.
+// new file and the backup take the data file's group, permission bits and access list; where the
+// file system refuses the list, nothing is saved.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {

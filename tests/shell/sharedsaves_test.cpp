@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +168,114 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
         };
         EXPECT_TRUE(inChildProcess(load, &other));
     }
+}
+
+// An access list, tried as two members of a family and a user outside it: A's file is private
+// (0600) in the family's group, and its list lets C read and write it. A's save hands the list on
+// to the new file and to the backup: C may still read and write the file, B reads neither. Where A
+// may not give the file its group, the list's entry for the group the file gets grants no more than
+// everyone. Where the file system takes no list, nothing is saved and the message says why; a file
+// without a list saves there as anywhere.
+TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIsSaved)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    const auto family = familyGroup();
+    if (!a || !b || !c || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    writeWholeFile(folder / "probe", "");
+    if (!setAccessList(folder / "probe", accessListGranting(0600, c->uid, 6)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    std::filesystem::remove(folder / "probe");
+    makeCouple();
+    const std::string couple = [&] {
+        std::ostringstream out;
+        out << GMankind::magic;
+        database.writeFile(out);
+        return out.str();
+    }();
+    const auto place = [&](const std::string& name, gid_t group, mode_t mode, const std::string& list) {
+        const auto shared = folder / name;
+        std::filesystem::create_directory(shared);
+        EXPECT_EQ(::chown(shared.c_str(), 0, *family), 0);
+        EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
+        const auto path = shared / "tree.orf";
+        writeWholeFile(path, couple);
+        EXPECT_EQ(::chown(path.c_str(), a->uid, group), 0);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        if (!list.empty()) {
+            EXPECT_TRUE(setAccessList(path, list));
+        }
+        return path;
+    };
+    // A's save, and the message it shows, if any.
+    const auto save = [&](const std::filesystem::path& path, const std::string& message, RefusedCalls refused = {}) {
+        return inChildProcess(
+            [&](GFileJobs& childJobs) {
+                childJobs.openFile(path.string());
+                waitUntilIdle();
+                ASSERT_EQ(database.personCount(), 2);
+                database.getCurrentPerson()->setName("Saved by A");
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                if (message.empty()) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text, message);
+                }
+            },
+            &*a, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
+    };
+    const auto opens = [](const TestUser& user, const std::filesystem::path& file, int flags) {
+        return runAs(user, [&] {
+            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
+            return opened >= 0 && ::close(opened) == 0;
+        });
+    };
+    const std::string listForC = accessListGranting(0600, c->uid, 6);
+
+    // The family's file with C's entry: handed on whole, and to nobody else.
+    const auto kept = place("kept", *family, 0600, listForC);
+    ASSERT_TRUE(save(kept, ""));
+    for (const auto& file : {kept, std::filesystem::path(kept).replace_extension("BAK")}) {
+        SCOPED_TRACE(file.filename().string());
+        struct stat saved {};
+        ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_gid, *family);
+        EXPECT_EQ(saved.st_mode & 07777, 0660u) << std::oct << (saved.st_mode & 07777) << ": the list's mask";
+        EXPECT_EQ(accessListOf(file), listForC);
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+        EXPECT_FALSE(opens(*b, file, O_RDONLY));
+    }
+    EXPECT_NE(readWholeFile(kept).find("Saved by A"), std::string::npos);
+
+    // In B's group, which A is not in: the group the file gets may do what everyone may (nothing).
+    const auto otherGroup = place("other group", b->gid, 0600, accessListGranting(0660, c->uid, 6));
+    ASSERT_TRUE(save(otherGroup, ""));
+    for (const auto& file : {otherGroup, std::filesystem::path(otherGroup).replace_extension("BAK")}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0660));
+        EXPECT_EQ(accessListOf(file), listForC);
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+    }
+
+    // A file system that takes no list: the file keeps its list, nothing is saved, and the message
+    // says why. A file without a list is saved there.
+    const auto refused = place("refused", *family, 0600, listForC);
+    writeWholeFile(refused.parent_path() / "tree.BAK", "older backup");
+    const auto plain = place("plain", *family, 0640, "");
+    EXPECT_TRUE(save(refused, loadText(2300) + refused.string() + "\n" + loadText(2320), {false, false, true}));
+    EXPECT_EQ(readWholeFile(refused), couple);
+    EXPECT_EQ(accessListOf(refused), listForC);
+    EXPECT_EQ(readWholeFile(refused.parent_path() / "tree.BAK"), "older backup");
+    EXPECT_EQ(entriesIn(refused.parent_path()), 2) << "no temporary file left";
+    EXPECT_TRUE(save(plain, "", {false, false, true}));
+    EXPECT_NE(readWholeFile(plain).find("Saved by A"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(accessListOf(plain), "");
 }
 
 // Links deep in a chain, tried as an ordinary user: the user's own link, in one sticky folder or in
