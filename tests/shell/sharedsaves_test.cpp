@@ -239,6 +239,8 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
 
     // The family's file with C's entry: handed on whole, and to nobody else.
     const auto kept = place("kept", *family, 0600, listForC);
+    if (!opens(*c, kept, O_RDWR) || opens(*b, kept, O_RDONLY))
+        GTEST_SKIP() << "this file system keeps access lists but does not act on them (FUSE without them)";
     ASSERT_TRUE(save(kept, ""));
     for (const auto& file : {kept, std::filesystem::path(kept).replace_extension("BAK")}) {
         SCOPED_TRACE(file.filename().string());
