@@ -306,7 +306,11 @@ int TempFileBeside::takeAccessOf(const struct stat& model, AccessList list)
         return refused;
     }
     // A file system without permissions refuses this; the file then stays as private as it was made.
-    ::fchmod(descriptor, list.empty() ? mode : list.mode());
+    // An NFSv4 server sets the bits from its list itself.
+    if (list.empty())
+        ::fchmod(descriptor, mode);
+    else if (const auto bits = list.mode())
+        ::fchmod(descriptor, *bits);
     return 0;
 }
 
