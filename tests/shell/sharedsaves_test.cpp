@@ -16,7 +16,18 @@
 
 namespace {
 
-class SharedSaveTest : public FileJobsTest {};
+class SharedSaveTest : public FileJobsTest {
+protected:
+    // Makes the couple and answers the bytes of its data file.
+    std::string coupleFile()
+    {
+        makeCouple();
+        std::ostringstream out;
+        out << GMankind::magic;
+        database.writeFile(out);
+        return out.str();
+    }
+};
 
 } // namespace
 
@@ -85,13 +96,7 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
     if (!a || !b || !family)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    makeCouple();
-    const std::string couple = [&] {
-        std::ostringstream out;
-        out << GMankind::magic;
-        database.writeFile(out);
-        return out.str();
-    }();
+    const std::string couple = coupleFile();
     const struct {
         const char* kind;
         mode_t folderMode;
@@ -189,13 +194,7 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     if (!setAccessList(folder / "probe", accessListGranting(0600, c->uid, 6)))
         GTEST_SKIP() << "this file system keeps no access lists";
     std::filesystem::remove(folder / "probe");
-    makeCouple();
-    const std::string couple = [&] {
-        std::ostringstream out;
-        out << GMankind::magic;
-        database.writeFile(out);
-        return out.str();
-    }();
+    const std::string couple = coupleFile();
     const auto place = [&](const std::string& name, gid_t group, mode_t mode, const std::string& list) {
         const auto shared = folder / name;
         std::filesystem::create_directory(shared);
