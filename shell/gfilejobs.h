@@ -22,7 +22,8 @@ class GMankind;
 // notifies its views from there. A save commits pending edits on the GUI thread, then on the worker
 // writes a temporary file beside the data file, syncs it, makes the backup copy and renames the
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
-// were and the database modified, and its message names the file that failed and says why. A
+// were and the database modified, and its message names the file that failed and says why (and
+// that the older backup is lost, where the file system could not keep it aside). A
 // read-only data file is never replaced. A data file that is the user's symbolic link stays one, and
 // the file it names is replaced; a chain of links in which another user planted one in a shared
 // sticky folder is refused by load and save alike (WalkedName). A link at the backup's name is
