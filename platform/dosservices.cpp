@@ -37,8 +37,13 @@ CopyFault copyFrom(int input, TempFileBeside& copy)
     std::vector<char> buffer(1 << 16);
     if (!fault && !copy.isOpen())
         fault = {Side::target, copy.error() ? copy.error() : EIO};
+    AccessList list;
     if (!fault)
-        copy.takeAccessOf(sourceFile);  // a copy is never more open than what it copies
+        if (const int error = AccessList::read(input, list))
+            fault = {Side::source, error};
+    if (!fault)
+        if (const int refused = copy.takeAccessOf(sourceFile, list))  // a copy is never more open than what it copies
+            fault = {Side::target, refused};
     while (!fault) {
         const ssize_t count = ::read(input, buffer.data(), buffer.size());
         if (count < 0 && errno == EINTR)

@@ -18,7 +18,7 @@ struct CopyFault {
 };
 
 // Copies the regular file source into `copy` (a file not yet renamed into its place), gives it the
-// source's group and permission bits, and syncs and closes it. A source that is a folder (EISDIR)
+// source's group, permission bits and access list, and syncs and closes it. A source that is a folder (EISDIR)
 // or a named pipe, socket or device (ESPIPE) is refused without waiting on it.
 CopyFault copyInto(const std::filesystem::path& source, TempFileBeside& copy);
 // The same for the file that `replacement` is about to replace, the very file its name led to.

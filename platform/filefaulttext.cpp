@@ -1,5 +1,6 @@
 #include "platform/filefaulttext.h"
 
+#include "platform/accesslist.h"
 #include "platform/iresourcelibrary.h"
 
 #include <cerrno>
@@ -21,6 +22,8 @@ std::string fileFaultText(int error, FileAccess access)
         return loadText(2314);
     case ENOMEM:
         return loadText(2315);
+    case accessListRefused:
+        return loadText(2320);
     default:
         return std::error_code(error, std::generic_category()).message();
     }

@@ -314,14 +314,28 @@ int TempFileBeside::create(LinkRule links)
     }, error);
     if (descriptor < 0)
         return error;
-    // A user's file that is replaced hands on its group and permissions; a new one gets the usual
-    // ones. A copy (the backup) stays private until copyInto() gives it those of what it copies.
-    struct stat old {};
+    // A user's file that is replaced hands on its group, permissions and access list; a new one
+    // gets the usual ones. A copy (the backup) stays private until copyInto() gives it those of
+    // what it copies.
     if (links == LinkRule::follow) {
-        if (::fstatat(folder, targetName.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode))
-            takeAccessOf(old);
-        else
+        ScopedDescriptor old{::openat(folder, targetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+        struct stat model {};
+        AccessList list;
+        int refused = 0;
+        if (old.fd >= 0 && ::fstat(old.fd, &model) == 0 && S_ISREG(model.st_mode)) {
+            refused = AccessList::read(old.fd, list);
+            if (refused == 0)
+                refused = takeAccessOf(model, list);
+        } else {
             ::fchmod(descriptor, modeForNewFile());
+        }
+        if (refused != 0) {
+            ::close(descriptor);
+            descriptor = -1;
+            ::unlinkat(folder, tempName.c_str(), 0);
+            tempName.clear();
+            return refused;
+        }
     }
     tempPath = folderOf(finalTarget) / tempName;
     setOpenHere(tempPath, true);
@@ -347,19 +361,34 @@ TempFileBeside::~TempFileBeside()
         ::close(folder);
 }
 
-void TempFileBeside::takeAccessOf(const struct stat& model)
+int TempFileBeside::takeAccessOf(const struct stat& model, AccessList list)
 {
     struct stat made {};
     if (descriptor < 0 || ::fstat(descriptor, &made) != 0)
-        return;
+        return 0;
     mode_t mode = model.st_mode & 0777;
     // Only the superuser and the group's members can give a file that group. Otherwise the file
     // keeps the group it was made with (this user's, or the folder's), which may then do no more
     // than everyone may.
-    if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0)
+    if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0) {
         mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
+        list.limitOwningGroupToOthers();
+    }
+    // The list before the permission bits: with a list, the group bits are its mask, which would
+    // open the file to the whole group without the list's entries. Until the list stands the file
+    // keeps the bits it was made with, for this user alone; a list it got from its folder's
+    // default list goes first, so that no permission bits open its entries.
+    if (const int refused = list.giveTo(descriptor)) {
+        recordFailure(refused);
+        return refused;
+    }
     // A file system without permissions refuses this; the file then stays as private as it was made.
-    ::fchmod(descriptor, mode);
+    // An NFSv4 server sets the bits from its list itself.
+    if (list.empty())
+        ::fchmod(descriptor, mode);
+    else if (const auto bits = list.mode())
+        ::fchmod(descriptor, *bits);
+    return 0;
 }
 
 bool TempFileBeside::replacesEarlierFile() const
@@ -368,7 +397,7 @@ bool TempFileBeside::replacesEarlierFile() const
     return folder >= 0 && ::fstatat(folder, targetName.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::optional<uid_t> TempFileBeside::targetHeldByAnotherUser() const
+std::optional<TempFileBeside::HeldEntry> TempFileBeside::targetHeldByAnotherUser() const
 {
     struct stat place {}, entry {};
     if (folder < 0 || ::fstat(folder, &place) != 0 || (place.st_mode & S_ISVTX) == 0
@@ -377,7 +406,7 @@ std::optional<uid_t> TempFileBeside::targetHeldByAnotherUser() const
     const uid_t self = ::geteuid();
     if (self == 0 || entry.st_uid == self || place.st_uid == self)
         return std::nullopt;
-    return entry.st_uid;
+    return HeldEntry{entry.st_uid, S_ISDIR(entry.st_mode)};
 }
 
 int TempFileBeside::openTargetToRead(int& error) const

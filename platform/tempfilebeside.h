@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/accesslist.h"
 #include "platform/descriptorbuffer.h"
 #include "platform/walkedname.h"
 
@@ -20,9 +21,9 @@ struct WriteResult {
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
-// the file gets the group and permissions of the file it replaces (takeAccessOf()), or the usual
-// ones for a new file; with LinkRule::replace it stays private to this user until it is given those
-// of the file it copies.
+// the file gets the group, permissions and access list of the file it replaces (takeAccessOf()),
+// or the usual ones for a new file; with LinkRule::replace it stays private to this user until it
+// is given those of the file it copies.
 //
 // The name is walked once (WalkedName, which judges every link on the way) and every later step
 // works inside the folder it reached, so that a link planted under a folder's name half-way cannot
@@ -59,10 +60,14 @@ public:
     const std::filesystem::path& target() const { return finalTarget; }
     // True when something is there to be replaced, an earlier version to back up.
     bool replacesEarlierFile() const;
-    // The owner of what stands at the target when this user may not replace it: another user's
-    // entry in a folder with the sticky bit (a shared family folder, /tmp), which only its owner,
-    // the folder's owner or the superuser may remove or replace.
-    std::optional<uid_t> targetHeldByAnotherUser() const;
+    // What stands at the target when this user may not replace it: another user's entry in a
+    // folder with the sticky bit (a shared family folder, /tmp), which only its owner, the folder's
+    // owner or the superuser may remove or replace.
+    struct HeldEntry {
+        uid_t owner = 0;
+        bool folder = false;  // a folder; otherwise a file, a link or the like
+    };
+    std::optional<HeldEntry> targetHeldByAnotherUser() const;
     // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
     // name led to, not the name walked again.
     int openTargetToRead(int& error) const;
@@ -70,10 +75,12 @@ public:
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
 
-    // Gives the file the group and permission bits of `model` (the file it replaces or copies), so
-    // that it grants nobody more than that file. Where this user may not give it that group (not
-    // a member of it), the group it has may do no more than everyone may.
-    void takeAccessOf(const struct stat& model);
+    // Gives the file the group, permission bits and access list of `model` (the file it replaces
+    // or copies), so that it grants nobody more than that file, and takes nothing away. Where this
+    // user may not give it that group (not a member of it), the group it has may do no more than
+    // everyone may. Where the file system does not take the access list (accessListRefused), the
+    // file stays private to this user. 0, or why not.
+    int takeAccessOf(const struct stat& model, AccessList list);
 
     bool writeAll(std::string_view data);
     // Flushes, syncs to the disk and closes; false when any step failed.

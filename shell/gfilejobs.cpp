@@ -6,6 +6,7 @@
 #include "platform/dosservices.h"
 #include "platform/iresourcelibrary.h"
 #include "platform/tempfilebeside.h"
+#include "platform/username.h"
 #include "platform/walkedname.h"
 #include "shell/backupname.h"
 #include "shell/commanddecoder.h"
@@ -19,9 +20,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <vector>
-
-#include <pwd.h>
 
 namespace {
 
@@ -36,23 +34,22 @@ std::string initialDialogName(const std::string& name)
     return (std::filesystem::path(current).parent_path() / "*.ORF").string();
 }
 
-// The login name of a user, or the number where the system knows no name for it.
-std::string userName(uid_t user)
-{
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_name;
-    return std::to_string(user);
-}
-
 std::string withDetail(const std::string& text, const std::string& detail)
 {
     if (detail.empty())
         return text;
     std::fprintf(stderr, "%s: %s\n", text.c_str(), detail.c_str());
     return text + "\n" + detail;
+}
+
+// The warning for a save made without its backup: what has the backup's name, whose it is, and
+// what the user can do.
+std::string backupInTheWayText(const std::string& backup, uid_t owner, bool folder)
+{
+    std::string advice = loadText(2318);
+    if (const auto at = advice.find('$'); at != std::string::npos)
+        advice.replace(at, 1, userName(owner));
+    return withDetail(loadText(folder ? 2319 : 2317) + backup, advice);
 }
 
 } // namespace
@@ -209,16 +206,17 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
     if (!temporary.syncAndClose())
         return {false, name, temporary.error()};
     std::unique_ptr<TempFileBeside> backup;
-    std::optional<uid_t> backupHeldBy;
+    std::optional<EntryInTheWay> inTheWay;
     if (backUp) {
         // The backup's name is the program's choice, not the user's: a link there is replaced.
         backup = std::make_unique<TempFileBeside>(temporary, backupName.filename().string());
         // Unless another user's entry has that name in a shared sticky folder, which nobody but
         // that user or the folder's owner may replace: each save would fail on it for ever. The
         // data file is saved without the backup, and the user is told what is in the way.
-        backupHeldBy = backup->targetHeldByAnotherUser();
-        if (backupHeldBy)
+        if (const auto held = backup->targetHeldByAnotherUser()) {
+            inTheWay = EntryInTheWay{backupName.string(), held->owner, held->folder};
             backup.reset();
+        }
     }
     if (backup) {
         const CopyFault fault = copyReplacedInto(temporary, *backup);
@@ -230,13 +228,16 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
             return {false, backupName.string(), backup->error()};
     }
     if (!temporary.renameOver()) {
+        SaveOutcome failed{false, name, temporary.error()};
         if (backup && !backup->undoRename())
-            std::fprintf(stderr, "%s: the older backup could not be put back\n", backupName.c_str());
-        return {false, name, temporary.error()};
+            failed.olderBackupLost = backupName.string();
+        return failed;
     }
     if (backup)
         postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
-    return {true, backupName.string(), 0, false, backupHeldBy};
+    SaveOutcome saved{true};
+    saved.backupInTheWay = inTheWay;
+    return saved;
 }
 
 void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
@@ -259,13 +260,15 @@ void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
     if (outcome.saved) {
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
-        if (outcome.backupHeldBy)
-            showMessage(host.messageOwner(), GMessenger::Severity::warning,
-                        withDetail(loadText(2317) + outcome.failedFile, loadText(2318) + userName(*outcome.backupHeldBy)));
+        if (outcome.backupInTheWay)
+            showMessage(host.messageOwner(), GMessenger::Severity::warning, backupInTheWayText(outcome.backupInTheWay->name, outcome.backupInTheWay->owner,
+                                           outcome.backupInTheWay->folder));
     } else {
         // The system's reason when it gave one; otherwise what the database refused to write.
         const auto access = outcome.reading ? FileAccess::read : FileAccess::write;
-        const std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
+        std::string detail = outcome.failure != 0 ? fileFaultText(outcome.failure, access) : database.fileError();
+        if (!outcome.olderBackupLost.empty())
+            detail += "\n" + loadText(2321) + outcome.olderBackupLost;
         showMessage(host.messageOwner(), GMessenger::Severity::error,
                     withDetail(loadText(2304) + outcome.failedFile, detail));
         setTask("");

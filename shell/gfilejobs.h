@@ -22,14 +22,16 @@ class GMankind;
 // notifies its views from there. A save commits pending edits on the GUI thread, then on the worker
 // writes a temporary file beside the data file, syncs it, makes the backup copy and renames the
 // temporary file over the old one: a failure at any step leaves the old file and its backup as they
-// were and the database modified, and its message names the file that failed and says why. A
-// read-only data file is never replaced. A data file that is the user's symbolic link stays one:
-// the file it names is replaced, and backed up beside itself. A chain of links in which another
-// user planted one in a folder that others may write into is refused by load and save alike
-// (WalkedName), with the sticky bit or without. A link at the backup's name is
+// were and the database modified, and its message names the file that failed and says why (and
+// that the older backup is lost, where the file system could not keep it aside). A read-only data
+// file is never replaced. A data file that is the user's symbolic link stays one: the file it names
+// is replaced, and backed up beside itself. A chain of links in which another user planted one in a
+// folder that others may write into is refused by load and save alike (WalkedName), with the
+// sticky bit or without. A link at the backup's name is
 // replaced by the backup, never followed; another user's entry there that a sticky folder keeps
 // this user from replacing is left, and the data file saved without a backup, with a warning. The
-// new file and the backup take the data file's group and permission bits.
+// new file and the backup take the data file's group, permission bits and access list; where the
+// file system refuses the list, nothing is saved.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
@@ -75,12 +77,24 @@ private:
         int failure = 0;         // an errno when the load could not run to its end (no memory)
     };
     void finishLoad(const LoadOutcome& outcome, const std::string& name);
+    // Another user's entry at the backup's name, which only that user may replace.
+    struct EntryInTheWay {
+        std::string name;
+        uid_t owner = 0;
+        bool folder = false;
+    };
     struct SaveOutcome {
         bool saved = false;
-        std::string failedFile;  // the file the message names: the data file, or the backup
-        int failure = 0;         // the errno that stopped the save; 0 when the database refused
-        bool reading = false;    // the data file could not be read for its backup
-        std::optional<uid_t> backupHeldBy = std::nullopt;  // saved without a backup: another user's entry has its name
+        // A save that failed: the file its message names (the data file, or the backup), the
+        // errno that stopped it (0 when the database refused), whether the data file could not be
+        // read for its backup, and the backup whose older copy could not be put back (a file
+        // system without hard links), if any.
+        std::string failedFile = {};
+        int failure = 0;
+        bool reading = false;
+        std::string olderBackupLost = {};
+        // A save made without a backup: what has the backup's name.
+        std::optional<EntryInTheWay> backupInTheWay = std::nullopt;
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);

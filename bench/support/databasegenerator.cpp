@@ -84,22 +84,35 @@ public:
         }
         std::vector<std::pair<Person, Person>> couples;
         for (std::size_t k = 0; k + 1 < generation.size(); k += 2)
-            couples.emplace_back(generation[k], generation[k + 1]);
+            marry(couples, generation[k], generation[k + 1]);
 
         for (int g = 0; g < options.generations; ++g) {
             year += 30;
             std::vector<Person> children;
             std::vector<std::size_t> childFamily;  // the couple index of each child
+            std::vector<GFamily*> families;
+            const auto addChild = [&](std::size_t c) {
+                const std::uint8_t sex = chance(random, 0.5) ? GPerson::male : GPerson::female;
+                const Person child = newPerson(sex, couples[c].first.surname, year + between(random, -4, 8));
+                families[c]->appendChild(child.pid);
+                join(child.pid, couples[c].first.pid);
+                children.push_back(child);
+                childFamily.push_back(c);
+            };
             for (std::size_t c = 0; c < couples.size(); ++c) {
-                GFamily* family = newFamily(couples[c].first, couples[c].second, year - 5);
+                families.push_back(newFamily(couples[c].first, couples[c].second, year - 5));
                 const int count = between(random, 0, 4) + (chance(random, 0.1) ? 1 : 0);
-                for (int k = 0; k < count; ++k) {
-                    const std::uint8_t sex = chance(random, 0.5) ? GPerson::male : GPerson::female;
-                    const Person child = newPerson(sex, couples[c].first.surname, year + between(random, -4, 8));
-                    family->appendChild(child.pid);
-                    children.push_back(child);
-                    childFamily.push_back(c);
-                }
+                for (int k = 0; k < count; ++k)
+                    addChild(c);
+            }
+            // The line of the tree's first ancestor goes on, as the import keeps only what is
+            // connected to that person: a generation of it without children gets one.
+            if (std::none_of(children.begin(), children.end(), [&](const Person& child) { return inMainTree(child.pid); })) {
+                for (std::size_t c = 0; c < couples.size(); ++c)
+                    if (inMainTree(couples[c].first.pid)) {
+                        addChild(c);
+                        break;
+                    }
             }
             if (g + 1 == options.generations)
                 break;
@@ -132,10 +145,18 @@ public:
                     }
                 if (!found)
                     other = newPerson(otherSex, pick(random, surnames), first.born + between(random, -5, 5));
-                if (first.sex == GPerson::male)
-                    next.emplace_back(first, other);
-                else
-                    next.emplace_back(other, first);
+                marry(next, first, other);
+            }
+            // And one of its children marries, should none have found a partner above.
+            const auto ofMainTree = [&](const std::pair<Person, Person>& couple) { return inMainTree(couple.first.pid); };
+            if (std::none_of(next.begin(), next.end(), ofMainTree)) {
+                for (const std::size_t a : order)
+                    if (!married[a] && inMainTree(children[a].pid)) {
+                        const Person& first = children[a];
+                        const std::uint8_t otherSex = first.sex == GPerson::male ? GPerson::female : GPerson::male;
+                        marry(next, first, newPerson(otherSex, pick(random, surnames), first.born + between(random, -5, 5)));
+                        break;
+                    }
             }
             couples = std::move(next);
         }
@@ -149,10 +170,31 @@ private:
         int born = 0;
     };
 
+    void marry(std::vector<std::pair<Person, Person>>& couples, const Person& first, const Person& other)
+    {
+        join(first.pid, other.pid);
+        if (first.sex == GPerson::male)
+            couples.emplace_back(first, other);
+        else
+            couples.emplace_back(other, first);
+    }
+
+    // The persons that births and marriages connect, by PID (a union-find forest).
+    std::uint32_t group(std::uint32_t pid)
+    {
+        while (groupOf[pid] != pid)
+            pid = groupOf[pid] = groupOf[groupOf[pid]];
+        return pid;
+    }
+    void join(std::uint32_t a, std::uint32_t b) { groupOf[group(a)] = group(b); }
+    // Connected to the first person staged, the first founding husband.
+    bool inMainTree(std::uint32_t pid) { return group(pid) == group(1); }
+
     Person newPerson(std::uint8_t sex, const std::string& surname, int born)
     {
         GPerson* person = database.newStagedPerson();
         const std::uint32_t pid = ++lastPid;
+        groupOf.push_back(pid);
         person->setPID(pid);
         person->setName(surname);
         std::string first = pick(random, sex == GPerson::male ? maleNames : femaleNames);
@@ -211,6 +253,7 @@ private:
     GeneratorOptions options;
     std::mt19937 random;
     std::uint32_t lastPid = 0;
+    std::vector<std::uint32_t> groupOf{0};  // PIDs start at 1
     std::uint32_t lastFid = 0;
 };
 

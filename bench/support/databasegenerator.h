@@ -6,15 +6,16 @@ class GMankind;
 
 // Realistic genealogies for the benchmarks: founding couples, then generation after generation of
 // children who marry each other or newcomers, with names, dates, places, occupations, a few memos,
-// attached files and user-field values; events with participants and roles. The same options always
-// give the same database.
+// attached files and user-field values; events with participants and roles. The line of the first
+// founding couple never dies out, so that the tree that the import keeps (what is connected to the
+// first person) holds nearly every person generated. The same options always give the same database.
 struct GeneratorOptions {
     int generations = 12;
     int foundingFamilies = 1000;  // about 32,000 persons in 12,000 families over 12 generations
     int events = 5000;
     unsigned seed = 1;
 
-    // Options for a tree of about `persons` persons.
+    // Options for a tree of about `persons` persons (within about 2 % from 500 to 32,000).
     static GeneratorOptions forPersons(int persons);
 };
 

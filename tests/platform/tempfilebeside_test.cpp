@@ -20,11 +20,6 @@ namespace {
 
 using Step = TempFileBeside::Step;
 
-std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
-{
-    return std::distance(std::filesystem::directory_iterator(folder), {});
-}
-
 // The id of a process that has ended (a child that exited at once and was reaped).
 pid_t endedProcess()
 {
@@ -445,4 +440,39 @@ TEST(TempFileBeside, AFileIsReadOnlyWhenItsModeAllowsNoWriting)
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0555));
     EXPECT_FALSE(isReadOnlyFile(folder.path())) << "only files";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+}
+
+// A file's access list goes to the file that replaces it and to its copy, with the permission bits
+// it stands for. A file without one gets none, also where its folder's default list gives every
+// new file one: the permission bits it takes would open that list's entries.
+TEST(TempFileBeside, TheReplacementAndTheCopyHaveTheAccessListOfTheFileAndNoOther)
+{
+    TemporaryFolder folder;
+    const auto listed = folder / "listed.orf";
+    const auto plain = folder / "plain.orf";
+    writeWholeFile(listed, "data");
+    writeWholeFile(plain, "data");
+    std::filesystem::permissions(plain, std::filesystem::perms(0640));
+    const std::string list = accessListGranting(0600, 12345, 6);
+    if (!setAccessList(listed, list))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    ASSERT_TRUE(setAccessList(folder.path(), accessListGranting(0750, 12345, 7), true));
+    const struct {
+        std::filesystem::path file;
+        std::string list;
+        mode_t mode;
+    } cases[] = {{listed, list, 0660}, {plain, "", 0640}};
+    for (const auto& [file, kept, mode] : cases) {
+        SCOPED_TRACE(file.filename().string());
+        const auto copy = std::filesystem::path(file).replace_extension("BAK");
+        EXPECT_TRUE(replaceFile(file, "new data", LinkRule::follow));
+        EXPECT_TRUE(DosCopy(file, copy));
+        for (const auto& made : {file, copy}) {
+            SCOPED_TRACE(made.filename().string());
+            EXPECT_EQ(accessListOf(made), kept);
+            struct stat status {};
+            ASSERT_EQ(::stat(made.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 0777, mode) << std::oct << (status.st_mode & 0777);
+        }
+    }
 }

@@ -43,6 +43,7 @@ std::vector<unsigned long> requiredTexts()
     add(range(2200, 2210, 2));
     add(range(2214, 2248, 2));
     add({2300, 2302, 2304, 2306, 2308, 2352, 2354, 2380, 2382, 2392});
+    add(range(2310, 2321));
     add(range(2400, 2426, 2));
     add(range(2450, 2454));
     add(range(2460, 2467));
@@ -138,7 +139,7 @@ TEST(EnglishModule, TextsJoinedWithValuesCarryTheirBlanks)
     // never run into the words.
     for (const unsigned long prefix : {2218ul, 2222ul, 2230ul, 2240ul, 2242ul, 2244ul, 2246ul, 2248ul, 2300ul, 2302ul,
                                        2304ul, 2420ul, 2422ul, 2424ul, 2488ul, 2490ul, 2492ul, 2494ul, 2495ul, 2496ul,
-                                       2499ul, 2609ul, 2610ul, 2214ul, 2226ul, 2317ul, 2318ul}) {
+                                       2499ul, 2609ul, 2610ul, 2214ul, 2226ul, 2317ul, 2319ul, 2321ul}) {
         SCOPED_TRACE(prefix);
         EXPECT_EQ(english().loadText(prefix).back(), ' ');
     }
@@ -152,6 +153,7 @@ TEST(EnglishModule, TextsJoinedWithValuesCarryTheirBlanks)
         EXPECT_EQ(english().loadText(separator).back(), ' ');
     }
     EXPECT_NE(english().loadText(2830).find('$'), std::string::npos);
+    EXPECT_NE(english().loadText(2318).find('$'), std::string::npos);  // the owner of what is in the way
     EXPECT_EQ(english().loadText(2571), "English");   // the language tag of script headers
     EXPECT_EQ(english().loadText(2612), "Stop");      // the output window's button, as the README names it
 }

@@ -16,17 +16,11 @@
 
 #include <filesystem>
 #include <functional>
-#include <iterator>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-
-inline std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
-{
-    return std::distance(std::filesystem::directory_iterator(folder), {});
-}
 
 // Marks a file immutable (as chattr +i does) while it lives; the superuser on most file systems can.
 class ImmutableFile {

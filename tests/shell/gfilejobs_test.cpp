@@ -93,7 +93,7 @@ TEST_F(FileJobsTest, AFailedSaveLeavesTheOldFileAndTheNameAndDropsTheDeferredCom
     EXPECT_TRUE(host.posted.empty());
     EXPECT_EQ(jobs.task(), "");
     // Only the data file remains: no temporary file is left behind.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_EQ(entriesIn(folder.path()), 1);
 }
 
 TEST_F(FileJobsTest, ABackupThatCannotBeMadeKeepsTheOldFile)
@@ -139,7 +139,7 @@ TEST_F(FileJobsTest, ASaveWhoseWriteCloseSyncOrRenameFailsKeepsTheOldFileAndTheM
         EXPECT_EQ(readWholeFile(path), before);
         EXPECT_TRUE(databaseModified);
         EXPECT_EQ(getCurrentFileName(), path);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file";
+        EXPECT_EQ(entriesIn(folder.path()), 1) << "no temporary file";
     }
 }
 

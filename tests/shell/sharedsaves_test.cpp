@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,16 @@ protected:
         EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
         EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
         EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
+    }
+
+    // Makes the couple and answers the bytes of its data file.
+    std::string coupleFile()
+    {
+        makeCouple();
+        std::ostringstream out;
+        out << GMankind::magic;
+        database.writeFile(out);
+        return out.str();
     }
 };
 
@@ -97,13 +108,7 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
     if (!a || !b || !family)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    makeCouple();
-    const std::string couple = [&] {
-        std::ostringstream out;
-        out << GMankind::magic;
-        database.writeFile(out);
-        return out.str();
-    }();
+    const std::string couple = coupleFile();
     const struct {
         const char* kind;
         mode_t folderMode;
@@ -180,6 +185,110 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
         };
         EXPECT_TRUE(inChildProcess(load, &other));
     }
+}
+
+// An access list, tried as two members of a family and a user outside it: A's file is private
+// (0600) in the family's group, and its list lets C read and write it. A's save hands the list on
+// to the new file and to the backup: C may still read and write the file, B reads neither. Where A
+// may not give the file its group, the list's entry for the group the file gets grants no more than
+// everyone. Where the file system takes no list, nothing is saved and the message says why; a file
+// without a list saves there as anywhere.
+TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIsSaved)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    const auto family = familyGroup();
+    if (!a || !b || !c || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    writeWholeFile(folder / "probe", "");
+    if (!setAccessList(folder / "probe", accessListGranting(0600, c->uid, 6)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    std::filesystem::remove(folder / "probe");
+    const std::string couple = coupleFile();
+    const auto place = [&](const std::string& name, gid_t group, mode_t mode, const std::string& list) {
+        const auto shared = folder / name;
+        std::filesystem::create_directory(shared);
+        EXPECT_EQ(::chown(shared.c_str(), 0, *family), 0);
+        EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
+        const auto path = shared / "tree.orf";
+        writeWholeFile(path, couple);
+        EXPECT_EQ(::chown(path.c_str(), a->uid, group), 0);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        if (!list.empty()) {
+            EXPECT_TRUE(setAccessList(path, list));
+        }
+        return path;
+    };
+    // A's save, and the message it shows, if any.
+    const auto save = [&](const std::filesystem::path& path, const std::string& message, RefusedCalls refused = {}) {
+        return inChildProcess(
+            [&](GFileJobs& childJobs) {
+                childJobs.openFile(path.string());
+                waitUntilIdle();
+                ASSERT_EQ(database.personCount(), 2);
+                database.getCurrentPerson()->setName("Saved by A");
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                if (message.empty()) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text, message);
+                }
+            },
+            &*a, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
+    };
+    const auto opens = [](const TestUser& user, const std::filesystem::path& file, int flags) {
+        return runAs(user, [&] {
+            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
+            return opened >= 0 && ::close(opened) == 0;
+        });
+    };
+    const std::string listForC = accessListGranting(0600, c->uid, 6);
+
+    // The family's file with C's entry: handed on whole, and to nobody else.
+    const auto kept = place("kept", *family, 0600, listForC);
+    if (!opens(*c, kept, O_RDWR) || opens(*b, kept, O_RDONLY))
+        GTEST_SKIP() << "this file system keeps access lists but does not act on them (FUSE without them)";
+    ASSERT_TRUE(save(kept, ""));
+    for (const auto& file : {kept, std::filesystem::path(kept).replace_extension("BAK")}) {
+        SCOPED_TRACE(file.filename().string());
+        struct stat saved {};
+        ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_gid, *family);
+        EXPECT_EQ(saved.st_mode & 07777, 0660u) << std::oct << (saved.st_mode & 07777) << ": the list's mask";
+        EXPECT_EQ(accessListOf(file), listForC);
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+        EXPECT_FALSE(opens(*b, file, O_RDONLY));
+    }
+    EXPECT_NE(readWholeFile(kept).find("Saved by A"), std::string::npos);
+
+    // In B's group, which A is not in: the group the file gets may do what everyone may (nothing).
+    const auto otherGroup = place("other group", b->gid, 0600, accessListGranting(0660, c->uid, 6));
+    ASSERT_TRUE(save(otherGroup, ""));
+    for (const auto& file : {otherGroup, std::filesystem::path(otherGroup).replace_extension("BAK")}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0660));
+        EXPECT_EQ(accessListOf(file), listForC);
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+    }
+
+    // A file system that takes no list: the file keeps its list, nothing is saved, and the message
+    // says why. A file without a list is saved there.
+    const auto refused = place("refused", *family, 0600, listForC);
+    writeWholeFile(refused.parent_path() / "tree.BAK", "older backup");
+    const auto plain = place("plain", *family, 0640, "");
+    EXPECT_TRUE(save(refused, loadText(2300) + refused.string() + "\n" + loadText(2320), {false, false, true}));
+    EXPECT_EQ(readWholeFile(refused), couple);
+    EXPECT_EQ(accessListOf(refused), listForC);
+    EXPECT_EQ(readWholeFile(refused.parent_path() / "tree.BAK"), "older backup");
+    EXPECT_EQ(entriesIn(refused.parent_path()), 2) << "no temporary file left";
+    EXPECT_TRUE(save(plain, "", {false, false, true}));
+    EXPECT_NE(readWholeFile(plain).find("Saved by A"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(accessListOf(plain), "");
 }
 
 // Links deep in a chain, tried as an ordinary user: the user's own link, in one sticky folder or in
@@ -372,14 +481,15 @@ TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSave
     ASSERT_EQ(::chown(letters.c_str(), a->uid, a->gid), 0);
     const struct {
         const char* kind;
+        const char* called;  // in the warning
         std::function<bool(const std::filesystem::path&)> put;
     } entries[] = {
-        {"link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
-        {"file", [](const std::filesystem::path& at) {
+        {"link", "file or link", [&](const std::filesystem::path& at) { return ::symlink(letters.c_str(), at.c_str()) == 0; }},
+        {"file", "file or link", [](const std::filesystem::path& at) {
              writeWholeFile(at, "another user's notes");
              return std::filesystem::exists(at);
          }},
-        {"folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
+        {"folder", "folder", [](const std::filesystem::path& at) { return ::mkdir(at.c_str(), 0755) == 0; }},
     };
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.kind);
@@ -408,7 +518,10 @@ TEST_F(SharedSaveTest, AnotherUsersEntryAtTheBackupsNameIsLeftAndTheDataFileSave
                 ASSERT_EQ(messenger.shown.size(), 1u);
                 EXPECT_EQ(messenger.shown[0].severity, GMessenger::Severity::warning);
                 EXPECT_EQ(messenger.shown[0].text,
-                          loadText(2317) + backup.string() + "\n" + loadText(2318) + b->name);
+                          std::string("The data were saved, but no backup copy was made, because another user's ")
+                              + entry.called + " has its name: " + backup.string() + "\nIt belongs to the user "
+                              + b->name + ". In this shared folder only that user or the owner of the folder may "
+                                          "remove it: ask them to, or save the data file under another name.");
                 EXPECT_NE(readWholeFile(path).find(name), std::string::npos) << "the data file is saved";
             }
         };
@@ -466,7 +579,8 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
             EXPECT_EQ(readWholeFile(place / "other.BAK"), saved[2]);
 
             // Refused at the last step: the older backup comes back where a hard link kept it;
-            // otherwise the backup is the copy of the data file as it still is.
+            // otherwise the backup is the copy of the data file as it still is, and the message
+            // says so.
             if (!refusableAtLastStep)
                 return;
             ImmutableFile immutable(path);
@@ -474,7 +588,10 @@ TEST_F(SharedSaveTest, AFileSystemThatRefusesRenameFlagsSavesWithTheBackup)
             databaseModified = 1;
             childJobs.saveFile(path.string());
             waitUntilIdle();
-            EXPECT_EQ(messenger.shown.size(), 1u);
+            ASSERT_EQ(messenger.shown.size(), 1u);
+            const std::string refusal = loadText(2304) + path.string() + "\n" + loadText(2311);
+            EXPECT_EQ(messenger.shown[0].text,
+                      also.links ? refusal + "\n" + loadText(2321) + backup.string() : refusal);
             EXPECT_EQ(readWholeFile(path), saved[2]);
             EXPECT_EQ(readWholeFile(backup), also.links ? saved[2] : saved[1]);
         };

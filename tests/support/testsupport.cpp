@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/audit.h>
+#include <linux/posix_acl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
@@ -23,6 +25,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 TemporaryFolder::TemporaryFolder()
@@ -53,6 +56,11 @@ std::string readWholeFile(const std::filesystem::path& path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::ptrdiff_t entriesIn(const std::filesystem::path& folder)
+{
+    return std::distance(std::filesystem::directory_iterator(folder), {});
 }
 
 void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
@@ -231,6 +239,10 @@ bool refuseRenameFlags(RefusedCalls also)
         refuse(SYS_fsync, refuseWithEinval);
         refuse(SYS_fdatasync, refuseWithEinval);
     }
+    if (also.accessLists)
+        for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
+                                SYS_fremovexattr})
+            refuse(call, SECCOMP_RET_ERRNO | EOPNOTSUPP);
     // renameat2 with flags, its fifth argument (the low word on this little-endian machine).
     program.push_back(ifEqual(std::uint32_t(SYS_renameat2), 3));
     program.push_back(load(offsetof(seccomp_data, args[4])));
@@ -239,6 +251,45 @@ bool refuseRenameFlags(RefusedCalls also)
     program.push_back(answer(SECCOMP_RET_ALLOW));
     const sock_fprog filter{static_cast<unsigned short>(program.size()), program.data()};
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+namespace {
+
+const char* accessListAttribute(bool folderDefault)
+{
+    return folderDefault ? "system.posix_acl_default" : "system.posix_acl_access";
+}
+
+} // namespace
+
+std::string accessListGranting(mode_t mode, uid_t user, int permissions)
+{
+    std::string value{2, 0, 0, 0};  // the version, little-endian
+    const auto add = [&value](std::uint32_t tag, int allowed, std::uint32_t id) {
+        for (const std::uint32_t part : {tag & 0xff, tag >> 8, std::uint32_t(allowed), 0u, id & 0xff, (id >> 8) & 0xff,
+                                         (id >> 16) & 0xff, id >> 24})
+            value += char(part);
+    };
+    constexpr std::uint32_t noId = 0xffffffff;
+    add(ACL_USER_OBJ, int(mode >> 6 & 7), noId);
+    add(ACL_USER, permissions, user);
+    add(ACL_GROUP_OBJ, int(mode >> 3 & 7), noId);
+    add(ACL_MASK, int(mode >> 3 & 7) | permissions, noId);
+    add(ACL_OTHER, int(mode & 7), noId);
+    return value;
+}
+
+std::string accessListOf(const std::filesystem::path& file, bool folderDefault)
+{
+    std::string value(1024, '\0');
+    const ssize_t size = ::getxattr(file.c_str(), accessListAttribute(folderDefault), value.data(), value.size());
+    value.resize(size > 0 ? std::size_t(size) : 0);
+    return value;
+}
+
+bool setAccessList(const std::filesystem::path& file, const std::string& value, bool folderDefault)
+{
+    return ::setxattr(file.c_str(), accessListAttribute(folderDefault), value.data(), value.size(), 0) == 0;
 }
 
 SmallFileSystem::SmallFileSystem(const std::filesystem::path& mountPoint, std::size_t bytes) : mountPoint(mountPoint)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ private:
 std::filesystem::path fixturePath(const std::string& name);
 
 std::string readWholeFile(const std::filesystem::path& path);
+// How many entries a folder holds (files, links, folders), to see that nothing was left beside them.
+std::ptrdiff_t entriesIn(const std::filesystem::path& folder);
 void writeWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // The source tree's top folder, for tests that read the program's own resources.
@@ -77,12 +80,24 @@ bool askInChildProcess(const std::function<bool()>& question);
 // child of runInChildProcess()): rename with any flag fails with EINVAL as the NFS and 9p clients
 // and many FUSE file systems answer it; with `links`, a hard link fails with EPERM, as on file
 // systems that have none; with `sync`, syncing a file fails with EINVAL, as on file systems that
-// cannot. False when the system does not filter system calls.
+// cannot; with `accessLists`, setting or removing an extended attribute (an access list) fails
+// with EOPNOTSUPP, as on file systems that keep none. False when the system does not filter system
+// calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
+    bool accessLists = false;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
+
+// The value of the extended attribute "system.posix_acl_access" that `setfacl -m u:USER:PERMISSIONS`
+// gives a file of `mode` (its permission bits): the entries of the owner, the owning group and
+// everyone from the mode, the user's entry, and the mask of what the group class may do.
+std::string accessListGranting(mode_t mode, uid_t user, int permissions);
+// The access list (default: false) or the default access list of a folder (true) that a file or
+// folder has, as that attribute holds it; empty when it has none.
+std::string accessListOf(const std::filesystem::path& file, bool folderDefault = false);
+bool setAccessList(const std::filesystem::path& file, const std::string& value, bool folderDefault = false);
 
 // A file system of `bytes` bytes in memory (tmpfs), mounted on the folder `mountPoint` while this
 // lives, for tests of a disk that fills. Only the superuser can mount: isMounted() tells.

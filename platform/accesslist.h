@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <sys/types.h>
+
+// Not an errno: the file system would not give a new file the access list of the file it replaces
+// or copies, so the new file was not made (it would have granted others more or less than that
+// file did).
+constexpr int accessListRefused = 0x10000;
+
+// The access list of a file beyond its permission bits, handed from a file to the file that
+// replaces or copies it: the POSIX access control list that the system keeps in the extended
+// attribute "system.posix_acl_access" or, on an NFSv4 share, which keeps none of those, the
+// server's own list in "system.nfs4_acl". The value is kept as the system gives it. A POSIX list
+// is a little-endian header (version 2), then 8-byte entries of tag, permissions and user or group
+// id. An NFSv4 list (RFC 7530's fattr4_acl) is big-endian: a count, then per entry its type, flags,
+// access mask and principal, a name such as "OWNER@" or "user@domain" (its length, then its bytes
+// padded to 4); one that names nobody but the owner, the group and everyone says no more than the
+// permission bits and is left to them.
+//
+// Where a file has a POSIX list, the group bits of its mode are the list's mask, the most that any
+// entry but the owner's and everyone's may grant; they are no longer what the file's group may do.
+class AccessList {
+public:
+    // Reads the list of the file open as `descriptor` (one opened as a path only, too). A file
+    // without one, or on a file system that keeps none, has an empty list. 0, or the errno.
+    static int read(int descriptor, AccessList& list);
+    static AccessList fromPosixValue(std::string value);
+    // Empty when the list names nobody but the owner, the group and everyone.
+    static AccessList fromNfs4Value(std::string value);
+
+    bool empty() const { return value.empty(); }
+    const std::string& attribute() const { return value; }
+
+    // The permission bits a POSIX list stands for: the owner's, the mask (or, without one, the
+    // owning group's) and everyone's. None for an NFSv4 list, whose server sets the bits.
+    std::optional<mode_t> mode() const;
+    // For a file that cannot have the group of the file it takes the list from: its own group
+    // may do no more than everyone may.
+    void limitOwningGroupToOthers();
+
+    // Gives the file open for writing as `descriptor` this list, or, when it is empty, takes away
+    // a POSIX list the file was made with (from its folder's default list). The file's mode then
+    // follows the list. 0, or the errno; accessListRefused where the file system does not take it.
+    int giveTo(int descriptor) const;
+
+private:
+    enum class Kind { posix, nfs4 };
+    Kind kind = Kind::posix;
+    std::string value;
+};
