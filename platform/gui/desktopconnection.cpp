@@ -1,0 +1,249 @@
+#include "platform/gui/desktopconnection.h"
+
+#include "platform/gui/xcbproperties.h"
+
+#include <poll.h>
+#include <xcb/xcbext.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+DesktopConnection* DesktopConnection::instance()
+{
+    static DesktopConnection* made = []() -> DesktopConnection* {
+        // The display Qt shows its windows on: the one the environment names, as Qt took it.
+        if (!XcbProperties::connection())
+            return nullptr;
+        int screenNumber = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int skipped = 0; skipped < screenNumber && screen.rem; ++skipped)
+            xcb_screen_next(&screen);
+        if (!screen.rem) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        return new DesktopConnection(connection, screen.data->root);
+    }();
+    return made;
+}
+
+DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
+    : QObject(QCoreApplication::instance()), connection(connection), root(root)
+{
+    // Every top-level window's configuration (its place in the stacking among them) is told to
+    // whoever listens on the root window's substructure.
+    setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    xcb_flush(connection);
+    notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &DesktopConnection::readEvents);
+}
+
+DesktopConnection::~DesktopConnection()
+{
+    for (xcb_generic_event_t* event : held)
+        std::free(event);
+    xcb_disconnect(connection);
+}
+
+xcb_atom_t DesktopConnection::atom(const char* name)
+{
+    return XcbProperties::atom(connection, name);
+}
+
+bool DesktopConnection::announces(const char* name)
+{
+    const xcb_atom_t wanted = atom(name);
+    const auto handled = XcbProperties::values(connection, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return wanted != XCB_ATOM_NONE && std::find(handled.begin(), handled.end(), wanted) != handled.end();
+}
+
+DesktopConnection::Window DesktopConnection::frameOf(Window window)
+{
+    // Up the tree to the child of the root window; a few levels at most (a frame and a wrapper).
+    for (Window at = window;;) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        if (!tree)
+            return window;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            return at;
+        at = tree->parent;
+    }
+}
+
+void DesktopConnection::watchStacking(QObject* context, std::function<void(Window, Window)> restacked,
+                                      std::function<void(Window)> mapped)
+{
+    listeners.push_back({context, std::move(restacked), std::move(mapped)});
+}
+
+void DesktopConnection::watch(Window window)
+{
+    if (std::find(watched.begin(), watched.end(), window) != watched.end())
+        return;
+    watched.push_back(window);
+    setEventMask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    xcb_flush(connection);
+}
+
+void DesktopConnection::unwatch(Window window)
+{
+    const auto found = std::find(watched.begin(), watched.end(), window);
+    if (found == watched.end())
+        return;
+    watched.erase(found);
+    setEventMask(window, 0);
+    xcb_flush(connection);
+}
+
+void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
+{
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void DesktopConnection::askStackingOrder(QObject* context, std::function<void(const std::vector<Window>&)> answer)
+{
+    pendingOrders.push_back({xcb_query_tree(connection, root).sequence, context, std::move(answer)});
+    xcb_flush(connection);
+}
+
+void DesktopConnection::restackAbove(Window window, Window sibling)
+{
+    XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
+                                    {2,   // source: a pager, which a window manager does not pass over
+                                     sibling, XCB_STACK_MODE_ABOVE});
+}
+
+std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::chrono::milliseconds limit)
+{
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const bool watchedBefore = std::find(watched.begin(), watched.end(), window) != watched.end();
+    const std::uint32_t ownMask = watchedBefore ? XCB_EVENT_MASK_STRUCTURE_NOTIFY : 0;
+    setEventMask(window, ownMask | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    XcbProperties::askWindowManager(connection, window, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
+
+    // The answer is the property's change on the window; whatever else comes meanwhile is held
+    // and handed on once the GUI thread is back in its event loop.
+    const auto deadline = Clock::now() + limit;
+    bool answered = false;
+    while (!answered && !xcb_connection_has_error(connection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == extents) {
+                answered = true;
+                std::free(event);
+            } else {
+                held.push_back(event);
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (answered || left <= 0)
+            break;
+        pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&wait, 1, int(left));
+    }
+    setEventMask(window, ownMask);
+    if (!held.empty())
+        QMetaObject::invokeMethod(this, &DesktopConnection::dispatchHeld, Qt::QueuedConnection);
+    const auto value = XcbProperties::values(connection, window, extents, XCB_ATOM_CARDINAL);
+    if (value.size() != 4)
+        return std::nullopt;
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+}
+
+void DesktopConnection::readEvents()
+{
+    dispatchHeld();
+    // Reading a reply may read events with it, and the other way round: on until neither comes.
+    for (bool more = true; more && !xcb_connection_has_error(connection);) {
+        more = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            more = true;
+            dispatch(*event);
+            std::free(event);
+        }
+        for (std::size_t k = 0; k < pendingOrders.size();) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (!xcb_poll_for_reply(connection, pendingOrders[k].sequence, &reply, &error)) {
+                ++k;
+                continue;
+            }
+            more = true;
+            const PendingOrder pending = std::move(pendingOrders[k]);
+            pendingOrders.erase(pendingOrders.begin() + std::ptrdiff_t(k));
+            std::free(error);
+            const ReplyPtr<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t*>(reply));
+            if (!tree || !pending.context)
+                continue;
+            const Window* children = xcb_query_tree_children(tree.get());
+            pending.answer(std::vector<Window>(children, children + xcb_query_tree_children_length(tree.get())));
+        }
+    }
+    if (xcb_connection_has_error(connection))
+        notifier->setEnabled(false);
+}
+
+void DesktopConnection::dispatchHeld()
+{
+    while (!held.empty()) {
+        std::unique_ptr<xcb_generic_event_t, FreeReply> event(held.front());
+        held.pop_front();
+        dispatch(*event);
+    }
+}
+
+void DesktopConnection::dispatch(const xcb_generic_event_t& event)
+{
+    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
+    // A listener may ask for more, and so add to the list it is called from.
+    const auto now = listeners;
+    switch (event.response_type & 0x7f) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configured.event == root)
+            for (const StackingListener& listener : now)
+                if (listener.context)
+                    listener.restacked(configured.window, configured.above_sibling);
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto& mapped = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (mapped.event != root)
+            for (const StackingListener& listener : now)
+                if (listener.context)
+                    listener.mapped(mapped.window);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparented = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (reparented.event != root)
+            for (const StackingListener& listener : now)
+                if (listener.context)
+                    listener.mapped(reparented.window);
+        break;
+    }
+    default:
+        break;
+    }
+}
