@@ -14,6 +14,20 @@ long placeIn(const Order& order, Window window)
     return found == order.end() ? -1 : long(found - order.begin());
 }
 
+// The windows below `window` in the order, the owner and the windows missing from `common` left out.
+std::vector<Window> belowAmongOthers(const Order& order, Window window, Window owner, const Order& common)
+{
+    std::vector<Window> found;
+    for (const Window other : order) {
+        if (other == window)
+            break;
+        if (other != owner && placeIn(common, other) >= 0)
+            found.push_back(other);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 } // namespace
 
 bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window owner)
@@ -24,9 +38,15 @@ bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window own
         return false;
     if (ownerBefore < 0)
         return true;
+    Order common;
+    for (const Window window : before)
+        if (placeIn(after, window) >= 0)
+            common.push_back(window);
     for (long k = ownerBefore + 1; k < long(before.size()); ++k) {
-        const long now = placeIn(after, before[std::size_t(k)]);
-        if (now >= 0 && now < ownerAfter)
+        const Window passed = before[std::size_t(k)];
+        const long now = placeIn(after, passed);
+        if (now >= 0 && now < ownerAfter &&
+            belowAmongOthers(before, passed, owner, common) == belowAmongOthers(after, passed, owner, common))
             return true;
     }
     return false;
@@ -44,11 +64,10 @@ std::vector<Window> OwnedStacking::below(const Order& order, Window owner, const
     return found;
 }
 
-std::vector<Window> OwnedStacking::look(const Order& order, Window owner, const Order& owned, bool ownerMoved)
+std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Order& after, Window owner,
+                                                  const Order& owned)
 {
-    const bool risen = ownerMoved && hasRisen(lastOrder, order, owner);
-    lastOrder = order;
-    std::vector<Window> passed = risen ? below(order, owner, owned) : std::vector<Window>{};
+    std::vector<Window> passed = hasRisen(before, after, owner) ? below(after, owner, owned) : std::vector<Window>{};
     if (passed.empty() || answers >= maxAnswersPerActivation)
         return {};
     ++answers;

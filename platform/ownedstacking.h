@@ -4,27 +4,28 @@
 #include <vector>
 
 // How the owned windows of one owner follow it in the desktop's stacking where the program places
-// them itself: told of each look at the stacking order, it says which of them go back just above
-// the owner. Only a rise of the owner over them brings them back, so a window the user sent behind
-// the owner stays there until the owner rises again; a window manager that puts the owner back over
-// them (one that keeps the active window on top) sees the order it made unchanged, or is answered a
-// few times only until the owner is activated anew. Pure logic over window ids, no display needed.
+// them itself: told of each restack of the owner, it says which of them go back just above it. Only
+// a rise of the owner brings them back, so a window the user sent behind the owner stays there until
+// the owner rises again; a window manager that puts the owner back over them (one that keeps the
+// active window on top) is answered a few times only until the owner is activated anew. Pure logic
+// over window ids, no display needed.
 class OwnedStacking {
 public:
     using Window = std::uint32_t;
 
     // Whether the owner has risen between two orders (bottom first): it stands above a window in
-    // `after` that stood above it in `before`, or it was not in `before`.
+    // `after` that stood above it in `before` and kept its place among the other windows (so the
+    // owner moved, not that window), or it was not in `before`.
     static bool hasRisen(const std::vector<Window>& before, const std::vector<Window>& after, Window owner);
     // The owned windows below the owner in the order, in the order of `owned`.
     static std::vector<Window> below(const std::vector<Window>& order, Window owner, const std::vector<Window>& owned);
 
-    // A new look at the order (bottom first). `owned` lists the shown owned windows, the one to be
-    // topmost last; `ownerMoved` says the owner has been restacked or mapped since the last look.
-    // The windows to put above the owner, in that order (each above the one before): those below it
-    // when it has risen since the last look; none when it has not, or too often already.
-    std::vector<Window> look(const std::vector<Window>& order, Window owner, const std::vector<Window>& owned,
-                             bool ownerMoved);
+    // The owner has been restacked (or mapped) from `before` to `after` (bottom first). `owned` lists
+    // the shown owned windows, the one to be topmost last. The windows to put above the owner, in
+    // that order (each above the one before): those below it when it has risen; none when it has
+    // not, or too often already.
+    std::vector<Window> ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& after,
+                                       Window owner, const std::vector<Window>& owned);
 
     // The owner has become the active window anew: its rises are answered again.
     void ownerActivated();
@@ -34,6 +35,5 @@ public:
     static constexpr int maxAnswersPerActivation = 8;
 
 private:
-    std::vector<Window> lastOrder;
     int answers = 0;
 };

@@ -3,7 +3,6 @@
 #include "platform/gui/xcbproperties.h"
 
 #include <poll.h>
-#include <xcb/xcbext.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -54,7 +53,13 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     // Every top-level window's configuration (its place in the stacking among them) is told to
     // whoever listens on the root window's substructure.
     setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-    xcb_flush(connection);
+    const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
+    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
+    if (tree) {
+        const Window* children = xcb_query_tree_children(tree.get());
+        order.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        orderReadAt = std::uint16_t(asked.sequence);
+    }
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &DesktopConnection::readEvents);
 }
@@ -91,7 +96,8 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
     }
 }
 
-void DesktopConnection::watchStacking(QObject* context, std::function<void(Window, Window)> restacked,
+void DesktopConnection::watchStacking(QObject* context,
+                                      std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked,
                                       std::function<void(Window)> mapped)
 {
     listeners.push_back({context, std::move(restacked), std::move(mapped)});
@@ -119,12 +125,6 @@ void DesktopConnection::unwatch(Window window)
 void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
 {
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
-}
-
-void DesktopConnection::askStackingOrder(QObject* context, std::function<void(const std::vector<Window>&)> answer)
-{
-    pendingOrders.push_back({xcb_query_tree(connection, root).sequence, context, std::move(answer)});
-    xcb_flush(connection);
 }
 
 void DesktopConnection::restackAbove(Window window, Window sibling)
@@ -173,35 +173,24 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
 
 void DesktopConnection::readEvents()
 {
+    const std::vector<Window> before = order;
     dispatchHeld();
-    // Reading a reply may read events with it, and the other way round: on until neither comes.
-    for (bool more = true; more && !xcb_connection_has_error(connection);) {
-        more = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            more = true;
-            dispatch(*event);
-            std::free(event);
-        }
-        for (std::size_t k = 0; k < pendingOrders.size();) {
-            void* reply = nullptr;
-            xcb_generic_error_t* error = nullptr;
-            if (!xcb_poll_for_reply(connection, pendingOrders[k].sequence, &reply, &error)) {
-                ++k;
-                continue;
-            }
-            more = true;
-            const PendingOrder pending = std::move(pendingOrders[k]);
-            pendingOrders.erase(pendingOrders.begin() + std::ptrdiff_t(k));
-            std::free(error);
-            const ReplyPtr<xcb_query_tree_reply_t> tree(static_cast<xcb_query_tree_reply_t*>(reply));
-            if (!tree || !pending.context)
-                continue;
-            const Window* children = xcb_query_tree_children(tree.get());
-            pending.answer(std::vector<Window>(children, children + xcb_query_tree_children_length(tree.get())));
-        }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        dispatch(*event);
+        std::free(event);
     }
     if (xcb_connection_has_error(connection))
         notifier->setEnabled(false);
+    if (moved.empty())
+        return;
+    const std::vector<Window> restacked = std::move(moved);
+    moved.clear();
+    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
+    // A listener may ask for more, and so add to the list it is called from.
+    const auto now = listeners;
+    for (const StackingListener& listener : now)
+        if (listener.context)
+            listener.restacked(restacked, before);
 }
 
 void DesktopConnection::dispatchHeld()
@@ -215,35 +204,90 @@ void DesktopConnection::dispatchHeld()
 
 void DesktopConnection::dispatch(const xcb_generic_event_t& event)
 {
+    follow(event);
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
+    const std::uint8_t type = event.response_type & 0x7f;
+    Window window = XCB_WINDOW_NONE;
+    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).event != root)
+        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+    else if (type == XCB_REPARENT_NOTIFY && reinterpret_cast<const xcb_reparent_notify_event_t&>(event).event != root)
+        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+    if (window == XCB_WINDOW_NONE)
+        return;
     // A listener may ask for more, and so add to the list it is called from.
     const auto now = listeners;
+    for (const StackingListener& listener : now)
+        if (listener.context)
+            listener.mapped(window);
+}
+
+void DesktopConnection::follow(const xcb_generic_event_t& event)
+{
+    if (orderReadAt) {
+        if (std::int16_t(std::uint16_t(event.sequence - *orderReadAt)) < 0)
+            return;   // in the order already
+        orderReadAt.reset();
+    }
     switch (event.response_type & 0x7f) {
-    case XCB_CONFIGURE_NOTIFY: {
-        const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-        if (configured.event == root)
-            for (const StackingListener& listener : now)
-                if (listener.context)
-                    listener.restacked(configured.window, configured.above_sibling);
+    case XCB_CREATE_NOTIFY: {
+        const auto& created = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+        if (created.parent == root && std::find(order.begin(), order.end(), created.window) == order.end())
+            order.push_back(created.window);   // on top of its siblings
         break;
     }
-    case XCB_MAP_NOTIFY: {
-        const auto& mapped = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-        if (mapped.event != root)
-            for (const StackingListener& listener : now)
-                if (listener.context)
-                    listener.mapped(mapped.window);
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (destroyed.event == root)
+            place(destroyed.window, std::nullopt);
         break;
     }
     case XCB_REPARENT_NOTIFY: {
         const auto& reparented = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
         if (reparented.event != root)
-            for (const StackingListener& listener : now)
-                if (listener.context)
-                    listener.mapped(reparented.window);
+            break;
+        if (reparented.parent != root)
+            place(reparented.window, std::nullopt);
+        else if (std::find(order.begin(), order.end(), reparented.window) == order.end())
+            order.push_back(reparented.window);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configured.event == root)
+            place(configured.window, configured.above_sibling);
+        break;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto& circulated = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+        if (circulated.event != root)
+            break;
+        place(circulated.window, circulated.place == XCB_PLACE_ON_TOP
+                                     ? (order.empty() ? Window(XCB_WINDOW_NONE) : order.back())
+                                     : Window(XCB_WINDOW_NONE));
         break;
     }
     default:
         break;
     }
+}
+
+void DesktopConnection::place(Window window, std::optional<Window> above)
+{
+    const auto at = std::find(order.begin(), order.end(), window);
+    if (at == order.end() && !above)
+        return;
+    const std::vector<Window> before = order;
+    if (at != order.end())
+        order.erase(at);
+    if (!above)
+        return;
+    const auto sibling = *above == XCB_WINDOW_NONE ? order.end() : std::find(order.begin(), order.end(), *above);
+    if (*above == XCB_WINDOW_NONE)
+        order.insert(order.begin(), window);
+    else if (sibling == order.end())
+        order.push_back(window);   // a sibling not known: kept on top, as windows come
+    else
+        order.insert(sibling + 1, window);
+    if (order != before && std::find(moved.begin(), moved.end(), window) == moved.end())
+        moved.push_back(window);
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -15,11 +16,12 @@
 class QSocketNotifier;
 
 // A connection of the program's own to the X server, beside the one Qt reads on its own thread: on
-// it the program watches how the desktop stacks its top-level windows and waits for the window
-// manager's answers without taking any event from Qt or handing any back. The stacking of other
-// programs' windows costs the program an event, never a round trip to the server. Only where Qt
-// shows the windows on an X server (instance() is null elsewhere, also when the server refuses a
-// second connection). GUI thread only.
+// it the program follows how the desktop stacks its top-level windows and waits for the window
+// manager's answers without taking any event from Qt or handing any back. The stacking order is
+// asked for once and then kept from the server's events, so a restack of another program's window
+// costs the program an event, never a round trip to the server. Only where Qt shows the windows on
+// an X server (instance() is null elsewhere, also when the server refuses a second connection).
+// GUI thread only.
 class DesktopConnection : public QObject {
 public:
     using Window = xcb_window_t;
@@ -34,19 +36,20 @@ public:
     // around it, or the window itself when it has none.
     Window frameOf(Window window);
 
-    // Calls `restacked(frame, below)` whenever a top-level window of the desktop has been configured
-    // (moved, sized or restacked), `below` being the window it now stands directly above (none at
-    // the bottom); and `mapped(window)` whenever a watched window (see watch) is mapped or
-    // reparented. Until `context` goes.
-    void watchStacking(QObject* context, std::function<void(Window frame, Window below)> restacked,
+    // The desktop's top-level windows (frames, and windows without one), bottom first.
+    const std::vector<Window>& stackingOrder() const { return order; }
+
+    // Calls `restacked(moved, before)` whenever top-level windows of the desktop have been restacked,
+    // `moved` naming them and `before` being the order until then (a window manager restacks many
+    // windows at once, one by one: they are told together, as the server tells them in one go); and
+    // `mapped(window)` whenever a watched window (see watch) is mapped or put into a frame. Until
+    // `context` goes.
+    void watchStacking(QObject* context,
+                       std::function<void(const std::vector<Window>& moved, const std::vector<Window>& before)> restacked,
                        std::function<void(Window window)> mapped);
     // Tells `mapped` about this window of the program's own from now on.
     void watch(Window window);
     void unwatch(Window window);
-
-    // Asks the server for the order of the desktop's top-level windows, bottom first; `answer` gets
-    // it on the GUI thread once it has come, unless `context` has gone.
-    void askStackingOrder(QObject* context, std::function<void(const std::vector<Window>&)> answer);
 
     // Asks the window manager to put `window` directly above `sibling` (the standard restack
     // request, as a pager sends it).
@@ -64,24 +67,25 @@ private:
     void dispatch(const xcb_generic_event_t& event);
     void dispatchHeld();
     void setEventMask(Window window, std::uint32_t mask);
+    // Keeps the order as the root window's substructure events tell it.
+    void follow(const xcb_generic_event_t& event);
+    void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone
     xcb_atom_t atom(const char* name);
 
     struct StackingListener {
         QPointer<QObject> context;
-        std::function<void(Window, Window)> restacked;
+        std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked;
         std::function<void(Window)> mapped;
-    };
-    struct PendingOrder {
-        unsigned int sequence = 0;
-        QPointer<QObject> context;
-        std::function<void(const std::vector<Window>&)> answer;
     };
 
     xcb_connection_t* connection;
     Window root;
     QSocketNotifier* notifier = nullptr;
     std::vector<StackingListener> listeners;
-    std::vector<PendingOrder> pendingOrders;
+    std::vector<Window> order;
+    std::vector<Window> moved;   // restacked since the listeners were last told
+    // Events told before the order was first read are in it already (sequence numbers below this).
+    std::optional<std::uint16_t> orderReadAt;
     std::vector<Window> watched;
     std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
 };

@@ -9,11 +9,12 @@ namespace {
 
 using Order = std::vector<OwnedStacking::Window>;
 
-// Window ids of the cases: the owner, its owned windows A and B, another program's window X.
+// Window ids of the cases: the owner, its owned windows A and B, other programs' windows X and Y.
 constexpr OwnedStacking::Window owner = 1;
 constexpr OwnedStacking::Window a = 2;
 constexpr OwnedStacking::Window b = 3;
 constexpr OwnedStacking::Window x = 9;
+constexpr OwnedStacking::Window y = 10;
 
 } // namespace
 
@@ -29,6 +30,9 @@ TEST(OwnedStackingTest, TheOwnerHasRisenWhenItPassedAWindowOrCameNew)
         {"clicked to the top", {x, owner, a, b}, {x, a, b, owner}, true},
         {"over another program's window only", {a, owner, x}, {a, x, owner}, true},
         {"sent to the bottom", {a, owner, b}, {owner, a, b}, false},
+        {"another window sent to the bottom", {x, owner, a, b}, {a, x, owner, b}, false},
+        {"one window raised over another", {owner, a, b}, {owner, b, a}, false},
+        {"clicked to the top while another window sank", {x, owner, a, b}, {a, x, b, owner}, true},
         {"mapped", {a, b}, {a, b, owner}, true},
         {"gone", {owner, a}, {a}, false},
     };
@@ -37,36 +41,27 @@ TEST(OwnedStackingTest, TheOwnerHasRisenWhenItPassedAWindowOrCameNew)
     EXPECT_EQ(OwnedStacking::below({a, x, owner, b}, owner, {b, a}), Order{a});
 }
 
-TEST(OwnedStackingTest, ARiseOfTheOwnerIsAnsweredAndALoweredWindowStaysBelowUntilTheOwnerRisesAgain)
+TEST(OwnedStackingTest, TheWindowsBelowARisenOwnerGoBackAboveItThoseAboveStay)
 {
     OwnedStacking stacking;
-    EXPECT_TRUE(stacking.look({x, owner, a, b}, owner, {a, b}, true).empty()) << "in front already";
-    EXPECT_EQ(stacking.look({x, a, b, owner}, owner, {a, b}, true), (Order{a, b})) << "the user clicked the owner";
-    EXPECT_TRUE(stacking.look({x, owner, a, b}, owner, {a, b}, false).empty()) << "the answer took effect";
-
-    // Another program's window over all, then the user sends A to the bottom.
-    EXPECT_TRUE(stacking.look({owner, a, b, x}, owner, {a, b}, false).empty());
-    EXPECT_TRUE(stacking.look({a, owner, b, x}, owner, {a, b}, false).empty()) << "A lowered: the owner did not move";
-    EXPECT_TRUE(stacking.look({a, owner, b, x}, owner, {a, b}, true).empty()) << "the owner moved, passing nothing";
-    // The owner rises: A comes back with B.
-    EXPECT_EQ(stacking.look({a, b, x, owner}, owner, {a, b}, true), (Order{a, b}));
+    EXPECT_EQ(stacking.ownerRestacked({x, owner, a, b}, {x, a, b, owner}, owner, {a, b}), (Order{a, b}))
+        << "the user clicked the owner";
+    EXPECT_EQ(stacking.ownerRestacked({y, owner, a, x, b}, {y, a, x, owner, b}, owner, {b, a}), (Order{a}))
+        << "risen over A and another program's window, not over B";
+    // A window the user sent behind the owner comes back when the owner rises, not before.
+    EXPECT_TRUE(stacking.ownerRestacked({a, y, owner, b}, {a, owner, y, b}, owner, {a, b}).empty())
+        << "the owner sent down";
+    EXPECT_EQ(stacking.ownerRestacked({a, y, owner, b}, {a, y, b, owner}, owner, {a, b}), (Order{a, b}));
 }
 
 TEST(OwnedStackingTest, AWindowManagerThatPutsTheOwnerBackOnTopIsAnsweredAFewTimesUntilTheOwnerIsActivatedAnew)
 {
     OwnedStacking stacking;
-    EXPECT_EQ(stacking.look({a, owner}, owner, {a}, true), (Order{a}));
-    // The window manager put the owner back over A at once: the order has not changed.
-    EXPECT_TRUE(stacking.look({a, owner}, owner, {a}, true).empty());
-
-    // One that lets each answer take effect and then puts the owner back.
-    OwnedStacking later;
     int answers = 0;
-    for (int round = 0; round < 100; ++round) {
-        answers += int(later.look({x, a, owner}, owner, {a}, true).size());
-        later.look({x, owner, a}, owner, {a}, false);
-    }
+    for (int round = 0; round < 100; ++round)
+        answers += int(stacking.ownerRestacked({x, owner, a}, {x, a, owner}, owner, {a}).size());
     EXPECT_EQ(answers, OwnedStacking::maxAnswersPerActivation);
-    later.ownerActivated();
-    EXPECT_EQ(later.look({x, a, owner}, owner, {a}, true), (Order{a})) << "answered again once activated anew";
+    stacking.ownerActivated();
+    EXPECT_EQ(stacking.ownerRestacked({x, owner, a}, {x, a, owner}, owner, {a}), (Order{a}))
+        << "answered again once activated anew";
 }
