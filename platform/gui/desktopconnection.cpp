@@ -108,7 +108,7 @@ void DesktopConnection::watch(Window window)
     if (std::find(watched.begin(), watched.end(), window) != watched.end())
         return;
     watched.push_back(window);
-    setEventMask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    setEventMask(window, eventMaskOf(window));
     xcb_flush(connection);
 }
 
@@ -118,8 +118,34 @@ void DesktopConnection::unwatch(Window window)
     if (found == watched.end())
         return;
     watched.erase(found);
-    setEventMask(window, 0);
+    setEventMask(window, eventMaskOf(window));
     xcb_flush(connection);
+}
+
+std::uint32_t DesktopConnection::eventMaskOf(Window window) const
+{
+    std::uint32_t mask = 0;
+    if (std::find(watched.begin(), watched.end(), window) != watched.end())
+        mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (std::any_of(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; }))
+        mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    return mask;
+}
+
+void DesktopConnection::whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed)
+{
+    std::erase_if(frameWaits, [](const FrameWait& wait) { return wait.context.isNull(); });
+    frameWaits.push_back({window, context, std::move(framed)});
+    setEventMask(window, eventMaskOf(window));
+    xcb_flush(connection);
+}
+
+std::optional<QMargins> DesktopConnection::frameExtentsOf(Window window)
+{
+    const auto value = XcbProperties::values(connection, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (value.size() != 4)
+        return std::nullopt;
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
 }
 
 void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
@@ -129,6 +155,7 @@ void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
 
 void DesktopConnection::restackAbove(Window window, Window sibling)
 {
+    restacksAsked.push_back({frameOf(window), frameOf(sibling)});
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
@@ -136,9 +163,10 @@ void DesktopConnection::restackAbove(Window window, Window sibling)
 
 std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::chrono::milliseconds limit)
 {
+    if (!frameQuestionsAnswered)
+        return std::nullopt;
     const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
-    const bool watchedBefore = std::find(watched.begin(), watched.end(), window) != watched.end();
-    const std::uint32_t ownMask = watchedBefore ? XCB_EVENT_MASK_STRUCTURE_NOTIFY : 0;
+    const std::uint32_t ownMask = eventMaskOf(window);
     setEventMask(window, ownMask | XCB_EVENT_MASK_PROPERTY_CHANGE);
     XcbProperties::askWindowManager(connection, window, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
 
@@ -165,10 +193,9 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
     setEventMask(window, ownMask);
     if (!held.empty())
         QMetaObject::invokeMethod(this, &DesktopConnection::dispatchHeld, Qt::QueuedConnection);
-    const auto value = XcbProperties::values(connection, window, extents, XCB_ATOM_CARDINAL);
-    if (value.size() != 4)
-        return std::nullopt;
-    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    const std::optional<QMargins> answer = frameExtentsOf(window);
+    frameQuestionsAnswered = answer.has_value();
+    return answer;
 }
 
 void DesktopConnection::readEvents()
@@ -185,6 +212,16 @@ void DesktopConnection::readEvents()
         return;
     const std::vector<Window> restacked = std::move(moved);
     moved.clear();
+    // Where the window manager put the windows it was asked to restack.
+    std::erase_if(restacksAsked, [&](const Restack& asked) {
+        if (std::find(restacked.begin(), restacked.end(), asked.window) == restacked.end())
+            return false;
+        const auto window = std::find(order.begin(), order.end(), asked.window);
+        const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
+        if (window != order.end() && sibling != order.end() && window < sibling)
+            restacksAsAsked = false;
+        return true;
+    });
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
     // A listener may ask for more, and so add to the list it is called from.
     const auto now = listeners;
@@ -207,6 +244,20 @@ void DesktopConnection::dispatch(const xcb_generic_event_t& event)
     follow(event);
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
     const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
+                                          [&change](const FrameWait& wait) { return wait.window == change.window; });
+        if (waiting == frameWaits.end() || change.atom != atom("_NET_FRAME_EXTENTS"))
+            return;
+        const FrameWait wait = *waiting;
+        frameWaits.erase(waiting);
+        setEventMask(wait.window, eventMaskOf(wait.window));
+        xcb_flush(connection);
+        if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
+            wait.framed(*margins);
+        return;
+    }
     Window window = XCB_WINDOW_NONE;
     if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).event != root)
         window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;

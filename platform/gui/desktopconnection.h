@@ -54,11 +54,19 @@ public:
     // Asks the window manager to put `window` directly above `sibling` (the standard restack
     // request, as a pager sends it).
     void restackAbove(Window window, Window sibling);
+    // Whether the window manager has put a window above its sibling as last asked to by
+    // restackAbove (true until it has been seen to put one elsewhere: some put it below).
+    bool placesAboveSibling() const { return restacksAsAsked; }
 
     // Asks the window manager what it will put around `window`, not mapped yet
     // (_NET_REQUEST_FRAME_EXTENTS), and waits for the answer on this connection up to `limit`:
-    // left, top, right and bottom. Nothing when it does not answer in time.
+    // left, top, right and bottom. Nothing when it does not answer in time; a window manager that
+    // left one question unanswered is asked no more.
     std::optional<QMargins> askFrameExtents(Window window, std::chrono::milliseconds limit);
+
+    // Calls `framed(margins)` once the window manager has put its frame around `window` and said
+    // so (_NET_FRAME_EXTENTS), unless `context` has gone first.
+    void whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed);
 
 private:
     DesktopConnection(xcb_connection_t* connection, Window root);
@@ -67,6 +75,9 @@ private:
     void dispatch(const xcb_generic_event_t& event);
     void dispatchHeld();
     void setEventMask(Window window, std::uint32_t mask);
+    // What this connection listens to on one of the program's windows.
+    std::uint32_t eventMaskOf(Window window) const;
+    std::optional<QMargins> frameExtentsOf(Window window);
     // Keeps the order as the root window's substructure events tell it.
     void follow(const xcb_generic_event_t& event);
     void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone
@@ -84,8 +95,21 @@ private:
     std::vector<StackingListener> listeners;
     std::vector<Window> order;
     std::vector<Window> moved;   // restacked since the listeners were last told
+    struct Restack {
+        Window window = XCB_WINDOW_NONE;   // frames
+        Window sibling = XCB_WINDOW_NONE;
+    };
+    std::vector<Restack> restacksAsked;   // not yet seen done
+    bool restacksAsAsked = true;
     // Events told before the order was first read are in it already (sequence numbers below this).
     std::optional<std::uint16_t> orderReadAt;
     std::vector<Window> watched;
+    struct FrameWait {
+        Window window = XCB_WINDOW_NONE;
+        QPointer<QObject> context;
+        std::function<void(const QMargins&)> framed;
+    };
+    std::vector<FrameWait> frameWaits;
+    bool frameQuestionsAnswered = true;
     std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
 };

@@ -98,10 +98,15 @@ private:
             desktop->watchStacking(
                 this,
                 [this](const std::vector<DesktopConnection::Window>& moved, const std::vector<DesktopConnection::Window>& before) {
-                    if (std::find(moved.begin(), moved.end(), ownerFrame) != moved.end())
+                    if (desktop && !desktop->placesAboveSibling())
+                        leaveToWindowManager();
+                    else if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end())
                         ownerRestacked(before);
                 },
-                [this](DesktopConnection::Window window) { mapped(window); });
+                [this](DesktopConnection::Window window) {
+                    if (desktop)
+                        mapped(window);
+                });
             // An owner shown already (the main window, shown before the windows it re-opens).
             watchOnDesktop(&owner);
             if (owner.isVisible())
@@ -179,7 +184,10 @@ private:
 
     // Whether the window manager keeps a window with a frame of its own in front of the owner, as
     // its owner's transient, rather than the program.
-    bool transientFor(const Entry& entry) const { return entry.owned && (!desktop || ownerBlocked); }
+    bool transientFor(const Entry& entry) const { return entry.owned && (!placesItself() || ownerBlocked); }
+
+    // Where the window manager takes the standard restack request and places a window as asked.
+    bool placesItself() const { return desktop && desktop->placesAboveSibling(); }
 
     void tellWindowManager(const Entry& entry)
     {
@@ -236,6 +244,17 @@ private:
             desktop->restackAbove(window, sibling);
             sibling = window;
         }
+    }
+
+    // The window manager put a window elsewhere than asked: from now on it keeps the windows in
+    // front of the owner as its transients, and does so at once as the owner is raised again.
+    void leaveToWindowManager()
+    {
+        desktop = nullptr;
+        prune();
+        for (const Entry& entry : entries)
+            tellWindowManager(entry);
+        X11WindowHints::raise(&owner);
     }
 
     // Windows with a frame of their own go with the owner and come back with it, unless the user

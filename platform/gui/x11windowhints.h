@@ -19,4 +19,8 @@ void leaveWindowList(QWidget* window);
 // for anything (and untells each time it shows the window).
 void setTransientFor(QWidget* window, const QWidget* owner);
 
+// Asks the window manager to raise the window (a configure request), which raises the windows
+// transient for it along.
+void raise(QWidget* window);
+
 } // namespace X11WindowHints
