@@ -192,7 +192,7 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
     }
     setEventMask(window, ownMask);
     if (!held.empty())
-        QMetaObject::invokeMethod(this, &DesktopConnection::dispatchHeld, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
     const std::optional<QMargins> answer = frameExtentsOf(window);
     frameQuestionsAnswered = answer.has_value();
     return answer;
