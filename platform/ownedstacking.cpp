@@ -14,14 +14,14 @@ long placeIn(const Order& order, Window window)
     return found == order.end() ? -1 : long(found - order.begin());
 }
 
-// The windows below `window` in the order, the owner and the windows missing from `common` left out.
-std::vector<Window> belowAmongOthers(const Order& order, Window window, Window owner, const Order& common)
+// The windows below `window` in the order among `others`.
+std::vector<Window> belowAmong(const Order& order, Window window, const Order& others)
 {
     std::vector<Window> found;
     for (const Window other : order) {
         if (other == window)
             break;
-        if (other != owner && placeIn(common, other) >= 0)
+        if (placeIn(others, other) >= 0)
             found.push_back(other);
     }
     std::sort(found.begin(), found.end());
@@ -30,7 +30,7 @@ std::vector<Window> belowAmongOthers(const Order& order, Window window, Window o
 
 } // namespace
 
-bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window owner)
+bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window owner, const Order& moving)
 {
     const long ownerBefore = placeIn(before, owner);
     const long ownerAfter = placeIn(after, owner);
@@ -38,17 +38,22 @@ bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window own
         return false;
     if (ownerBefore < 0)
         return true;
-    Order common;
-    for (const Window window : before)
-        if (placeIn(after, window) >= 0)
-            common.push_back(window);
-    for (long k = ownerBefore + 1; k < long(before.size()); ++k) {
-        const Window passed = before[std::size_t(k)];
-        const long now = placeIn(after, passed);
-        if (now >= 0 && now < ownerAfter &&
-            belowAmongOthers(before, passed, owner, common) == belowAmongOthers(after, passed, owner, common))
-            return true;
+    // The windows the owner passed, and those it did not (in both orders, not moving).
+    Order passed;
+    Order others;
+    for (const Window window : before) {
+        if (window == owner || placeIn(after, window) < 0)
+            continue;
+        if (placeIn(before, window) > ownerBefore && placeIn(after, window) < ownerAfter)
+            passed.push_back(window);
+        else if (placeIn(moving, window) < 0)
+            others.push_back(window);
     }
+    // A passed window that kept its place among the others stood still: the owner moved. (The
+    // passed windows may change their order among themselves as a window manager restacks them.)
+    for (const Window window : passed)
+        if (belowAmong(before, window, others) == belowAmong(after, window, others))
+            return true;
     return false;
 }
 
@@ -65,9 +70,13 @@ std::vector<Window> OwnedStacking::below(const Order& order, Window owner, const
 }
 
 std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Order& after, Window owner,
-                                                  const Order& owned)
+                                                  const Order& owned, const Order& moving)
 {
-    std::vector<Window> passed = hasRisen(before, after, owner) ? below(after, owner, owned) : std::vector<Window>{};
+    // A window that was being put above the owner and stands below it now: the owner was put back
+    // over it (a window manager raises a window together with the windows it owns).
+    const bool overtaken = !below(after, owner, moving).empty();
+    std::vector<Window> passed =
+        hasRisen(before, after, owner, moving) || overtaken ? below(after, owner, owned) : std::vector<Window>{};
     if (passed.empty() || answers >= maxAnswersPerActivation)
         return {};
     ++answers;

@@ -14,18 +14,22 @@ public:
     using Window = std::uint32_t;
 
     // Whether the owner has risen between two orders (bottom first): it stands above a window in
-    // `after` that stood above it in `before` and kept its place among the other windows (so the
-    // owner moved, not that window), or it was not in `before`.
-    static bool hasRisen(const std::vector<Window>& before, const std::vector<Window>& after, Window owner);
+    // `after` that stood above it in `before` and kept its place among the windows the owner did not
+    // pass (so the owner moved, not that window), or it was not in `before`. The `moving` windows,
+    // restacked on request meanwhile, are left out of those.
+    static bool hasRisen(const std::vector<Window>& before, const std::vector<Window>& after, Window owner,
+                         const std::vector<Window>& moving = {});
     // The owned windows below the owner in the order, in the order of `owned`.
     static std::vector<Window> below(const std::vector<Window>& order, Window owner, const std::vector<Window>& owned);
 
     // The owner has been restacked (or mapped) from `before` to `after` (bottom first). `owned` lists
-    // the shown owned windows, the one to be topmost last. The windows to put above the owner, in
-    // that order (each above the one before): those below it when it has risen; none when it has
-    // not, or too often already.
+    // the shown owned windows, the one to be topmost last; `moving` those being put above the owner
+    // meanwhile. The windows to put above the owner, in that order (each above the one before):
+    // those below it when it has risen or has been put back over a moving one; none when not, or
+    // too often already.
     std::vector<Window> ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& after,
-                                       Window owner, const std::vector<Window>& owned);
+                                       Window owner, const std::vector<Window>& owned,
+                                       const std::vector<Window>& moving = {});
 
     // The owner has become the active window anew: its rises are answered again.
     void ownerActivated();

@@ -153,9 +153,9 @@ void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void DesktopConnection::restackAbove(Window window, Window sibling)
+void DesktopConnection::restackAbove(Window window, Window sibling, bool judged)
 {
-    restacksAsked.push_back({frameOf(window), frameOf(sibling)});
+    restacksAsked.push_back({frameOf(window), frameOf(sibling), judged});
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
@@ -218,8 +218,9 @@ void DesktopConnection::readEvents()
             return false;
         const auto window = std::find(order.begin(), order.end(), asked.window);
         const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
-        if (window != order.end() && sibling != order.end() && window < sibling)
-            restacksAsAsked = false;
+        const bool siblingMoved = std::find(restacked.begin(), restacked.end(), asked.sibling) != restacked.end();
+        if (asked.judged && !siblingMoved && window != order.end() && window + 1 == sibling)
+            restacksAsAsked = false;   // directly below it
         return true;
     });
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });

@@ -52,10 +52,11 @@ public:
     void unwatch(Window window);
 
     // Asks the window manager to put `window` directly above `sibling` (the standard restack
-    // request, as a pager sends it).
-    void restackAbove(Window window, Window sibling);
-    // Whether the window manager has put a window above its sibling as last asked to by
-    // restackAbove (true until it has been seen to put one elsewhere: some put it below).
+    // request, as a pager sends it). `judged`: where the window lands tells whether the window
+    // manager places windows as asked (see placesAboveSibling), unless the sibling moves as well.
+    void restackAbove(Window window, Window sibling, bool judged = false);
+    // Whether the window manager puts a window above its sibling as restackAbove asks (true until
+    // one has been seen put directly below its sibling instead, as some window managers do).
     bool placesAboveSibling() const { return restacksAsAsked; }
 
     // Asks the window manager what it will put around `window`, not mapped yet
@@ -98,6 +99,7 @@ private:
     struct Restack {
         Window window = XCB_WINDOW_NONE;   // frames
         Window sibling = XCB_WINDOW_NONE;
+        bool judged = false;
     };
     std::vector<Restack> restacksAsked;   // not yet seen done
     bool restacksAsAsked = true;

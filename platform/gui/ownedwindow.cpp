@@ -61,6 +61,9 @@ public:
     {
         if (Entry* entry = entryOf(&window)) {
             entry->owned = owned;
+            // Owned again where it stands: it goes in front of the owner when the user next
+            // activates the owner, not before, so that the keyboard and the top stay where they are.
+            entry->toFrontWithOwner = owned;
             tellWindowManager(*entry);
         }
     }
@@ -86,6 +89,7 @@ private:
         bool framed = false;
         bool owned = false;
         bool minimisedWithOwner = false;
+        bool toFrontWithOwner = false;
         DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
     };
 
@@ -98,10 +102,17 @@ private:
             desktop->watchStacking(
                 this,
                 [this](const std::vector<DesktopConnection::Window>& moved, const std::vector<DesktopConnection::Window>& before) {
-                    if (desktop && !desktop->placesAboveSibling())
+                    if (desktop && !desktop->placesAboveSibling()) {
                         leaveToWindowManager();
-                    else if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end())
-                        ownerRestacked(before);
+                        return;
+                    }
+                    // Windows being put above the owner: seen moving now, or not yet.
+                    const std::vector<DesktopConnection::Window> moving = asked;
+                    std::erase_if(asked, [&moved](DesktopConnection::Window frame) {
+                        return std::find(moved.begin(), moved.end(), frame) != moved.end();
+                    });
+                    if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end())
+                        ownerRestacked(before, moving);
                 },
                 [this](DesktopConnection::Window window) {
                     if (desktop)
@@ -119,6 +130,7 @@ private:
         switch (event.type()) {
         case QEvent::WindowActivate:
             stacking.ownerActivated();
+            bringOwnedAgainToFront();
             break;
         case QEvent::WindowStateChange:
             followOwner();
@@ -157,7 +169,8 @@ private:
                         tellWindowManager(*shown);
                 },
                 Qt::QueuedConnection);
-        } else if (event.type() == QEvent::Hide && desktop && entry.window) {
+        } else if (event.type() == QEvent::Hide && !event.spontaneous() && desktop && entry.window) {
+            // Hidden by the program, not minimised.
             desktop->unwatch(DesktopConnection::Window(entry.window->internalWinId()));
             entry.frame = XCB_WINDOW_NONE;
         }
@@ -209,25 +222,30 @@ private:
     }
 
     // One of the program's windows was mapped or put into a frame: its frame is known anew. The
-    // owner mapped (shown, or back from the task bar) stands above its windows as if it had risen.
+    // owner mapped (shown, or back from the task bar) stands above its windows as if it had risen;
+    // an owned window mapped (back from the task bar) goes in front of the owner.
     void mapped(DesktopConnection::Window window)
     {
         prune();
         for (Entry& entry : entries)
-            if (entry.framed && window == DesktopConnection::Window(entry.window->internalWinId()))
+            if (entry.framed && window == DesktopConnection::Window(entry.window->internalWinId())) {
                 entry.frame = desktop->frameOf(window);
+                if (entry.owned && !ownerBlocked && OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).size())
+                    desktop->restackAbove(window, DesktopConnection::Window(owner.internalWinId()));
+            }
         if (window != DesktopConnection::Window(owner.internalWinId()))
             return;
         ownerFrame = desktop->frameOf(window);
         std::vector<DesktopConnection::Window> before = desktop->stackingOrder();
         std::erase(before, ownerFrame);
-        ownerRestacked(before);
+        ownerRestacked(before, asked);
     }
 
     // The owner has risen above its windows: they go back directly above it, the one the user
     // worked in last on top, none taking the keyboard. Not while a modal dialog is open over the
     // owner, where the window manager stacks them.
-    void ownerRestacked(const std::vector<DesktopConnection::Window>& before)
+    void ownerRestacked(const std::vector<DesktopConnection::Window>& before,
+                        const std::vector<DesktopConnection::Window>& moving)
     {
         prune();
         std::vector<OwnedStacking::Window> owned;
@@ -237,12 +255,28 @@ private:
         if (ownerBlocked || owned.empty())
             return;
         auto sibling = DesktopConnection::Window(owner.internalWinId());
-        for (const OwnedStacking::Window frame : stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned)) {
+        for (const OwnedStacking::Window frame :
+             stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving)) {
             const auto entry =
                 std::find_if(entries.begin(), entries.end(), [frame](const Entry& candidate) { return candidate.frame == frame; });
             const auto window = DesktopConnection::Window(entry->window->internalWinId());
-            desktop->restackAbove(window, sibling);
+            desktop->restackAbove(window, sibling, true);
+            asked.push_back(frame);
             sibling = window;
+        }
+    }
+
+    void bringOwnedAgainToFront()
+    {
+        prune();
+        for (Entry& entry : entries) {
+            if (!entry.toFrontWithOwner)
+                continue;
+            entry.toFrontWithOwner = false;
+            if (desktop && !ownerBlocked && shown(entry) &&
+                !OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty())
+                desktop->restackAbove(DesktopConnection::Window(entry.window->internalWinId()),
+                                      DesktopConnection::Window(owner.internalWinId()));
         }
     }
 
@@ -292,6 +326,7 @@ private:
     DesktopConnection* desktop = nullptr;
     OwnedStacking stacking;
     DesktopConnection::Window ownerFrame = XCB_WINDOW_NONE;
+    std::vector<DesktopConnection::Window> asked;   // frames put above the owner, not yet seen moving
 };
 
 } // namespace

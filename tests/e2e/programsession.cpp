@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -658,8 +659,11 @@ std::vector<unsigned long> ProgramSession::stackingOrder()
     // The whole tree, each child a little further in than its parent, the root window's children
     // topmost first: "     0x600006 "Orvan Kin": (...)  642x424+0+0  +0+0".
     const auto tree = toolOutput({"xwininfo", "-root", "-tree"});
+    // The toolkits' and the window manager's own small windows that nobody sees (a pixel or three)
+    // are left out.
     std::vector<std::vector<unsigned long>> frames;   // topmost first
     std::size_t topLevel = std::string::npos;
+    bool seen = false;
     std::istringstream in(tree ? *tree : std::string());
     std::string line;
     while (std::getline(in, line)) {
@@ -669,8 +673,12 @@ std::vector<unsigned long> ProgramSession::stackingOrder()
         if (topLevel == std::string::npos || indent <= topLevel) {
             topLevel = indent;
             frames.emplace_back();
+            int width = 0, height = 0;
+            const std::size_t size = line.find("  ", line.find(')', indent));
+            seen = size != std::string::npos && std::sscanf(line.c_str() + size, " %dx%d", &width, &height) == 2 &&
+                   width > 3 && height > 3;
         }
-        if (line.find("(has no name)") == std::string::npos)
+        if (seen && line.find("(has no name)") == std::string::npos)
             frames.back().push_back(std::strtoul(line.c_str() + indent, nullptr, 16));
     }
     std::vector<unsigned long> order;

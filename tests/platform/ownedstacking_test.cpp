@@ -33,12 +33,17 @@ TEST(OwnedStackingTest, TheOwnerHasRisenWhenItPassedAWindowOrCameNew)
         {"another window sent to the bottom", {x, owner, a, b}, {a, x, owner, b}, false},
         {"one window raised over another", {owner, a, b}, {owner, b, a}, false},
         {"clicked to the top while another window sank", {x, owner, a, b}, {a, x, b, owner}, true},
+        {"clicked to the top, the passed windows restacked among themselves", {owner, a, b, x}, {b, a, owner, x}, true},
         {"mapped", {a, b}, {a, b, owner}, true},
         {"gone", {owner, a}, {a}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OwnedStacking::hasRisen(c.before, c.after, owner), c.risen) << c.what;
     EXPECT_EQ(OwnedStacking::below({a, x, owner, b}, owner, {b, a}), Order{a});
+    // The owner raised over another window while A is being put somewhere: A's move does not hide
+    // the owner's.
+    EXPECT_FALSE(OwnedStacking::hasRisen({a, owner, y}, {y, a, owner}, owner));
+    EXPECT_TRUE(OwnedStacking::hasRisen({a, owner, y}, {y, a, owner}, owner, {a}));
 }
 
 TEST(OwnedStackingTest, TheWindowsBelowARisenOwnerGoBackAboveItThoseAboveStay)
@@ -52,6 +57,13 @@ TEST(OwnedStackingTest, TheWindowsBelowARisenOwnerGoBackAboveItThoseAboveStay)
     EXPECT_TRUE(stacking.ownerRestacked({a, y, owner, b}, {a, owner, y, b}, owner, {a, b}).empty())
         << "the owner sent down";
     EXPECT_EQ(stacking.ownerRestacked({a, y, owner, b}, {a, y, b, owner}, owner, {a, b}), (Order{a, b}));
+}
+
+TEST(OwnedStackingTest, AnOwnerPutBackOverTheWindowsBeingPutAboveItIsAnsweredAgain)
+{
+    OwnedStacking stacking;
+    EXPECT_EQ(stacking.ownerRestacked({x, a, b, owner}, {x, a, b, owner}, owner, {a, b}, {a, b}), (Order{a, b}));
+    EXPECT_TRUE(stacking.ownerRestacked({x, owner, a, b}, {x, owner, a, b}, owner, {a, b}, {a, b}).empty());
 }
 
 TEST(OwnedStackingTest, AWindowManagerThatPutsTheOwnerBackOnTopIsAnsweredAFewTimesUntilTheOwnerIsActivatedAnew)
