@@ -63,7 +63,7 @@ public:
             entry->owned = owned;
             // Owned again where it stands: it goes in front of the owner when the user next
             // activates the owner, not before, so that the keyboard and the top stay where they are.
-            entry->toFrontWithOwner = owned;
+            entry->toFrontWithOwner = owned ? 2 : 0;
             tellWindowManager(*entry);
         }
     }
@@ -89,7 +89,7 @@ private:
         bool framed = false;
         bool owned = false;
         bool minimisedWithOwner = false;
-        bool toFrontWithOwner = false;
+        int toFrontWithOwner = 0;   // tries left to put it in front of the owner, owned again
         DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
     };
 
@@ -111,8 +111,10 @@ private:
                     std::erase_if(asked, [&moved](DesktopConnection::Window frame) {
                         return std::find(moved.begin(), moved.end(), frame) != moved.end();
                     });
-                    if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end())
+                    if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end()) {
                         ownerRestacked(before, moving);
+                        bringOwnedAgainToFront();
+                    }
                 },
                 [this](DesktopConnection::Window window) {
                     if (desktop)
@@ -266,17 +268,18 @@ private:
         }
     }
 
+    // At the owner's activation, and once more should the window manager raise the owner after it.
     void bringOwnedAgainToFront()
     {
         prune();
         for (Entry& entry : entries) {
-            if (!entry.toFrontWithOwner)
+            if (entry.toFrontWithOwner == 0 || !desktop || ownerBlocked || !shown(entry))
                 continue;
-            entry.toFrontWithOwner = false;
-            if (desktop && !ownerBlocked && shown(entry) &&
-                !OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty())
-                desktop->restackAbove(DesktopConnection::Window(entry.window->internalWinId()),
-                                      DesktopConnection::Window(owner.internalWinId()));
+            if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty())
+                continue;
+            --entry.toFrontWithOwner;
+            desktop->restackAbove(DesktopConnection::Window(entry.window->internalWinId()),
+                                  DesktopConnection::Window(owner.internalWinId()));
         }
     }
 
