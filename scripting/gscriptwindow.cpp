@@ -89,8 +89,9 @@ private:
 
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
-    : QWidget(owner, OwnedWindow::attachedFlags(owner, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)),
+    : QWidget(owner, OwnedWindow::attachedFlags(owner, OwnedWindow::AttachedKind::dialog,
+                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowCloseButtonHint)),
       objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
                   + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),

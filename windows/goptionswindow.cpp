@@ -28,8 +28,9 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GOptionsWindow::GOptionsWindow(QWidget* mainWindow, GMankind& database)
-    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
+    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, OwnedWindow::AttachedKind::toolWindow,
+                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowCloseButtonHint))
 {
     OwnedWindow::attach(this, false);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -25,9 +25,9 @@ constexpr unsigned long frameIcon = 3002;
 } // namespace
 
 GSearchWindow::GSearchWindow(QWidget* mainWindow)
-    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                                                              Qt::MSWindowsFixedSizeDialogHint))
+    : QWidget(mainWindow, OwnedWindow::attachedFlags(mainWindow, OwnedWindow::AttachedKind::toolWindow,
+                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint))
 {
     OwnedWindow::attach(this, false);
     setAttribute(Qt::WA_DeleteOnClose);

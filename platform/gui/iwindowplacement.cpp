@@ -1,5 +1,6 @@
 #include "platform/gui/iwindowplacement.h"
 
+#include "platform/gui/desktopconnection.h"
 #include "platform/gui/windowmanagerframe.h"
 
 #include <QEvent>
@@ -32,8 +33,10 @@ bool isRestored(const QWidget* window)
     return !(window->isMaximized() || window->isMinimized() || window->isFullScreen());
 }
 
-// Puts a window's frame where it was placed once the window manager has framed it: until then its
-// decorations were a guess. Lives on the window's native window until its first exposure.
+// Puts a window's frame where it was placed, once, when the window manager has framed it: until
+// then its decorations were a guess (a window manager may not say before it has framed the window,
+// and may map the window before it frames it). Where the window manager says when it has framed a
+// window (_NET_FRAME_EXTENTS), then; elsewhere at the window's first exposure.
 class FrameCorrection : public QObject {
 public:
     static constexpr const char* name = "orvanFrameCorrection";
@@ -42,6 +45,13 @@ public:
         : QObject(window), window(window), frame(frame), guessed(guessed)
     {
         setObjectName(name);
+        DesktopConnection* desktop = DesktopConnection::instance();
+        if (desktop && desktop->announces("_NET_FRAME_EXTENTS")) {
+            window->createWinId();  // not winId(), which would make the owner's widgets native
+            desktop->whenFramed(DesktopConnection::Window(window->internalWinId()), this,
+                                [this](const QMargins& margins) { framed(margins); });
+            return;
+        }
         window->installEventFilter(this);
         watchHandle();
     }
@@ -51,7 +61,7 @@ public:
         if (watched == window && event->type() == QEvent::Show)
             watchHandle();
         else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed())
-            framed();
+            framed(handle->frameMargins());
         return false;
     }
 
@@ -64,11 +74,10 @@ private:
         }
     }
 
-    void framed()
+    void framed(const QMargins& margins)
     {
-        const QMargins margins = handle->frameMargins();
         lastMargins = margins;
-        if (margins != guessed && isRestored(window))
+        if (window && margins != guessed && isRestored(window))
             window->setGeometry(keptOnScreen(frame, margins).marginsRemoved(margins));
         deleteLater();
     }

@@ -1,11 +1,13 @@
 #include "platform/gui/ownedwindow.h"
 
+#include "platform/gui/desktopconnection.h"
 #include "platform/gui/x11windowhints.h"
+#include "platform/ownedstacking.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -14,31 +16,21 @@ namespace OwnedWindow {
 
 namespace {
 
-// The frame of an attached window, told to the window manager before each showing, as Qt maps the
-// window: the manager drops the window's states whenever it is hidden.
-class AttachedFrame : public QObject {
+// An attached window left out of the window list, told so before each showing, as Qt maps the
+// window: the window manager drops the window's states whenever it is hidden.
+class UnlistedWindow : public QObject {
 public:
-    AttachedFrame(QWidget& window, bool listed) : QObject(&window), window(window), listed(listed)
-    {
-        window.installEventFilter(this);
-    }
+    explicit UnlistedWindow(QWidget& window) : QObject(&window), window(window) { window.installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window && event->type() == QEvent::Show && !event->spontaneous()) {
-            // Openbox leaves out the minimise and maximise buttons, whatever a window asks for,
-            // only on a tool bar.
-            if (X11WindowHints::windowManagerIsOpenbox())
-                X11WindowHints::declareToolBar(&window);
-            if (!listed)
-                X11WindowHints::leaveWindowList(&window);
-        }
+        if (watched == &window && event->type() == QEvent::Show && !event->spontaneous())
+            X11WindowHints::leaveWindowList(&window);
         return false;
     }
 
 private:
     QWidget& window;
-    bool listed;
 };
 
 // The windows of one owner, in the order in which they were last active (the last one on top).
@@ -67,8 +59,13 @@ public:
 
     void setOwned(const QWidget& window, bool owned)
     {
-        if (Entry* entry = entryOf(&window))
+        if (Entry* entry = entryOf(&window)) {
             entry->owned = owned;
+            // Owned again where it stands: it goes in front of the owner when the user next
+            // activates the owner, not before, so that the keyboard and the top stay where they are.
+            entry->toFrontWithOwner = owned ? 2 : 0;
+            tellWindowManager(*entry);
+        }
     }
 
     bool isOwned(const QWidget& window)
@@ -79,18 +76,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &owner) {
-            if (event->type() == QEvent::WindowActivate)
-                keepInFront();
-            else if (event->type() == QEvent::WindowStateChange)
-                followOwner();
-        } else if (event->type() == QEvent::WindowActivate) {
-            // The window the user works in goes last, to the top.
-            const auto active = std::find_if(entries.begin(), entries.end(),
-                                             [watched](const Entry& entry) { return entry.window == watched; });
-            if (active != entries.end())
-                std::rotate(active, active + 1, entries.end());
-        }
+        if (watched == &owner)
+            ownerEvent(*event);
+        else if (Entry* entry = entryOf(watched))
+            windowEvent(*entry, *event);
         return false;
     }
 
@@ -100,13 +89,93 @@ private:
         bool framed = false;
         bool owned = false;
         bool minimisedWithOwner = false;
+        int toFrontWithOwner = 0;   // tries left to put it in front of the owner, owned again
+        DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
     };
 
     explicit OwnedWindows(QWidget& owner) : QObject(&owner), owner(owner)
     {
         owner.installEventFilter(this);
-        // The window manager raises the owner when the user clicks it, active or not.
-        X11WindowHints::watchStacking(this, [this] { keepInFront(); });
+        DesktopConnection* connection = DesktopConnection::instance();
+        if (connection && connection->announces("_NET_RESTACK_WINDOW")) {
+            desktop = connection;
+            desktop->watchStacking(
+                this,
+                [this](const std::vector<DesktopConnection::Window>& moved, const std::vector<DesktopConnection::Window>& before) {
+                    if (desktop && !desktop->placesAboveSibling()) {
+                        leaveToWindowManager();
+                        return;
+                    }
+                    // Windows being put above the owner: seen moving now, or not yet.
+                    const std::vector<DesktopConnection::Window> moving = asked;
+                    std::erase_if(asked, [&moved](DesktopConnection::Window frame) {
+                        return std::find(moved.begin(), moved.end(), frame) != moved.end();
+                    });
+                    if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end()) {
+                        ownerRestacked(before, moving);
+                        bringOwnedAgainToFront();
+                    }
+                },
+                [this](DesktopConnection::Window window) {
+                    if (desktop)
+                        mapped(window);
+                });
+            // An owner shown already (the main window, shown before the windows it re-opens).
+            watchOnDesktop(&owner);
+            if (owner.isVisible())
+                ownerFrame = desktop->frameOf(DesktopConnection::Window(owner.internalWinId()));
+        }
+    }
+
+    void ownerEvent(const QEvent& event)
+    {
+        switch (event.type()) {
+        case QEvent::WindowActivate:
+            stacking.ownerActivated();
+            bringOwnedAgainToFront();
+            break;
+        case QEvent::WindowStateChange:
+            followOwner();
+            break;
+        case QEvent::Show:
+            watchOnDesktop(&owner);
+            break;
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            // A modal dialog over the owner: the window manager stacks the owner, its transients
+            // and the dialog together, the dialog on top. Told before the dialog is mapped.
+            ownerBlocked = event.type() == QEvent::WindowBlocked;
+            prune();
+            for (const Entry& entry : entries)
+                tellWindowManager(entry);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void windowEvent(Entry& entry, const QEvent& event)
+    {
+        if (event.type() == QEvent::WindowActivate) {
+            // The window the user works in goes last, to the top.
+            const auto active = std::find_if(entries.begin(), entries.end(),
+                                             [&entry](const Entry& other) { return &other == &entry; });
+            std::rotate(active, active + 1, entries.end());
+        } else if (event.type() == QEvent::Show && !event.spontaneous() && entry.framed) {
+            watchOnDesktop(entry.window);
+            // Qt untells an ordinary window's owner as it maps it: told again once it has.
+            QMetaObject::invokeMethod(
+                this,
+                [this, window = entry.window] {
+                    if (Entry* shown = entryOf(window))
+                        tellWindowManager(*shown);
+                },
+                Qt::QueuedConnection);
+        } else if (event.type() == QEvent::Hide && !event.spontaneous() && desktop && entry.window) {
+            // Hidden by the program, not minimised.
+            desktop->unwatch(DesktopConnection::Window(entry.window->internalWinId()));
+            entry.frame = XCB_WINDOW_NONE;
+        }
     }
 
     // Forgets the windows that have gone.
@@ -115,7 +184,7 @@ private:
         std::erase_if(entries, [](const Entry& entry) { return entry.window.isNull(); });
     }
 
-    Entry* entryOf(const QWidget* window)
+    Entry* entryOf(const QObject* window)
     {
         prune();
         const auto found = std::find_if(entries.begin(), entries.end(),
@@ -128,38 +197,101 @@ private:
         return entry.owned && entry.window && entry.window->isVisible() && !entry.window->isMinimized();
     }
 
-    // The window manager has raised the owner, which the user chose: its windows go back in front
-    // of it, none of them taking the keyboard. Not while a modal window is open, which they would
-    // cover; the owner becomes active again when it closes. (A menu stays in front of them all.)
-    void keepInFront()
+    // Whether the window manager keeps a window with a frame of its own in front of the owner, as
+    // its owner's transient, rather than the program.
+    bool transientFor(const Entry& entry) const { return entry.owned && (!placesItself() || ownerBlocked); }
+
+    // Where the window manager takes the standard restack request and places a window as asked.
+    bool placesItself() const { return desktop && desktop->placesAboveSibling(); }
+
+    void tellWindowManager(const Entry& entry)
     {
-        prune();
-        if (QApplication::activeModalWidget() || !ownerAboveAnOwnedWindow())
+        if (!entry.framed || !entry.window)
             return;
-        for (const Entry& entry : entries)
-            if (shown(entry) && !X11WindowHints::raise(entry.window))
-                entry.window->raise();
+        const QWidget* transientOwner = transientFor(entry) ? &owner : nullptr;
+        if (X11WindowHints::onX11()) {
+            X11WindowHints::setTransientFor(entry.window, transientOwner);
+        } else if (QWindow* handle = entry.window->windowHandle()) {
+            handle->setTransientParent(transientOwner ? transientOwner->windowHandle() : nullptr);
+        }
     }
 
-    // Where the window manager tells the order (X11), whether the owner stands in front of one of
-    // its shown windows; elsewhere always. A window manager may pass over a raise (openbox does
-    // while it holds the pointer for a click on the owner's title bar), so the same order is
-    // raised from again, but only a few times: one that keeps the owner in a higher layer would
-    // otherwise have them raised over and over. Once they stand in front, the owner raised again
-    // is a new request.
-    bool ownerAboveAnOwnedWindow()
+    // Where the program places its windows itself: hears when this one is mapped.
+    void watchOnDesktop(QWidget* window)
     {
-        if (!X11WindowHints::onX11())
-            return true;
-        const std::vector<unsigned long> order = X11WindowHints::stackingOrder();
-        const auto ownerAt = std::find(order.begin(), order.end(), owner.internalWinId());
-        const bool behind = ownerAt != order.end() && std::any_of(entries.begin(), entries.end(), [&](const Entry& entry) {
-            return shown(entry) && std::find(order.begin(), ownerAt, entry.window->internalWinId()) != ownerAt;
-        });
-        if (!behind || order != orderRaisedFrom)
-            raisesFromThisOrder = 0;
-        orderRaisedFrom = behind ? order : std::vector<unsigned long>{};
-        return behind && ++raisesFromThisOrder <= maxRaisesFromOneOrder;
+        if (desktop && window && window->internalWinId())
+            desktop->watch(DesktopConnection::Window(window->internalWinId()));
+    }
+
+    // One of the program's windows was mapped or put into a frame: its frame is known anew. The
+    // owner mapped (shown, or back from the task bar) stands above its windows as if it had risen;
+    // an owned window mapped (back from the task bar) goes in front of the owner.
+    void mapped(DesktopConnection::Window window)
+    {
+        prune();
+        for (Entry& entry : entries)
+            if (entry.framed && window == DesktopConnection::Window(entry.window->internalWinId())) {
+                entry.frame = desktop->frameOf(window);
+                if (entry.owned && !ownerBlocked && OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).size())
+                    desktop->restackAbove(window, DesktopConnection::Window(owner.internalWinId()));
+            }
+        if (window != DesktopConnection::Window(owner.internalWinId()))
+            return;
+        ownerFrame = desktop->frameOf(window);
+        std::vector<DesktopConnection::Window> before = desktop->stackingOrder();
+        std::erase(before, ownerFrame);
+        ownerRestacked(before, asked);
+    }
+
+    // The owner has risen above its windows: they go back directly above it, the one the user
+    // worked in last on top, none taking the keyboard. Not while a modal dialog is open over the
+    // owner, where the window manager stacks them.
+    void ownerRestacked(const std::vector<DesktopConnection::Window>& before,
+                        const std::vector<DesktopConnection::Window>& moving)
+    {
+        prune();
+        std::vector<OwnedStacking::Window> owned;
+        for (const Entry& entry : entries)
+            if (entry.framed && entry.frame != XCB_WINDOW_NONE && shown(entry))
+                owned.push_back(entry.frame);
+        if (ownerBlocked || owned.empty())
+            return;
+        auto sibling = DesktopConnection::Window(owner.internalWinId());
+        for (const OwnedStacking::Window frame :
+             stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving)) {
+            const auto entry =
+                std::find_if(entries.begin(), entries.end(), [frame](const Entry& candidate) { return candidate.frame == frame; });
+            const auto window = DesktopConnection::Window(entry->window->internalWinId());
+            desktop->restackAbove(window, sibling, true);
+            asked.push_back(frame);
+            sibling = window;
+        }
+    }
+
+    // At the owner's activation, and once more should the window manager raise the owner after it.
+    void bringOwnedAgainToFront()
+    {
+        prune();
+        for (Entry& entry : entries) {
+            if (entry.toFrontWithOwner == 0 || !desktop || ownerBlocked || !shown(entry))
+                continue;
+            if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty())
+                continue;
+            --entry.toFrontWithOwner;
+            desktop->restackAbove(DesktopConnection::Window(entry.window->internalWinId()),
+                                  DesktopConnection::Window(owner.internalWinId()));
+        }
+    }
+
+    // The window manager put a window elsewhere than asked: from now on it keeps the windows in
+    // front of the owner as its transients, and does so at once as the owner is raised again.
+    void leaveToWindowManager()
+    {
+        desktop = nullptr;
+        prune();
+        for (const Entry& entry : entries)
+            tellWindowManager(entry);
+        X11WindowHints::raise(&owner);
     }
 
     // Windows with a frame of their own go with the owner and come back with it, unless the user
@@ -192,21 +324,33 @@ private:
 
     QWidget& owner;
     std::vector<Entry> entries;
-    static constexpr int maxRaisesFromOneOrder = 3;
-    std::vector<unsigned long> orderRaisedFrom;   // the stacking order when the windows were last raised
-    int raisesFromThisOrder = 0;
+    bool ownerBlocked = false;
+    // Where the program places the windows itself (null elsewhere).
+    DesktopConnection* desktop = nullptr;
+    OwnedStacking stacking;
+    DesktopConnection::Window ownerFrame = XCB_WINDOW_NONE;
+    std::vector<DesktopConnection::Window> asked;   // frames put above the owner, not yet seen moving
 };
 
 } // namespace
 
-Qt::WindowFlags attachedFlags(const QWidget* owner, Qt::WindowFlags hints)
+Qt::WindowFlags attachedFlags(const QWidget* owner, AttachedKind kind, Qt::WindowFlags hints)
 {
-    return (owner ? Qt::Dialog : Qt::Window) | hints;
+    if (!owner)
+        return Qt::Window | hints;
+    switch (kind) {
+    case AttachedKind::toolWindow:
+        return Qt::Tool | hints;
+    case AttachedKind::dialog:
+        return Qt::Dialog | hints;
+    }
+    return Qt::Dialog | hints;
 }
 
 void attach(QWidget* window, bool listed)
 {
-    new AttachedFrame(*window, listed);
+    if (!listed)
+        new UnlistedWindow(*window);
     if (QWidget* owner = window->parentWidget())
         OwnedWindows::of(*owner).add(*window, false, true);
 }

@@ -12,8 +12,9 @@ class QWidget;
 // has framed anything. The desktop's standard request for the frame extents of an unmapped window
 // asks the window manager itself.
 // Nothing when the program does not run on X11, the window is shown already, or the window manager
-// does not handle that request or does not answer within a moment. The window keeps the answer.
-// GUI thread only.
+// does not handle that request or does not answer within a moment. The window keeps the answer for
+// its window flags (its type and decorations): ask once they are final, as the window manager frames
+// a dialog or a tool window unlike an ordinary one. GUI thread only.
 namespace WindowManagerFrame {
 
 std::optional<QMargins> expectedMargins(const QWidget* window);

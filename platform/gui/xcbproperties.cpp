@@ -66,15 +66,6 @@ std::vector<std::uint32_t> values(xcb_connection_t* x, xcb_window_t window, xcb_
     return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
 }
 
-std::string text(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    const auto reply = XcbProperties::property(x, window, property, type, 256, 8);
-    if (!reply)
-        return {};
-    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                       std::size_t(xcb_get_property_value_length(reply.get())));
-}
-
 void write(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
            const std::vector<std::uint32_t>& data)
 {

@@ -20,8 +20,6 @@ xcb_atom_t atom(xcb_connection_t* x, const char* name);
 
 // A property's 32-bit values; empty when the window has none of that type.
 std::vector<std::uint32_t> values(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
-// A property's text; empty when the window has none of that type.
-std::string text(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
 void write(xcb_connection_t* x, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
            const std::vector<std::uint32_t>& data);
 

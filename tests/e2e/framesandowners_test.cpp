@@ -1,5 +1,5 @@
 // The frames of the program's windows as the window manager (openbox) shows them, read from the X
-// server: their buttons, their entries in the window list, what minimising one of them takes along,
+// server: their kinds and buttons, their entries in the window list, what minimising one of them takes along,
 // and where the keyboard stays when a window changes its owner. Also the keys and lists of the
 // run dialog and the output window, which only a real desktop style and window manager show as a
 // user meets them.
@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr unsigned long settingsPageItem = 1452;   // the page with the "independent" boxes
 constexpr unsigned long runDialogItem = 1420;
-constexpr unsigned long outputList = 165;
 constexpr unsigned long scriptList = 175;
 
 const std::vector<std::string> sideWindows{"GPersonEditWindow", "GPersonListWindow", "GEvents"};
@@ -66,6 +65,14 @@ protected:
     static constexpr unsigned long motifMinimise = 8;
     static constexpr unsigned long motifMaximise = 16;
 
+    // What the window is to the desktop (_NET_WM_WINDOW_TYPE_...), as its first choice.
+    bool isOfType(const ShownWindow& window, const std::string& type)
+    {
+        const std::string types = session.property(window, "_NET_WM_WINDOW_TYPE");
+        const auto equals = types.find('=');
+        return equals != std::string::npos && types.compare(equals + 2, 20 + type.size(), "_NET_WM_WINDOW_TYPE_" + type) == 0;
+    }
+
     bool listed(const ShownWindow& window)
     {
         return session.property(window, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR") == std::string::npos;
@@ -98,14 +105,18 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     ASSERT_TRUE(ended) << "the script did not run to its end";
     const ShownWindow output = *ended->window("GScriptWindow");
 
+    // Each asks for no minimise or maximise button; which buttons a window manager draws on a tool
+    // window or a dialog all the same is its own policy (openbox draws both).
     for (const ShownWindow* window : {&settings, &search, &output}) {
-        EXPECT_FALSE(allows(*window, "MINIMIZE")) << window->className << " has a minimise button";
-        EXPECT_FALSE(allows(*window, "MAXIMIZE_HORZ")) << window->className << " has a maximise button";
         EXPECT_TRUE(allows(*window, "CLOSE")) << window->className;
         EXPECT_FALSE(asksFor(*window, motifMinimise) || asksFor(*window, motifMaximise)) << window->className;
     }
+    EXPECT_TRUE(isOfType(settings, "UTILITY")) << "the settings window is a tool window";
+    EXPECT_TRUE(isOfType(search, "UTILITY")) << "the search window is a tool window";
+    EXPECT_TRUE(isOfType(output, "DIALOG")) << "the output window is a dialog";
     EXPECT_TRUE(allows(settings, "RESIZE")) << "the settings window has a sizing border";
     EXPECT_FALSE(allows(search, "RESIZE")) << "the search window has a dialog border";
+    EXPECT_FALSE(allows(search, "MAXIMIZE_HORZ")) << "a window of a fixed size has no maximise button";
     EXPECT_TRUE(allows(output, "RESIZE"));
     EXPECT_FALSE(listed(settings));
     EXPECT_FALSE(listed(search));
@@ -129,7 +140,7 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     focusMain();
     choose(scriptsMenu, runDialogItem);
     const ShownWindow dialog = waitForWindow("GScriptDialog");
-    EXPECT_FALSE(allows(dialog, "MINIMIZE"));
+    EXPECT_TRUE(isOfType(dialog, "DIALOG"));
     EXPECT_FALSE(allows(dialog, "MAXIMIZE_HORZ"));
     EXPECT_FALSE(allows(dialog, "RESIZE"));
     EXPECT_FALSE(asksFor(dialog, motifMinimise) || asksFor(dialog, motifMaximise));

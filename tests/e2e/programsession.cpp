@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -282,7 +283,7 @@ const ShownWindow* Screen::openMenu() const
     return menu;
 }
 
-ProgramSession::ProgramSession()
+ProgramSession::ProgramSession(std::string windowManager) : windowManagerName(std::move(windowManager))
 {
     std::string pattern = (fs::path(ORVAN_E2E_WORK) / "session-XXXXXX").string();
     fs::create_directories(ORVAN_E2E_WORK);
@@ -313,6 +314,8 @@ ProgramSession::ProgramSession()
 ProgramSession::~ProgramSession()
 {
     endChild(program);
+    for (pid_t& other : otherPrograms)
+        endChild(other);
     endChild(windowManager);
     endChild(xvfb);
     std::error_code ignored;
@@ -362,10 +365,18 @@ void ProgramSession::startWindowManager()
     // Its own home, so that no user's configuration changes how it places and stacks windows.
     const fs::path home = work / "wm-home";
     fs::create_directories(home);
-    windowManager = spawn({"openbox", "--sm-disable"},
+    std::vector<std::string> command{"openbox", "--sm-disable"};
+    if (windowManagerName == "fluxbox") {
+        // No tool bar or slit, which would take a part of the screen.
+        fs::create_directories(home / ".fluxbox");
+        std::ofstream(home / ".fluxbox" / "init") << "session.screen0.toolbar.visible: false\n"
+                                                     "session.screen0.slit.autoHide: true\n";
+        command = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
+    }
+    windowManager = spawn(command,
                           {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
                            "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
-                          work, work / "openbox.log", work / "openbox.log");
+                          work, work / "wm.log", work / "wm.log");
     // It manages the screen once it has announced itself on the root window.
     const auto deadline = Clock::now() + 30s;
     while (Clock::now() < deadline) {
@@ -378,7 +389,7 @@ void ProgramSession::startWindowManager()
             return;
         std::this_thread::sleep_for(pollInterval);
     }
-    problem = "the window manager (openbox) did not start: " + readFile(work / "openbox.log");
+    problem = "the window manager (" + windowManagerName + ") did not start: " + readFile(work / "wm.log");
     endChild(windowManager);
 }
 
@@ -645,8 +656,63 @@ std::optional<ScreenRect> ProgramSession::placeOnScreen(const ShownWindow& windo
 
 std::vector<unsigned long> ProgramSession::stackingOrder()
 {
-    const auto listed = toolOutput({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
-    return listed ? propertyNumbers(*listed) : std::vector<unsigned long>{};
+    // The whole tree, each child a little further in than its parent, the root window's children
+    // topmost first: "     0x600006 "Orvan Kin": (...)  642x424+0+0  +0+0".
+    const auto tree = toolOutput({"xwininfo", "-root", "-tree"});
+    // The toolkits' and the window manager's own small windows that nobody sees (a pixel or three)
+    // are left out.
+    std::vector<std::vector<unsigned long>> frames;   // topmost first
+    std::size_t topLevel = std::string::npos;
+    bool seen = false;
+    std::istringstream in(tree ? *tree : std::string());
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos || line.compare(indent, 2, "0x") != 0 || line.find("(the root window)") != std::string::npos)
+            continue;
+        if (topLevel == std::string::npos || indent <= topLevel) {
+            topLevel = indent;
+            frames.emplace_back();
+            int width = 0, height = 0;
+            const std::size_t size = line.find("  ", line.find(')', indent));
+            seen = size != std::string::npos && std::sscanf(line.c_str() + size, " %dx%d", &width, &height) == 2 &&
+                   width > 3 && height > 3;
+        }
+        if (seen && line.find("(has no name)") == std::string::npos)
+            frames.back().push_back(std::strtoul(line.c_str() + indent, nullptr, 16));
+    }
+    std::vector<unsigned long> order;
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame)
+        order.insert(order.end(), frame->begin(), frame->end());
+    return order;
+}
+
+unsigned long ProgramSession::otherProgram(const ScreenRect& place)
+{
+    const std::string title = "other program " + std::to_string(otherPrograms.size() + 1);
+    otherPrograms.push_back(spawn({"xmessage", "-title", title, "-geometry",
+                                   std::to_string(place.width) + "x" + std::to_string(place.height) + "+" +
+                                       std::to_string(place.x) + "+" + std::to_string(place.y),
+                                   "another program's window"},
+                                  {"DISPLAY=" + display, "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+                                  work, work / "other.log", work / "other.log"));
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+        const auto found = toolOutput({"xwininfo", "-name", title});
+        const std::size_t at = found ? found->find("Window id: ") : std::string::npos;
+        if (at != std::string::npos) {
+            const unsigned long xid = std::strtoul(found->c_str() + at + 11, nullptr, 16);
+            if (toolOutput({"xprop", "-id", std::to_string(xid), "_NET_FRAME_EXTENTS"}).value_or("").find('=') != std::string::npos)
+                return xid;   // framed: the window manager shows it
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+    return 0;
+}
+
+void ProgramSession::lower(const ShownWindow& window)
+{
+    runTool({ORVAN_E2E_LOWER_TOOL, std::to_string(window.xid)});
 }
 
 std::optional<int> ProgramSession::childWindowCount(const ShownWindow& window)

@@ -104,15 +104,15 @@ struct Screen {
     const ShownWindow* openMenu() const;
 };
 
-// The real program, started on a virtual X display of its own with a window manager (openbox), as a
-// user's desktop has, and a fresh home and configuration folder, driven by real key presses and
-// mouse clicks (xdotool) and read through its test probe.
+// The real program, started on a virtual X display of its own with a window manager (openbox unless
+// another is named: fluxbox), as a user's desktop has, and a fresh home and configuration folder,
+// driven by real key presses and mouse clicks (xdotool) and read through its test probe.
 // Everything it starts is ended when it goes, also when a test fails half-way: the processes are
 // killed, and they die with the test program should that be killed first. Its work folder (below
 // the build's tests/e2e) goes too, unless ORVAN_E2E_KEEP is set to look at it after a failure.
 class ProgramSession {
 public:
-    ProgramSession();
+    explicit ProgramSession(std::string windowManager = "openbox");
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;
@@ -161,11 +161,17 @@ public:
     // Where the window system has the window's frame (title bar and border included) on the screen,
     // not what the program believes; nothing when it cannot tell.
     std::optional<ScreenRect> placeOnScreen(const ShownWindow& window);
-    // The program's top-level windows as the window manager stacks them, bottom first (X window ids).
+    // The top-level windows as the X server stacks them, bottom first, each named by the windows in
+    // its frame that have a name (the X window ids the probe and otherProgram give).
     std::vector<unsigned long> stackingOrder();
     // How many X windows the window holds: those of widgets that Qt gave a native window of their
     // own; nothing when the window system cannot tell.
     std::optional<int> childWindowCount(const ShownWindow& window);
+    // Starts another program's window (xmessage) at this place and size; its X window id once the
+    // window manager shows it, 0 when it does not. It ends with the session.
+    unsigned long otherProgram(const ScreenRect& place);
+    // What a window menu's "Lower" does: the window goes behind the others (a configure request).
+    void lower(const ShownWindow& window);
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
     // A property of the window as xprop prints it ("NAME(TYPE) = value"); "" when it has none.
@@ -196,7 +202,9 @@ private:
     std::string display;
     std::string problem;
     pid_t xvfb = -1;
+    std::string windowManagerName;
     pid_t windowManager = -1;
+    std::vector<pid_t> otherPrograms;
     pid_t program = -1;
     std::optional<int> exitCode;
 };

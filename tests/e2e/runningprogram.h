@@ -51,6 +51,10 @@ bool hasModalWindow(const Screen& shown);
 
 class RunningProgram : public ::testing::Test {
 protected:
+    RunningProgram() = default;
+    // On a desktop with that window manager (see ProgramSession).
+    explicit RunningProgram(std::string windowManager) : session(std::move(windowManager)) {}
+
     void SetUp() override;
 
     // The main window is there and no job, script or question keeps the program busy.

@@ -54,7 +54,7 @@ TEST_F(OwnedWindowTest, AnOwnedWindowGoesAndComesBackWithItsOwnerAndMinimisesAlo
 
 TEST_F(OwnedWindowTest, ChangingTheOwnerKeepsAnOpenWindowWhereItStandsAndTheKeyboardWhereItWas)
 {
-    QWidget settings(&owner, OwnedWindow::attachedFlags(&owner));
+    QWidget settings(&owner, OwnedWindow::attachedFlags(&owner, OwnedWindow::AttachedKind::toolWindow));
     settings.show();
     QApplication::setActiveWindow(&settings);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));

@@ -111,9 +111,9 @@ TEST(ScreenPlacement, UnderXPlacingAndShowingOwnedWindowsLeavesTheOwnersWidgetsW
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
     const IRectangle fallback = IWindowPlacement::fromDesktop(QRect(150, 150, 300, 200));
     // A window with a frame of its own and one attached to the owner, each placed before it is shown.
-    auto* framed = new QWidget(&owner, OwnedWindow::framedFlags(Qt::WindowMinMaxButtonsHint));
+    QWidget* framed = new QWidget(&owner, OwnedWindow::framedFlags(Qt::WindowMinMaxButtonsHint));
     OwnedWindow::adopt(framed, true);
-    auto* attached = new QWidget(&owner, OwnedWindow::attachedFlags(&owner));
+    QWidget* attached = new QWidget(&owner, OwnedWindow::attachedFlags(&owner, OwnedWindow::AttachedKind::toolWindow));
     OwnedWindow::attach(attached, false);
     for (QWidget* window : {framed, attached}) {
         ScreenPlacement::place(window, {}, fallback, &owner);

@@ -1,0 +1,345 @@
+#include "platform/gui/desktopconnection.h"
+
+#include "platform/gui/xcbproperties.h"
+
+#include <poll.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <class Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
+
+using Clock = std::chrono::steady_clock;
+
+} // namespace
+
+DesktopConnection* DesktopConnection::instance()
+{
+    static DesktopConnection* made = []() -> DesktopConnection* {
+        // The display Qt shows its windows on: the one the environment names, as Qt took it.
+        if (!XcbProperties::connection())
+            return nullptr;
+        int screenNumber = 0;
+        xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int skipped = 0; skipped < screenNumber && screen.rem; ++skipped)
+            xcb_screen_next(&screen);
+        if (!screen.rem) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        return new DesktopConnection(connection, screen.data->root);
+    }();
+    return made;
+}
+
+DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
+    : QObject(QCoreApplication::instance()), connection(connection), root(root)
+{
+    // Every top-level window's configuration (its place in the stacking among them) is told to
+    // whoever listens on the root window's substructure.
+    setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
+    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
+    if (tree) {
+        const Window* children = xcb_query_tree_children(tree.get());
+        order.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        orderReadAt = std::uint16_t(asked.sequence);
+    }
+    notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &DesktopConnection::readEvents);
+}
+
+DesktopConnection::~DesktopConnection()
+{
+    for (xcb_generic_event_t* event : held)
+        std::free(event);
+    xcb_disconnect(connection);
+}
+
+xcb_atom_t DesktopConnection::atom(const char* name)
+{
+    return XcbProperties::atom(connection, name);
+}
+
+bool DesktopConnection::announces(const char* name)
+{
+    const xcb_atom_t wanted = atom(name);
+    const auto handled = XcbProperties::values(connection, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return wanted != XCB_ATOM_NONE && std::find(handled.begin(), handled.end(), wanted) != handled.end();
+}
+
+DesktopConnection::Window DesktopConnection::frameOf(Window window)
+{
+    // Up the tree to the child of the root window; a few levels at most (a frame and a wrapper).
+    for (Window at = window;;) {
+        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        if (!tree)
+            return window;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            return at;
+        at = tree->parent;
+    }
+}
+
+void DesktopConnection::watchStacking(QObject* context,
+                                      std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked,
+                                      std::function<void(Window)> mapped)
+{
+    listeners.push_back({context, std::move(restacked), std::move(mapped)});
+}
+
+void DesktopConnection::watch(Window window)
+{
+    if (std::find(watched.begin(), watched.end(), window) != watched.end())
+        return;
+    watched.push_back(window);
+    setEventMask(window, eventMaskOf(window));
+    xcb_flush(connection);
+}
+
+void DesktopConnection::unwatch(Window window)
+{
+    const auto found = std::find(watched.begin(), watched.end(), window);
+    if (found == watched.end())
+        return;
+    watched.erase(found);
+    setEventMask(window, eventMaskOf(window));
+    xcb_flush(connection);
+}
+
+std::uint32_t DesktopConnection::eventMaskOf(Window window) const
+{
+    std::uint32_t mask = 0;
+    if (std::find(watched.begin(), watched.end(), window) != watched.end())
+        mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (std::any_of(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; }))
+        mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    return mask;
+}
+
+void DesktopConnection::whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed)
+{
+    std::erase_if(frameWaits, [](const FrameWait& wait) { return wait.context.isNull(); });
+    frameWaits.push_back({window, context, std::move(framed)});
+    setEventMask(window, eventMaskOf(window));
+    xcb_flush(connection);
+}
+
+std::optional<QMargins> DesktopConnection::frameExtentsOf(Window window)
+{
+    const auto value = XcbProperties::values(connection, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (value.size() != 4)
+        return std::nullopt;
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+}
+
+void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
+{
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void DesktopConnection::restackAbove(Window window, Window sibling, bool judged)
+{
+    restacksAsked.push_back({frameOf(window), frameOf(sibling), judged});
+    XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
+                                    {2,   // source: a pager, which a window manager does not pass over
+                                     sibling, XCB_STACK_MODE_ABOVE});
+}
+
+std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::chrono::milliseconds limit)
+{
+    if (!frameQuestionsAnswered)
+        return std::nullopt;
+    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
+    const std::uint32_t ownMask = eventMaskOf(window);
+    setEventMask(window, ownMask | XCB_EVENT_MASK_PROPERTY_CHANGE);
+    XcbProperties::askWindowManager(connection, window, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
+
+    // The answer is the property's change on the window; whatever else comes meanwhile is held
+    // and handed on once the GUI thread is back in its event loop.
+    const auto deadline = Clock::now() + limit;
+    bool answered = false;
+    while (!answered && !xcb_connection_has_error(connection)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == extents) {
+                answered = true;
+                std::free(event);
+            } else {
+                held.push_back(event);
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (answered || left <= 0)
+            break;
+        pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&wait, 1, int(left));
+    }
+    setEventMask(window, ownMask);
+    if (!held.empty())
+        QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
+    const std::optional<QMargins> answer = frameExtentsOf(window);
+    frameQuestionsAnswered = answer.has_value();
+    return answer;
+}
+
+void DesktopConnection::readEvents()
+{
+    const std::vector<Window> before = order;
+    dispatchHeld();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        dispatch(*event);
+        std::free(event);
+    }
+    if (xcb_connection_has_error(connection))
+        notifier->setEnabled(false);
+    if (moved.empty())
+        return;
+    const std::vector<Window> restacked = std::move(moved);
+    moved.clear();
+    // Where the window manager put the windows it was asked to restack.
+    std::erase_if(restacksAsked, [&](const Restack& asked) {
+        if (std::find(restacked.begin(), restacked.end(), asked.window) == restacked.end())
+            return false;
+        const auto window = std::find(order.begin(), order.end(), asked.window);
+        const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
+        const bool siblingMoved = std::find(restacked.begin(), restacked.end(), asked.sibling) != restacked.end();
+        if (asked.judged && !siblingMoved && window != order.end() && window + 1 == sibling)
+            restacksAsAsked = false;   // directly below it
+        return true;
+    });
+    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
+    // A listener may ask for more, and so add to the list it is called from.
+    const auto now = listeners;
+    for (const StackingListener& listener : now)
+        if (listener.context)
+            listener.restacked(restacked, before);
+}
+
+void DesktopConnection::dispatchHeld()
+{
+    while (!held.empty()) {
+        std::unique_ptr<xcb_generic_event_t, FreeReply> event(held.front());
+        held.pop_front();
+        dispatch(*event);
+    }
+}
+
+void DesktopConnection::dispatch(const xcb_generic_event_t& event)
+{
+    follow(event);
+    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
+    const std::uint8_t type = event.response_type & 0x7f;
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
+                                          [&change](const FrameWait& wait) { return wait.window == change.window; });
+        if (waiting == frameWaits.end() || change.atom != atom("_NET_FRAME_EXTENTS"))
+            return;
+        const FrameWait wait = *waiting;
+        frameWaits.erase(waiting);
+        setEventMask(wait.window, eventMaskOf(wait.window));
+        xcb_flush(connection);
+        if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
+            wait.framed(*margins);
+        return;
+    }
+    Window window = XCB_WINDOW_NONE;
+    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).event != root)
+        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+    else if (type == XCB_REPARENT_NOTIFY && reinterpret_cast<const xcb_reparent_notify_event_t&>(event).event != root)
+        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+    if (window == XCB_WINDOW_NONE)
+        return;
+    // A listener may ask for more, and so add to the list it is called from.
+    const auto now = listeners;
+    for (const StackingListener& listener : now)
+        if (listener.context)
+            listener.mapped(window);
+}
+
+void DesktopConnection::follow(const xcb_generic_event_t& event)
+{
+    if (orderReadAt) {
+        if (std::int16_t(std::uint16_t(event.sequence - *orderReadAt)) < 0)
+            return;   // in the order already
+        orderReadAt.reset();
+    }
+    switch (event.response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto& created = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+        if (created.parent == root && std::find(order.begin(), order.end(), created.window) == order.end())
+            order.push_back(created.window);   // on top of its siblings
+        break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+        const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+        if (destroyed.event == root)
+            place(destroyed.window, std::nullopt);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparented = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (reparented.event != root)
+            break;
+        if (reparented.parent != root)
+            place(reparented.window, std::nullopt);
+        else if (std::find(order.begin(), order.end(), reparented.window) == order.end())
+            order.push_back(reparented.window);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto& configured = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        if (configured.event == root)
+            place(configured.window, configured.above_sibling);
+        break;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto& circulated = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
+        if (circulated.event != root)
+            break;
+        place(circulated.window, circulated.place == XCB_PLACE_ON_TOP
+                                     ? (order.empty() ? Window(XCB_WINDOW_NONE) : order.back())
+                                     : Window(XCB_WINDOW_NONE));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopConnection::place(Window window, std::optional<Window> above)
+{
+    const auto at = std::find(order.begin(), order.end(), window);
+    if (at == order.end() && !above)
+        return;
+    const std::vector<Window> before = order;
+    if (at != order.end())
+        order.erase(at);
+    if (!above)
+        return;
+    const auto sibling = *above == XCB_WINDOW_NONE ? order.end() : std::find(order.begin(), order.end(), *above);
+    if (*above == XCB_WINDOW_NONE)
+        order.insert(order.begin(), window);
+    else if (sibling == order.end())
+        order.push_back(window);   // a sibling not known: kept on top, as windows come
+    else
+        order.insert(sibling + 1, window);
+    if (order != before && std::find(moved.begin(), moved.end(), window) == moved.end())
+        moved.push_back(window);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QSocketNotifier;
+
+// A connection of the program's own to the X server, beside the one Qt reads on its own thread: on
+// it the program follows how the desktop stacks its top-level windows and waits for the window
+// manager's answers without taking any event from Qt or handing any back. The stacking order is
+// asked for once and then kept from the server's events, so a restack of another program's window
+// costs the program an event, never a round trip to the server. Only where Qt shows the windows on
+// an X server (instance() is null elsewhere, also when the server refuses a second connection).
+// GUI thread only.
+class DesktopConnection : public QObject {
+public:
+    using Window = xcb_window_t;
+
+    static DesktopConnection* instance();
+    ~DesktopConnection() override;
+
+    // Whether the window manager lists the request or property among those it handles (_NET_SUPPORTED).
+    bool announces(const char* name);
+
+    // The top-level window of the desktop that holds `window`: the frame the window manager put
+    // around it, or the window itself when it has none.
+    Window frameOf(Window window);
+
+    // The desktop's top-level windows (frames, and windows without one), bottom first.
+    const std::vector<Window>& stackingOrder() const { return order; }
+
+    // Calls `restacked(moved, before)` whenever top-level windows of the desktop have been restacked,
+    // `moved` naming them and `before` being the order until then (a window manager restacks many
+    // windows at once, one by one: they are told together, as the server tells them in one go); and
+    // `mapped(window)` whenever a watched window (see watch) is mapped or put into a frame. Until
+    // `context` goes.
+    void watchStacking(QObject* context,
+                       std::function<void(const std::vector<Window>& moved, const std::vector<Window>& before)> restacked,
+                       std::function<void(Window window)> mapped);
+    // Tells `mapped` about this window of the program's own from now on.
+    void watch(Window window);
+    void unwatch(Window window);
+
+    // Asks the window manager to put `window` directly above `sibling` (the standard restack
+    // request, as a pager sends it). `judged`: where the window lands tells whether the window
+    // manager places windows as asked (see placesAboveSibling), unless the sibling moves as well.
+    void restackAbove(Window window, Window sibling, bool judged = false);
+    // Whether the window manager puts a window above its sibling as restackAbove asks (true until
+    // one has been seen put directly below its sibling instead, as some window managers do).
+    bool placesAboveSibling() const { return restacksAsAsked; }
+
+    // Asks the window manager what it will put around `window`, not mapped yet
+    // (_NET_REQUEST_FRAME_EXTENTS), and waits for the answer on this connection up to `limit`:
+    // left, top, right and bottom. Nothing when it does not answer in time; a window manager that
+    // left one question unanswered is asked no more.
+    std::optional<QMargins> askFrameExtents(Window window, std::chrono::milliseconds limit);
+
+    // Calls `framed(margins)` once the window manager has put its frame around `window` and said
+    // so (_NET_FRAME_EXTENTS), unless `context` has gone first.
+    void whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed);
+
+private:
+    DesktopConnection(xcb_connection_t* connection, Window root);
+
+    void readEvents();
+    void dispatch(const xcb_generic_event_t& event);
+    void dispatchHeld();
+    void setEventMask(Window window, std::uint32_t mask);
+    // What this connection listens to on one of the program's windows.
+    std::uint32_t eventMaskOf(Window window) const;
+    std::optional<QMargins> frameExtentsOf(Window window);
+    // Keeps the order as the root window's substructure events tell it.
+    void follow(const xcb_generic_event_t& event);
+    void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone
+    xcb_atom_t atom(const char* name);
+
+    struct StackingListener {
+        QPointer<QObject> context;
+        std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked;
+        std::function<void(Window)> mapped;
+    };
+
+    xcb_connection_t* connection;
+    Window root;
+    QSocketNotifier* notifier = nullptr;
+    std::vector<StackingListener> listeners;
+    std::vector<Window> order;
+    std::vector<Window> moved;   // restacked since the listeners were last told
+    struct Restack {
+        Window window = XCB_WINDOW_NONE;   // frames
+        Window sibling = XCB_WINDOW_NONE;
+        bool judged = false;
+    };
+    std::vector<Restack> restacksAsked;   // not yet seen done
+    bool restacksAsAsked = true;
+    // Events told before the order was first read are in it already (sequence numbers below this).
+    std::optional<std::uint16_t> orderReadAt;
+    std::vector<Window> watched;
+    struct FrameWait {
+        Window window = XCB_WINDOW_NONE;
+        QPointer<QObject> context;
+        std::function<void(const QMargins&)> framed;
+    };
+    std::vector<FrameWait> frameWaits;
+    bool frameQuestionsAnswered = true;
+    std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
+};

@@ -1,0 +1,178 @@
+// The program's windows among another program's window on desktops with different window managers
+// (openbox, fluxbox): the windows the main window owns stay in front of it, also while a modal
+// dialog is open over it, and never go over the other program's window; a window sent behind the
+// main window stays there until the main window rises; where a fresh window opens. Stacking and
+// places are read from the X server, not from the program.
+
+#include "tests/e2e/runningprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long personListItem = 1058;
+constexpr unsigned long runDialogItem = 1420;
+constexpr unsigned long ancestorsItem = 1042;
+
+const std::vector<std::string> sideWindows{"GPersonEditWindow", "GPersonListWindow", "GEvents"};
+
+class Desktops : public RunningProgram, public ::testing::WithParamInterface<std::string> {
+protected:
+    Desktops() : RunningProgram(GetParam()) {}
+
+    void startWithSideWindows()
+    {
+        writeWholeFile(session.configFolder() / "ORVAN.INI",
+                       "[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n");
+        session.start();
+        const auto shown = session.waitFor([](const Screen& now) {
+            return std::all_of(sideWindows.begin(), sideWindows.end(), [&now](const std::string& window) {
+                return now.shows(window);
+            }) && isIdle(now);
+        });
+        ASSERT_TRUE(shown) << session.output();
+        main = shown->mainWindow()->xid;
+        for (const std::string& window : sideWindows)
+            owned.push_back(shown->window(window)->xid);
+    }
+
+    // Whether every window of `upper` stands above every window of `lower` in the desktop's stacking.
+    bool standAbove(const std::vector<unsigned long>& upper, const std::vector<unsigned long>& lower)
+    {
+        const std::vector<unsigned long> order = session.stackingOrder();
+        const auto at = [&order](unsigned long xid) {
+            const auto found = std::find(order.begin(), order.end(), xid);
+            return found == order.end() ? -1L : long(found - order.begin());
+        };
+        for (const unsigned long high : upper)
+            for (const unsigned long low : lower)
+                if (at(high) < 0 || at(low) < 0 || at(high) < at(low))
+                    return false;
+        return true;
+    }
+    // The stacking and the windows, for a failure's message.
+    std::string stacking()
+    {
+        std::string text = "stacking, bottom first:";
+        for (const unsigned long xid : session.stackingOrder())
+            text += " " + std::to_string(xid);
+        text += "; main " + std::to_string(main) + ", owned";
+        for (const unsigned long xid : owned)
+            text += " " + std::to_string(xid);
+        return text;
+    }
+
+    bool becomes(const std::function<bool()>& condition)
+    {
+        return session.waitFor([&](const Screen&) { return condition(); }).has_value();
+    }
+
+    // A click into the main window's own part (its lower left corner, which the side windows leave
+    // free): the window manager raises it.
+    void clickMain()
+    {
+        const auto place = session.placeOnScreen(*session.screen().mainWindow());
+        ASSERT_TRUE(place);
+        session.clickAt(place->x + 20, place->y + place->height - 20);
+    }
+
+    // A modal dialog opens over the main window: the owned windows stand between them.
+    void expectBetweenMainAndDialog(const std::string& dialogClass)
+    {
+        const auto open = session.waitFor([&](const Screen& now) { return now.shows(dialogClass); });
+        ASSERT_TRUE(open) << dialogClass;
+        const unsigned long dialog = open->window(dialogClass)->xid;
+        EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({dialog}, owned); }))
+            << dialogClass << ": the owned windows are not between the main window and the dialog";
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return !now.shows(dialogClass) && isIdle(now); }));
+    }
+
+    unsigned long main = 0;
+    std::vector<unsigned long> owned;
+};
+
+} // namespace
+
+TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndNeverOverAnotherProgram)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({200, 150, 600, 400});
+    ASSERT_NE(other, 0ul) << "no window of another program";
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+
+    // The other program on top: the owned windows stay behind it, whatever the program's windows do.
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
+    EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's window";
+    session.activate(otherWindow);
+    focusMain();   // the keyboard only: the window manager raises nothing
+    session.activate(otherWindow);
+    EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's window";
+
+    // The main window raised by a click: its windows come along in front of it.
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
+        << "the owned windows stayed behind the main window";
+
+    // Modal dialogs over the main window.
+    choose(viewMenu, ancestorsItem);
+    expectBetweenMainAndDialog("GGenerationDialog");
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
+    focusMain();
+    choose(scriptsMenu, runDialogItem);
+    expectBetweenMainAndDialog("GScriptDialog");
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
+}
+
+TEST_P(Desktops, AWindowSentBehindTheMainWindowStaysThereUntilTheMainWindowRises)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
+    ASSERT_NE(other, 0ul);
+    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); }));
+    ShownWindow list;
+    list.xid = owned[1];
+    if (session.ownerOf(list) == main)
+        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
+    session.lower(list);
+    if (!becomes([&] { return standAbove({main}, {list.xid}); }))
+        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
+    // Other windows restack meanwhile: it stays behind.
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); }));
+    EXPECT_TRUE(standAbove({main}, {list.xid})) << "the lowered window came back without the main window rising";
+
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "the main window rose without it";
+}
+
+TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
+{
+    startProgram();
+    const auto main = session.waitFor([&](const Screen& now) {
+        const auto place = now.mainWindow() ? session.placeOnScreen(*now.mainWindow()) : std::nullopt;
+        return place && place->x == 0 && place->y == 0 && place->width == 640 && place->height == 400;
+    });
+    ASSERT_TRUE(main) << "the first start's frame is not 640 by 400 at the upper left corner";
+    choose(viewMenu, personListItem);
+    const auto opened = session.waitFor([](const Screen& now) { return now.shows("GPersonListWindow"); });
+    ASSERT_TRUE(opened);
+    const ShownWindow list = *opened->window("GPersonListWindow");
+    std::optional<ScreenRect> place;
+    EXPECT_TRUE(becomes([&] {
+        place = session.placeOnScreen(list);
+        return place && place->x == 320 && place->y == 0 && place->width == 320 && place->height == 400;
+    })) << "its frame stands at " << (place ? place->x : -1) << "," << (place ? place->y : -1) << " "
+        << (place ? place->width : -1) << "x" << (place ? place->height : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
