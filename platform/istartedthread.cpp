@@ -4,7 +4,13 @@
 #include <exception>
 #include <utility>
 
-IStartedThread::IStartedThread() : worker([this] { run(); }) {}
+// Returns once the thread runs its loop, so that nothing of its start (the runtime's set-up of a
+// thread allocates) is half done when the caller goes on, say to fork a child process.
+IStartedThread::IStartedThread() : worker([this] { run(); })
+{
+    std::unique_lock guard(lock);
+    changed.wait(guard, [this] { return started; });
+}
 
 IStartedThread::~IStartedThread()
 {
@@ -59,6 +65,8 @@ std::string IStartedThread::takeVariable(const std::string& name)
 void IStartedThread::run()
 {
     std::unique_lock guard(lock);
+    started = true;
+    changed.notify_all();
     for (;;) {
         changed.wait(guard, [this] { return stopping || !queue.empty(); });
         if (queue.empty())
@@ -73,6 +81,9 @@ void IStartedThread::run()
             // Jobs report their own failures; one that escapes must not take the process down.
             std::fprintf(stderr, "worker thread: %s\n", failure.what());
         }
+        // What the work holds goes before the thread says it is idle: a caller that waited for that
+        // may rely on it (or fork, with no other thread inside the allocator).
+        work = nullptr;
         guard.lock();
         running = false;
         changed.notify_all();

@@ -10,7 +10,8 @@
 
 // A worker thread with its own queue of posted work, run one item at a time in posting order, and
 // named variables that any thread may set and read (the deferred command of the main window lives
-// in one). The destructor lets the queued work finish and joins the thread.
+// in one). The constructor returns once the thread runs; the destructor lets the queued work
+// finish and joins the thread.
 class IStartedThread {
 public:
     IStartedThread();
@@ -38,6 +39,7 @@ private:
     mutable std::condition_variable changed;
     std::deque<std::function<void()>> queue;
     std::map<std::string, std::string> variables;
+    bool started = false;
     bool running = false;
     bool stopping = false;
     std::thread worker;
