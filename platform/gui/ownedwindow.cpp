@@ -89,7 +89,7 @@ private:
         bool framed = false;
         bool owned = false;
         bool minimisedWithOwner = false;
-        int toFrontWithOwner = 0;   // tries left to put it in front of the owner, owned again
+        int toFrontWithOwner = 0;   // tries left to put it in front of the owner (owned again, or back)
         DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
     };
 
@@ -311,6 +311,7 @@ private:
                 entry.minimisedWithOwner = false;
                 if (entry.window && entry.window->isMinimized()) {
                     entry.window->setWindowState(entry.window->windowState() & ~Qt::WindowMinimized);
+                    entry.toFrontWithOwner = 2;   // as it stood, once the owner is active again
                     restored = true;
                 }
             }

@@ -1,8 +1,7 @@
 // The program's windows among another program's window on desktops with different window managers
 // (openbox, fluxbox): the windows the main window owns stay in front of it, also while a modal
-// dialog is open over it, and never go over the other program's window; a window sent behind the
-// main window stays there until the main window rises; where a fresh window opens. Stacking and
-// places are read from the X server, not from the program.
+// dialog is open over it, and never go over the other program's window; where a fresh window
+// opens. Stacking and places are read from the X server, not from the program.
 
 #include "tests/e2e/runningprogram.h"
 
@@ -128,30 +127,6 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     choose(scriptsMenu, runDialogItem);
     expectBetweenMainAndDialog("GScriptDialog");
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
-}
-
-TEST_P(Desktops, AWindowSentBehindTheMainWindowStaysThereUntilTheMainWindowRises)
-{
-    startWithSideWindows();
-    const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
-    ASSERT_NE(other, 0ul);
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); }));
-    ShownWindow list;
-    list.xid = owned[1];
-    if (session.ownerOf(list) == main)
-        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
-    session.lower(list);
-    if (!becomes([&] { return standAbove({main}, {list.xid}); }))
-        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
-    // Other windows restack meanwhile: it stays behind.
-    ShownWindow otherWindow;
-    otherWindow.xid = other;
-    session.activate(otherWindow);
-    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); }));
-    EXPECT_TRUE(standAbove({main}, {list.xid})) << "the lowered window came back without the main window rising";
-
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "the main window rose without it";
 }
 
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)

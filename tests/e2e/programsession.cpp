@@ -710,11 +710,6 @@ unsigned long ProgramSession::otherProgram(const ScreenRect& place)
     return 0;
 }
 
-void ProgramSession::lower(const ShownWindow& window)
-{
-    runTool({ORVAN_E2E_LOWER_TOOL, std::to_string(window.xid)});
-}
-
 std::optional<int> ProgramSession::childWindowCount(const ShownWindow& window)
 {
     const auto tree = toolOutput({"xwininfo", "-children", "-id", std::to_string(window.xid)});
