@@ -81,8 +81,8 @@ void IStartedThread::run()
             // Jobs report their own failures; one that escapes must not take the process down.
             std::fprintf(stderr, "worker thread: %s\n", failure.what());
         }
-        // What the work holds goes before the thread says it is idle: a caller that waited for that
-        // may rely on it (or fork, with no other thread inside the allocator).
+        // What the work holds goes before the thread says it is idle, and outside the lock, since a
+        // destructor among it may use this thread (post more, ask whether it is busy).
         work = nullptr;
         guard.lock();
         running = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 TEST(IStartedThread, RunsPostedWorkInOrderOnItsOwnThreadAndDrainsOnDestruction)
@@ -34,4 +35,27 @@ TEST(IStartedThread, VariablesAreSharedAndTakenOnce)
     thread.waitUntilIdle();
     EXPECT_FALSE(thread.isBusy());
     EXPECT_EQ(thread.variable("TASK"), "");
+}
+
+// What a work item holds is let go outside the thread's lock, so that a destructor among it may use
+// the thread (ask whether it is busy, post more work), and before the thread says it is idle.
+TEST(IStartedThread, WhatAWorkItemHoldsIsLetGoBeforeIdleAndMayUseTheThread)
+{
+    struct UsesTheThread {
+        UsesTheThread(IStartedThread& thread, std::atomic<bool>& released) : thread(thread), released(released) {}
+        UsesTheThread(const UsesTheThread&) = delete;
+        UsesTheThread& operator=(const UsesTheThread&) = delete;
+        ~UsesTheThread()
+        {
+            thread.post([] {});
+            released = thread.isBusy();
+        }
+        IStartedThread& thread;
+        std::atomic<bool>& released;
+    };
+    IStartedThread thread;
+    std::atomic<bool> released{false};
+    thread.post([held = std::make_shared<UsesTheThread>(thread, released)] {});
+    thread.waitUntilIdle();
+    EXPECT_TRUE(released);
 }
