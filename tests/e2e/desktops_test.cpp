@@ -147,6 +147,10 @@ TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
         return place && place->x == 320 && place->y == 0 && place->width == 320 && place->height == 400;
     })) << "its frame stands at " << (place ? place->x : -1) << "," << (place ? place->y : -1) << " "
         << (place ? place->width : -1) << "x" << (place ? place->height : -1);
+    // Placing it, also where the window manager tells its frame only once it is shown, gave none of
+    // the main window's widgets an X window of its own.
+    EXPECT_EQ(session.childWindowCount(*main->mainWindow()), 0);
+    EXPECT_EQ(session.childWindowCount(list), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox"),
