@@ -1,6 +1,8 @@
 #include "platform/ownedstacking.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -14,47 +16,62 @@ long placeIn(const Order& order, Window window)
     return found == order.end() ? -1 : long(found - order.begin());
 }
 
-// The windows below `window` in the order among `others`.
-std::vector<Window> belowAmong(const Order& order, Window window, const Order& others)
+// The windows of `order` that `keep` holds, in their order.
+Order only(const Order& order, const auto& keep)
 {
-    std::vector<Window> found;
-    for (const Window other : order) {
-        if (other == window)
-            break;
-        if (placeIn(others, other) >= 0)
-            found.push_back(other);
+    Order kept;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(kept), keep);
+    return kept;
+}
+
+// The most windows that stand in the same order among themselves in both orders (which hold the
+// same windows): the others are the fewest that moved. The longest rising run of the places in
+// `before` of the windows of `after`.
+std::size_t keptInOrder(const Order& before, const Order& after)
+{
+    std::vector<long> lowestEnds;   // of the rising runs of each length so far
+    for (const Window window : after) {
+        const long place = placeIn(before, window);
+        const auto longer = std::lower_bound(lowestEnds.begin(), lowestEnds.end(), place);
+        if (longer == lowestEnds.end())
+            lowestEnds.push_back(place);
+        else
+            *longer = place;
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    return lowestEnds.size();
 }
 
 } // namespace
 
-bool OwnedStacking::hasRisen(const Order& before, const Order& after, Window owner, const Order& moving)
+OwnedStacking::Rise OwnedStacking::riseOf(const Order& before, const Order& after, Window owner, const Order& moving)
 {
-    const long ownerBefore = placeIn(before, owner);
-    const long ownerAfter = placeIn(after, owner);
-    if (ownerAfter < 0)
-        return false;
-    if (ownerBefore < 0)
-        return true;
-    // The windows the owner passed, and those it did not (in both orders, not moving).
-    Order passed;
-    Order others;
-    for (const Window window : before) {
-        if (window == owner || placeIn(after, window) < 0)
-            continue;
-        if (placeIn(before, window) > ownerBefore && placeIn(after, window) < ownerAfter)
-            passed.push_back(window);
-        else if (placeIn(moving, window) < 0)
-            others.push_back(window);
-    }
-    // A passed window that kept its place among the others stood still: the owner moved. (The
-    // passed windows may change their order among themselves as a window manager restacks them.)
-    for (const Window window : passed)
-        if (belowAmong(before, window, others) == belowAmong(after, window, others))
-            return true;
-    return false;
+    if (placeIn(after, owner) < 0)
+        return Rise::none;
+    if (placeIn(before, owner) < 0)
+        return Rise::risen;
+    // The windows in both orders, not moving on request.
+    const auto common = [&](Window window) { return placeIn(moving, window) < 0 && placeIn(after, window) >= 0 && placeIn(before, window) >= 0; };
+    const Order was = only(before, common);
+    const Order is = only(after, common);
+    const long ownerWas = placeIn(was, owner);
+    const long ownerIs = placeIn(is, owner);
+    const bool passedOne = std::any_of(was.begin() + ownerWas + 1, was.end(),
+                                       [&](Window window) { return placeIn(is, window) < ownerIs; });
+    if (!passedOne)
+        return Rise::none;
+
+    const std::size_t most = keptInOrder(was, is);
+    const auto otherThanOwner = [owner](Window window) { return window != owner; };
+    // Every way with the fewest moves keeps the owner in its place.
+    const bool ownerStayed = keptInOrder(only(was, otherThanOwner), only(is, otherThanOwner)) < most;
+    // The most kept in order with the owner among them: those below it in both, it, those above.
+    const auto belowInBoth = [&](Window window) { return placeIn(was, window) < ownerWas && placeIn(is, window) < ownerIs; };
+    const auto aboveInBoth = [&](Window window) { return placeIn(was, window) > ownerWas && placeIn(is, window) > ownerIs; };
+    const std::size_t mostWithOwner = keptInOrder(only(was, belowInBoth), only(is, belowInBoth)) + 1 +
+                                      keptInOrder(only(was, aboveInBoth), only(is, aboveInBoth));
+    if (mostWithOwner < most)
+        return Rise::risen;   // every fewest moves move the owner
+    return ownerStayed ? Rise::none : Rise::unclear;
 }
 
 std::vector<Window> OwnedStacking::below(const Order& order, Window owner, const Order& owned)
@@ -70,20 +87,28 @@ std::vector<Window> OwnedStacking::below(const Order& order, Window owner, const
 }
 
 std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Order& after, Window owner,
-                                                  const Order& owned, const Order& moving)
+                                                  const Order& owned, const Order& moving, bool ownerActive)
 {
+    const Rise rise = riseOf(before, after, owner, moving);
+    unclearRise = rise == Rise::unclear && !ownerActive;
     // A window that was being put above the owner and stands below it now: the owner was put back
     // over it (a window manager raises a window together with the windows it owns).
     const bool overtaken = !below(after, owner, moving).empty();
-    std::vector<Window> passed =
-        hasRisen(before, after, owner, moving) || overtaken ? below(after, owner, owned) : std::vector<Window>{};
+    const bool answered = rise == Rise::risen || (rise == Rise::unclear && ownerActive) || overtaken;
+    std::vector<Window> passed = answered ? below(after, owner, owned) : std::vector<Window>{};
     if (passed.empty() || answers >= maxAnswersPerActivation)
         return {};
     ++answers;
     return passed;
 }
 
-void OwnedStacking::ownerActivated()
+void OwnedStacking::othersRestacked()
+{
+    unclearRise = false;
+}
+
+bool OwnedStacking::ownerActivated()
 {
     answers = 0;
+    return std::exchange(unclearRise, false);
 }

@@ -13,26 +13,35 @@ class OwnedStacking {
 public:
     using Window = std::uint32_t;
 
-    // Whether the owner has risen between two orders (bottom first): it stands above a window in
-    // `after` that stood above it in `before` and kept its place among the windows the owner did not
-    // pass (so the owner moved, not that window), or it was not in `before`. The `moving` windows,
-    // restacked on request meanwhile, are left out of those.
-    static bool hasRisen(const std::vector<Window>& before, const std::vector<Window>& after, Window owner,
-                         const std::vector<Window>& moving = {});
+    // What the owner did between two orders (bottom first), told by the fewest windows that moved
+    // to make the one order out of the other: it moved and stands above a window it stood below,
+    // or was not in `before` (risen); it may have done so, or the windows it passed may have sunk
+    // below it, as many moves either way (unclear: a window lowered from right above the owner looks
+    // just as the owner raised over it); or neither. The `moving` windows, restacked on request
+    // meanwhile, are left out.
+    enum class Rise { none, unclear, risen };
+    static Rise riseOf(const std::vector<Window>& before, const std::vector<Window>& after, Window owner,
+                       const std::vector<Window>& moving = {});
     // The owned windows below the owner in the order, in the order of `owned`.
     static std::vector<Window> below(const std::vector<Window>& order, Window owner, const std::vector<Window>& owned);
 
     // The owner has been restacked (or mapped) from `before` to `after` (bottom first). `owned` lists
     // the shown owned windows, the one to be topmost last; `moving` those being put above the owner
-    // meanwhile. The windows to put above the owner, in that order (each above the one before):
-    // those below it when it has risen or has been put back over a moving one; none when not, or
-    // too often already.
+    // meanwhile; `ownerActive` whether the owner is the active window. The windows to put above the
+    // owner, in that order (each above the one before): those below it when it has risen or has been
+    // put back over a moving one; none when not, or too often already. An unclear rise counts when
+    // the owner is active, as a user's rise makes it; otherwise it counts if the owner is activated
+    // before anything else restacks (see ownerActivated).
     std::vector<Window> ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& after,
                                        Window owner, const std::vector<Window>& owned,
-                                       const std::vector<Window>& moving = {});
+                                       const std::vector<Window>& moving = {}, bool ownerActive = true);
+    // Windows other than the owner and the moving ones have been restacked: an unclear rise of the
+    // owner is no longer taken as one.
+    void othersRestacked();
 
-    // The owner has become the active window anew: its rises are answered again.
-    void ownerActivated();
+    // The owner has become the active window anew: its rises are answered again. Whether an unclear
+    // rise of the owner is taken as one now (its windows below it go back above it).
+    bool ownerActivated();
 
     // Answers to the owner's rises while it stays the active window, at most: the window manager may
     // put it back over them some time after each answer, which would otherwise go on for ever.
@@ -40,4 +49,5 @@ public:
 
 private:
     int answers = 0;
+    bool unclearRise = false;
 };

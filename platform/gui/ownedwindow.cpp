@@ -111,9 +111,15 @@ private:
                     std::erase_if(asked, [&moved](DesktopConnection::Window frame) {
                         return std::find(moved.begin(), moved.end(), frame) != moved.end();
                     });
-                    if (desktop && std::find(moved.begin(), moved.end(), ownerFrame) != moved.end()) {
+                    if (!desktop)
+                        return;
+                    if (std::find(moved.begin(), moved.end(), ownerFrame) != moved.end()) {
                         ownerRestacked(before, moving);
                         bringOwnedAgainToFront();
+                    } else if (std::any_of(moved.begin(), moved.end(), [&moving](DesktopConnection::Window frame) {
+                                   return std::find(moving.begin(), moving.end(), frame) == moving.end();
+                               })) {
+                        stacking.othersRestacked();
                     }
                 },
                 [this](DesktopConnection::Window window) {
@@ -131,7 +137,8 @@ private:
     {
         switch (event.type()) {
         case QEvent::WindowActivate:
-            stacking.ownerActivated();
+            if (stacking.ownerActivated() && desktop)
+                putAboveOwner(OwnedStacking::below(desktop->stackingOrder(), ownerFrame, shownFrames()));
             bringOwnedAgainToFront();
             break;
         case QEvent::WindowStateChange:
@@ -249,18 +256,35 @@ private:
     void ownerRestacked(const std::vector<DesktopConnection::Window>& before,
                         const std::vector<DesktopConnection::Window>& moving)
     {
-        prune();
-        std::vector<OwnedStacking::Window> owned;
-        for (const Entry& entry : entries)
-            if (entry.framed && entry.frame != XCB_WINDOW_NONE && shown(entry))
-                owned.push_back(entry.frame);
+        const std::vector<OwnedStacking::Window> owned = shownFrames();
         if (ownerBlocked || owned.empty())
             return;
+        putAboveOwner(stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving,
+                                              owner.isActiveWindow()));
+    }
+
+    // The frames of the shown owned windows with a frame of their own, the one to be topmost last.
+    std::vector<OwnedStacking::Window> shownFrames()
+    {
+        prune();
+        std::vector<OwnedStacking::Window> frames;
+        for (const Entry& entry : entries)
+            if (entry.framed && entry.frame != XCB_WINDOW_NONE && shown(entry))
+                frames.push_back(entry.frame);
+        return frames;
+    }
+
+    // Puts these windows (frames) directly above the owner, each above the one before.
+    void putAboveOwner(const std::vector<OwnedStacking::Window>& frames)
+    {
+        if (ownerBlocked)
+            return;
         auto sibling = DesktopConnection::Window(owner.internalWinId());
-        for (const OwnedStacking::Window frame :
-             stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving)) {
+        for (const OwnedStacking::Window frame : frames) {
             const auto entry =
                 std::find_if(entries.begin(), entries.end(), [frame](const Entry& candidate) { return candidate.frame == frame; });
+            if (entry == entries.end() || !entry->window)
+                continue;
             const auto window = DesktopConnection::Window(entry->window->internalWinId());
             desktop->restackAbove(window, sibling, true);
             asked.push_back(frame);

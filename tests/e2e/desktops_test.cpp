@@ -1,7 +1,8 @@
 // The program's windows among another program's window on desktops with different window managers
 // (openbox, fluxbox): the windows the main window owns stay in front of it, also while a modal
-// dialog is open over it, and never go over the other program's window; where a fresh window
-// opens. Stacking and places are read from the X server, not from the program.
+// dialog is open over it, and never go over the other program's window; a window sent behind the
+// main window stays there until the main window rises; where a fresh window opens. Stacking and
+// places are read from the X server, not from the program.
 
 #include "tests/e2e/runningprogram.h"
 
@@ -23,19 +24,24 @@ class Desktops : public RunningProgram, public ::testing::WithParamInterface<std
 protected:
     Desktops() : RunningProgram(GetParam()) {}
 
-    void startWithSideWindows()
+    // The main window with these windows of its (classes), opened at start-up.
+    void startWithSideWindows(const std::vector<std::string>& windows = sideWindows)
     {
+        const auto opens = [&windows](const char* window) {
+            return std::find(windows.begin(), windows.end(), window) != windows.end() ? "1" : "0";
+        };
         writeWholeFile(session.configFolder() / "ORVAN.INI",
-                       "[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n");
+                       std::string("[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=") + opens("GPersonEditWindow") +
+                           "\nLIST=" + opens("GPersonListWindow") + "\nEVNT=" + opens("GEvents") + "\n");
         session.start();
-        const auto shown = session.waitFor([](const Screen& now) {
-            return std::all_of(sideWindows.begin(), sideWindows.end(), [&now](const std::string& window) {
+        const auto shown = session.waitFor([&windows](const Screen& now) {
+            return std::all_of(windows.begin(), windows.end(), [&now](const std::string& window) {
                 return now.shows(window);
             }) && isIdle(now);
         });
         ASSERT_TRUE(shown) << session.output();
         main = shown->mainWindow()->xid;
-        for (const std::string& window : sideWindows)
+        for (const std::string& window : windows)
             owned.push_back(shown->window(window)->xid);
     }
 
@@ -127,6 +133,50 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     choose(scriptsMenu, runDialogItem);
     expectBetweenMainAndDialog("GScriptDialog");
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
+}
+
+TEST_P(Desktops, WindowsSentBehindTheMainWindowStayThereUntilTheMainWindowRises)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
+    ASSERT_NE(other, 0ul);
+    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); }));
+    ShownWindow edit;
+    edit.xid = owned[0];
+    if (session.ownerOf(edit) == main)
+        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
+    // The one right above the main window, then one further up.
+    const std::vector<unsigned long> lowered{owned[0], owned[1]};
+    for (const unsigned long xid : lowered) {
+        ShownWindow window;
+        window.xid = xid;
+        session.lower(window);
+        ASSERT_TRUE(becomes([&] { return standAbove({main}, {xid}); })) << stacking();
+    }
+    // Other windows restack meanwhile: they stay behind.
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); }));
+    EXPECT_TRUE(standAbove({main}, lowered)) << "a lowered window came back without the main window rising; " << stacking();
+
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "the main window rose without them";
+}
+
+TEST_P(Desktops, AClickOnTheMainWindowRightBelowItsOnlyWindowBringsThatWindowBack)
+{
+    startWithSideWindows({"GPersonListWindow"});
+    const unsigned long other = session.otherProgram({900, 600, 300, 200});
+    ASSERT_NE(other, 0ul);
+    clickMain();
+    ASSERT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); })) << stacking();
+    ShownWindow list;
+    list.xid = owned[0];
+    session.activate(list);
+    // The main window passes its only window and no other: as if the window had been lowered.
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
 }
 
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)

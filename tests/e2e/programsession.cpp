@@ -728,6 +728,11 @@ std::optional<int> ProgramSession::childWindowCount(const ShownWindow& window)
     return std::nullopt;
 }
 
+void ProgramSession::lower(const ShownWindow& window)
+{
+    runTool({ORVAN_E2E_LOWER_TOOL, std::to_string(window.xid)});
+}
+
 unsigned long ProgramSession::ownerOf(const ShownWindow& window)
 {
     const auto owner = toolOutput({"xprop", "-id", std::to_string(window.xid), "WM_TRANSIENT_FOR"});

@@ -18,32 +18,58 @@ constexpr OwnedStacking::Window y = 10;
 
 } // namespace
 
-TEST(OwnedStackingTest, TheOwnerHasRisenWhenItPassedAWindowOrCameNew)
+TEST(OwnedStackingTest, TheOwnerHasRisenWhenTheFewestMovesMoveItAboveAWindow)
 {
+    using Rise = OwnedStacking::Rise;
     struct Case {
         std::string what;
         Order before;
         Order after;
-        bool risen;
+        Rise rise;
     };
     const std::vector<Case> cases{
-        {"clicked to the top", {x, owner, a, b}, {x, a, b, owner}, true},
-        {"over another program's window only", {a, owner, x}, {a, x, owner}, true},
-        {"sent to the bottom", {a, owner, b}, {owner, a, b}, false},
-        {"another window sent to the bottom", {x, owner, a, b}, {a, x, owner, b}, false},
-        {"one window raised over another", {owner, a, b}, {owner, b, a}, false},
-        {"clicked to the top while another window sank", {x, owner, a, b}, {a, x, b, owner}, true},
-        {"clicked to the top, the passed windows restacked among themselves", {owner, a, b, x}, {b, a, owner, x}, true},
-        {"mapped", {a, b}, {a, b, owner}, true},
-        {"gone", {owner, a}, {a}, false},
+        {"clicked to the top", {x, owner, a, b}, {x, a, b, owner}, Rise::risen},
+        {"raised over two windows, one of them another program's", {a, owner, b, x}, {a, b, x, owner}, Rise::risen},
+        {"sent to the bottom", {a, owner, b}, {owner, a, b}, Rise::none},
+        {"another window sent to the bottom", {x, owner, a, b}, {a, x, owner, b}, Rise::none},
+        {"one window raised over another", {owner, a, b}, {owner, b, a}, Rise::none},
+        // A window manager restacking every window above a lowered one, told in two parts: first B
+        // over A, then the owner over A. A went down, the owner did not rise.
+        {"a window lowered, the second part", {owner, a, b, x}, {a, owner, b, x}, Rise::unclear},
+        {"a window lowered, both parts at once", {owner, b, a, x}, {a, owner, b, x}, Rise::none},
+        {"raised over its only window above it", {x, owner, a}, {x, a, owner}, Rise::unclear},
+        {"raised over another program's window only", {a, owner, x}, {a, x, owner}, Rise::unclear},
+        {"clicked to the top, the passed windows restacked among themselves", {owner, a, b, x}, {b, a, owner, x}, Rise::unclear},
+        {"mapped", {a, b}, {a, b, owner}, Rise::risen},
+        {"gone", {owner, a}, {a}, Rise::none},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OwnedStacking::hasRisen(c.before, c.after, owner), c.risen) << c.what;
+        EXPECT_EQ(OwnedStacking::riseOf(c.before, c.after, owner), c.rise) << c.what;
     EXPECT_EQ(OwnedStacking::below({a, x, owner, b}, owner, {b, a}), Order{a});
     // The owner raised over another window while A is being put somewhere: A's move does not hide
     // the owner's.
-    EXPECT_FALSE(OwnedStacking::hasRisen({a, owner, y}, {y, a, owner}, owner));
-    EXPECT_TRUE(OwnedStacking::hasRisen({a, owner, y}, {y, a, owner}, owner, {a}));
+    EXPECT_NE(OwnedStacking::riseOf({a, owner, y, b}, {y, b, a, owner}, owner), Rise::risen);
+    EXPECT_EQ(OwnedStacking::riseOf({a, owner, y, b}, {y, b, a, owner}, owner, {a}), Rise::risen);
+}
+
+TEST(OwnedStackingTest, AnUnclearRiseCountsWhenTheOwnerIsOrBecomesActiveBeforeOtherWindowsRestack)
+{
+    const Order before{x, owner, a};
+    const Order after{x, a, owner};
+    OwnedStacking stacking;
+    EXPECT_EQ(stacking.ownerRestacked(before, after, owner, {a}, {}, true), Order{a}) << "active already";
+
+    EXPECT_TRUE(stacking.ownerRestacked(before, after, owner, {a}, {}, false).empty());
+    EXPECT_TRUE(stacking.ownerActivated()) << "activated next, as a click raises and activates";
+    EXPECT_FALSE(stacking.ownerActivated()) << "once only";
+
+    EXPECT_TRUE(stacking.ownerRestacked(before, after, owner, {a}, {}, false).empty());
+    stacking.othersRestacked();
+    EXPECT_FALSE(stacking.ownerActivated()) << "activated after other windows moved";
+
+    EXPECT_TRUE(stacking.ownerRestacked(before, after, owner, {a}, {}, false).empty());
+    EXPECT_TRUE(stacking.ownerRestacked(after, before, owner, {a}).empty());
+    EXPECT_FALSE(stacking.ownerActivated()) << "the owner moved again meanwhile";
 }
 
 TEST(OwnedStackingTest, TheWindowsBelowARisenOwnerGoBackAboveItThoseAboveStay)
