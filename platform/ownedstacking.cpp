@@ -87,9 +87,31 @@ std::vector<Window> OwnedStacking::below(const Order& order, Window owner, const
 }
 
 std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Order& after, Window owner,
-                                                  const Order& owned, const Order& moving, bool ownerActive)
+                                                  const Order& owned, const Order& moving, bool ownerActive,
+                                                  bool settles)
 {
+    if (unclearSince)
+        return {};   // judged once the restack is over
     const Rise rise = riseOf(before, after, owner, moving);
+    if (rise == Rise::unclear && settles) {
+        unclearSince = before;
+        return {};
+    }
+    return answer(rise, after, owner, owned, moving, ownerActive);
+}
+
+std::vector<Window> OwnedStacking::settled(const Order& now, Window owner, const Order& owned, const Order& moving,
+                                           bool ownerActive)
+{
+    if (!unclearSince)
+        return {};
+    const Order before = *std::exchange(unclearSince, std::nullopt);
+    return answer(riseOf(before, now, owner, moving), now, owner, owned, moving, ownerActive);
+}
+
+std::vector<Window> OwnedStacking::answer(Rise rise, const Order& after, Window owner, const Order& owned,
+                                          const Order& moving, bool ownerActive)
+{
     unclearRise = rise == Rise::unclear && !ownerActive;
     // A window that was being put above the owner and stands below it now: the owner was put back
     // over it (a window manager raises a window together with the windows it owns).
@@ -104,7 +126,8 @@ std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Ord
 
 void OwnedStacking::othersRestacked()
 {
-    unclearRise = false;
+    if (!unclearSince)   // not part of the restack still being judged
+        unclearRise = false;
 }
 
 bool OwnedStacking::ownerActivated()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // How the owned windows of one owner follow it in the desktop's stacking where the program places
@@ -29,14 +30,22 @@ public:
     // the shown owned windows, the one to be topmost last; `moving` those being put above the owner
     // meanwhile; `ownerActive` whether the owner is the active window. The windows to put above the
     // owner, in that order (each above the one before): those below it when it has risen or has been
-    // put back over a moving one; none when not, or too often already. An unclear rise counts when
-    // the owner is active, as a user's rise makes it; otherwise it counts if the owner is activated
-    // before anything else restacks (see ownerActivated).
+    // put back over a moving one; none when not, or too often already.
+    // An unclear rise is judged anew over the whole of the window manager's restack where it tells
+    // when that is over (`settles`, see settled): a window manager may restack many windows to lower
+    // one, and the server may tell them in parts. Then, or where the window manager does not tell,
+    // an unclear rise counts when the owner is active, as a user's rise makes it; otherwise it counts
+    // if the owner is activated before anything else restacks (see ownerActivated).
     std::vector<Window> ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& after,
                                        Window owner, const std::vector<Window>& owned,
-                                       const std::vector<Window>& moving = {}, bool ownerActive = true);
+                                       const std::vector<Window>& moving = {}, bool ownerActive = true,
+                                       bool settles = false);
+    // The window manager's restack is over, the order being `now`: the windows to put above the owner
+    // for an unclear rise of it during that restack, as ownerRestacked.
+    std::vector<Window> settled(const std::vector<Window>& now, Window owner, const std::vector<Window>& owned,
+                                const std::vector<Window>& moving, bool ownerActive);
     // Windows other than the owner and the moving ones have been restacked: an unclear rise of the
-    // owner is no longer taken as one.
+    // owner before is no longer taken as one.
     void othersRestacked();
 
     // The owner has become the active window anew: its rises are answered again. Whether an unclear
@@ -48,6 +57,10 @@ public:
     static constexpr int maxAnswersPerActivation = 8;
 
 private:
+    std::vector<Window> answer(Rise rise, const std::vector<Window>& after, Window owner, const std::vector<Window>& owned,
+                               const std::vector<Window>& moving, bool ownerActive);
+
     int answers = 0;
-    bool unclearRise = false;
+    bool unclearRise = false;   // until the owner's activation
+    std::optional<std::vector<Window>> unclearSince;   // the order before, until the restack is over
 };

@@ -51,8 +51,9 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     : QObject(QCoreApplication::instance()), connection(connection), root(root)
 {
     // Every top-level window's configuration (its place in the stacking among them) is told to
-    // whoever listens on the root window's substructure.
-    setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    // whoever listens on the root window's substructure; the window manager's own account of the
+    // stacking is a property of the root window.
+    setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
     const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
     if (tree) {
@@ -98,9 +99,9 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
 
 void DesktopConnection::watchStacking(QObject* context,
                                       std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked,
-                                      std::function<void(Window)> mapped)
+                                      std::function<void()> settled, std::function<void(Window)> mapped)
 {
-    listeners.push_back({context, std::move(restacked), std::move(mapped)});
+    listeners.push_back({context, std::move(restacked), std::move(settled), std::move(mapped)});
 }
 
 void DesktopConnection::watch(Window window)
@@ -153,6 +154,12 @@ void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
     xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
+DesktopConnection::Window DesktopConnection::activeWindow()
+{
+    const std::vector<std::uint32_t> active = XcbProperties::values(connection, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return active.empty() ? Window(XCB_WINDOW_NONE) : Window(active.front());
+}
+
 void DesktopConnection::restackAbove(Window window, Window sibling, bool judged)
 {
     restacksAsked.push_back({frameOf(window), frameOf(sibling), judged});
@@ -200,7 +207,6 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
 
 void DesktopConnection::readEvents()
 {
-    const std::vector<Window> before = order;
     dispatchHeld();
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
         dispatch(*event);
@@ -208,8 +214,14 @@ void DesktopConnection::readEvents()
     }
     if (xcb_connection_has_error(connection))
         notifier->setEnabled(false);
+    tellRestacked();
+}
+
+void DesktopConnection::tellRestacked()
+{
     if (moved.empty())
         return;
+    const std::vector<Window> before = std::move(orderBeforeMoved);
     const std::vector<Window> restacked = std::move(moved);
     moved.clear();
     // Where the window manager put the windows it was asked to restack.
@@ -247,6 +259,17 @@ void DesktopConnection::dispatch(const xcb_generic_event_t& event)
     const std::uint8_t type = event.response_type & 0x7f;
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (change.window == root) {
+            if (change.atom != atom("_NET_CLIENT_LIST_STACKING"))
+                return;
+            // The restacks until now are the window manager's last; what comes next is another.
+            tellRestacked();
+            const auto now = listeners;
+            for (const StackingListener& listener : now)
+                if (listener.context)
+                    listener.settled();
+            return;
+        }
         const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
                                           [&change](const FrameWait& wait) { return wait.window == change.window; });
         if (waiting == frameWaits.end() || change.atom != atom("_NET_FRAME_EXTENTS"))
@@ -340,6 +363,9 @@ void DesktopConnection::place(Window window, std::optional<Window> above)
         order.push_back(window);   // a sibling not known: kept on top, as windows come
     else
         order.insert(sibling + 1, window);
-    if (order != before && std::find(moved.begin(), moved.end(), window) == moved.end())
-        moved.push_back(window);
+    if (order == before || std::find(moved.begin(), moved.end(), window) != moved.end())
+        return;
+    if (moved.empty())
+        orderBeforeMoved = before;
+    moved.push_back(window);
 }

@@ -36,17 +36,21 @@ public:
     // around it, or the window itself when it has none.
     Window frameOf(Window window);
 
+    // The window the window manager says the user works in (_NET_ACTIVE_WINDOW); none when none.
+    Window activeWindow();
+
     // The desktop's top-level windows (frames, and windows without one), bottom first.
     const std::vector<Window>& stackingOrder() const { return order; }
 
     // Calls `restacked(moved, before)` whenever top-level windows of the desktop have been restacked,
     // `moved` naming them and `before` being the order until then (a window manager restacks many
-    // windows at once, one by one: they are told together, as the server tells them in one go); and
-    // `mapped(window)` whenever a watched window (see watch) is mapped or put into a frame. Until
-    // `context` goes.
+    // windows at once, one by one: they are told together, as the server tells them in one go);
+    // `settled()` whenever the window manager has published its stacking anew, which it does once a
+    // restack of its is over (_NET_CLIENT_LIST_STACKING; see announces); and `mapped(window)`
+    // whenever a watched window (see watch) is mapped or put into a frame. Until `context` goes.
     void watchStacking(QObject* context,
                        std::function<void(const std::vector<Window>& moved, const std::vector<Window>& before)> restacked,
-                       std::function<void(Window window)> mapped);
+                       std::function<void()> settled, std::function<void(Window window)> mapped);
     // Tells `mapped` about this window of the program's own from now on.
     void watch(Window window);
     void unwatch(Window window);
@@ -73,6 +77,8 @@ private:
     DesktopConnection(xcb_connection_t* connection, Window root);
 
     void readEvents();
+    // Tells the listeners of the windows restacked since they were last told.
+    void tellRestacked();
     void dispatch(const xcb_generic_event_t& event);
     void dispatchHeld();
     void setEventMask(Window window, std::uint32_t mask);
@@ -87,6 +93,7 @@ private:
     struct StackingListener {
         QPointer<QObject> context;
         std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked;
+        std::function<void()> settled;
         std::function<void(Window)> mapped;
     };
 
@@ -96,6 +103,7 @@ private:
     std::vector<StackingListener> listeners;
     std::vector<Window> order;
     std::vector<Window> moved;   // restacked since the listeners were last told
+    std::vector<Window> orderBeforeMoved;
     struct Restack {
         Window window = XCB_WINDOW_NONE;   // frames
         Window sibling = XCB_WINDOW_NONE;

@@ -122,10 +122,16 @@ private:
                         stacking.othersRestacked();
                     }
                 },
+                [this] {
+                    if (desktop && !ownerBlocked)
+                        putAboveOwner(stacking.settled(desktop->stackingOrder(), ownerFrame, shownFrames(), asked,
+                                                       this->owner.isActiveWindow()));
+                },
                 [this](DesktopConnection::Window window) {
                     if (desktop)
                         mapped(window);
                 });
+            settles = desktop->announces("_NET_CLIENT_LIST_STACKING");
             // An owner shown already (the main window, shown before the windows it re-opens).
             watchOnDesktop(&owner);
             if (owner.isVisible())
@@ -260,7 +266,7 @@ private:
         if (ownerBlocked || owned.empty())
             return;
         putAboveOwner(stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving,
-                                              owner.isActiveWindow()));
+                                              owner.isActiveWindow(), settles));
     }
 
     // The frames of the shown owned windows with a frame of their own, the one to be topmost last.
@@ -308,14 +314,18 @@ private:
     }
 
     // The window manager put a window elsewhere than asked: from now on it keeps the windows in
-    // front of the owner as its transients, and does so at once as the owner is raised again.
+    // front of the owner as its transients, and brings them along whenever it raises the owner. It
+    // is raised at once only where the user works in it: never over a program the user turned to
+    // meanwhile.
     void leaveToWindowManager()
     {
+        const bool ownerActive = desktop->activeWindow() == DesktopConnection::Window(owner.internalWinId());
         desktop = nullptr;
         prune();
         for (const Entry& entry : entries)
             tellWindowManager(entry);
-        X11WindowHints::raise(&owner);
+        if (ownerActive)
+            X11WindowHints::raise(&owner);
     }
 
     // Windows with a frame of their own go with the owner and come back with it, unless the user
@@ -350,6 +360,8 @@ private:
     QWidget& owner;
     std::vector<Entry> entries;
     bool ownerBlocked = false;
+    // Whether the window manager tells when each of its restacks is over.
+    bool settles = false;
     // Where the program places the windows itself (null elsewhere).
     DesktopConnection* desktop = nullptr;
     OwnedStacking stacking;

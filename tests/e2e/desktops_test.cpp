@@ -140,7 +140,8 @@ TEST_P(Desktops, WindowsSentBehindTheMainWindowStayThereUntilTheMainWindowRises)
     startWithSideWindows();
     const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
     ASSERT_NE(other, 0ul);
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); }));
+    clickMain();
+    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
     ShownWindow edit;
     edit.xid = owned[0];
     if (session.ownerOf(edit) == main)

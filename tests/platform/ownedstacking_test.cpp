@@ -103,3 +103,19 @@ TEST(OwnedStackingTest, AWindowManagerThatPutsTheOwnerBackOnTopIsAnsweredAFewTim
     EXPECT_EQ(stacking.ownerRestacked({x, owner, a}, {x, a, owner}, owner, {a}), (Order{a}))
         << "answered again once activated anew";
 }
+
+TEST(OwnedStackingTest, WhereTheWindowManagerTellsWhenARestackIsOverAnUnclearRiseIsJudgedOverTheWholeRestack)
+{
+    OwnedStacking stacking;
+    // A lowered to the bottom, told in two parts while the owner is active: first the owner over A,
+    // then X over A.
+    EXPECT_TRUE(stacking.ownerRestacked({x, owner, a, b}, {x, a, owner, b}, owner, {a, b}, {}, true, true).empty());
+    stacking.othersRestacked();
+    EXPECT_TRUE(stacking.settled({a, x, owner, b}, owner, {a, b}, {}, true).empty()) << "A was lowered";
+    EXPECT_FALSE(stacking.ownerActivated());
+
+    // The owner raised over its only window above it, in one part.
+    EXPECT_TRUE(stacking.ownerRestacked({x, owner, a}, {x, a, owner}, owner, {a}, {}, true, true).empty());
+    EXPECT_EQ(stacking.settled({x, a, owner}, owner, {a}, {}, true), Order{a});
+    EXPECT_TRUE(stacking.settled({x, a, owner}, owner, {a}, {}, true).empty()) << "answered once";
+}
