@@ -2,6 +2,7 @@
 
 #include "platform/gui/iwindowplacement.h"
 #include "platform/gui/ownedwindow.h"
+#include "tests/platform/gui/frameansweringdesktop.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -103,6 +104,9 @@ TEST(ScreenPlacement, UnderXPlacingAndShowingOwnedWindowsLeavesTheOwnersWidgetsW
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    // Asked for their frames before they are shown, as a window manager answers.
+    FrameAnsweringDesktop desktop(QMargins(1, 20, 1, 1), std::chrono::milliseconds(0));
+    ASSERT_TRUE(desktop.running());
     QMainWindow owner;
     owner.menuBar()->addMenu(QStringLiteral("File"));
     owner.setCentralWidget(new QWidget);
@@ -126,4 +130,5 @@ TEST(ScreenPlacement, UnderXPlacingAndShowingOwnedWindowsLeavesTheOwnersWidgetsW
         EXPECT_FALSE(child->testAttribute(Qt::WA_NativeWindow)) << child->metaObject()->className();
         EXPECT_EQ(child->internalWinId(), WId(0)) << child->metaObject()->className();
     }
+    EXPECT_GE(desktop.questions(), 1) << "no frame asked for";
 }

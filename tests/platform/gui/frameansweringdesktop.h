@@ -1,0 +1,35 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QMargins>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+// What a window manager does for the frame question on an X display that has none (Xvfb in the
+// tests): it announces _NET_REQUEST_FRAME_EXTENTS and answers each question after `delay` with
+// `frame` (_NET_FRAME_EXTENTS on the window), on a connection and thread of its own, while it lives.
+class FrameAnsweringDesktop {
+public:
+    FrameAnsweringDesktop(QMargins frame, std::chrono::milliseconds delay);
+    ~FrameAnsweringDesktop();
+    FrameAnsweringDesktop(const FrameAnsweringDesktop&) = delete;
+    FrameAnsweringDesktop& operator=(const FrameAnsweringDesktop&) = delete;
+
+    bool running() const { return connection != nullptr; }
+    int questions() const { return asked; }
+
+private:
+    void answer();
+    xcb_atom_t atom(const char* name);
+
+    QMargins frame;
+    std::chrono::milliseconds delay;
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    std::atomic<bool> stopping{false};
+    std::atomic<int> asked{0};
+    std::thread answering;
+};
