@@ -69,6 +69,10 @@ public:
     // left one question unanswered is asked no more.
     std::optional<QMargins> askFrameExtents(Window window, std::chrono::milliseconds limit);
 
+    // What the window manager says it has put around `window` (_NET_FRAME_EXTENTS), asked now:
+    // left, top, right and bottom. Nothing when it has not said.
+    std::optional<QMargins> frameExtentsOf(Window window);
+
     // Calls `framed(margins)` once the window manager has put its frame around `window` and said
     // so (_NET_FRAME_EXTENTS), unless `context` has gone first.
     void whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed);
@@ -84,7 +88,6 @@ private:
     void setEventMask(Window window, std::uint32_t mask);
     // What this connection listens to on one of the program's windows.
     std::uint32_t eventMaskOf(Window window) const;
-    std::optional<QMargins> frameExtentsOf(Window window);
     // Keeps the order as the root window's substructure events tell it.
     void follow(const xcb_generic_event_t& event);
     void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone

@@ -133,10 +133,16 @@ IRectangle fromDesktop(const QRect& rect)
 QMargins frameMargins(const QWidget* window)
 {
     const QWidget* top = window->window();
-    if (isFramed(top))
+    if (isFramed(top)) {
         lastMargins = top->windowHandle()->frameMargins();
-    else if (const std::optional<QMargins> expected = WindowManagerFrame::expectedMargins(top))
+        // Shown a moment ago: Qt may not know the decorations yet, which the window manager has told.
+        if (lastMargins.isNull())
+            lastMargins = WindowManagerFrame::toldMargins(top).value_or(lastMargins);
+    } else if (const std::optional<QMargins> expected = WindowManagerFrame::expectedMargins(top)) {
         return *expected;
+    } else if (const std::optional<QMargins> told = top->isVisible() ? WindowManagerFrame::toldMargins(top) : std::nullopt) {
+        return *told;   // being framed, not shown yet
+    }
     return lastMargins;
 }
 

@@ -48,4 +48,13 @@ std::optional<QMargins> expectedMargins(const QWidget* window)
     return answer.isValid() ? std::optional<QMargins>(answer.value<QMargins>()) : std::nullopt;
 }
 
+std::optional<QMargins> toldMargins(const QWidget* window)
+{
+    DesktopConnection* desktop = DesktopConnection::instance();
+    if (!desktop || !window || !window->isWindow() || !window->internalWinId() ||
+        !desktop->announces("_NET_FRAME_EXTENTS"))
+        return std::nullopt;
+    return desktop->frameExtentsOf(DesktopConnection::Window(window->internalWinId()));
+}
+
 } // namespace WindowManagerFrame

@@ -19,4 +19,8 @@ namespace WindowManagerFrame {
 
 std::optional<QMargins> expectedMargins(const QWidget* window);
 
+// What the window manager says it has put around a shown top-level window, asked now: Qt learns it
+// some time after the window manager has said it. Nothing where it has not said (or not on X11).
+std::optional<QMargins> toldMargins(const QWidget* window);
+
 } // namespace WindowManagerFrame

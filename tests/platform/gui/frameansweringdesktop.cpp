@@ -18,8 +18,8 @@ FrameAnsweringDesktop::FrameAnsweringDesktop(QMargins frame, std::chrono::millis
     // The question is a client message to the root window, sent to whoever listens on its substructure.
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t handled = atom("_NET_REQUEST_FRAME_EXTENTS");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &handled);
+    const xcb_atom_t handled[2]{atom("_NET_REQUEST_FRAME_EXTENTS"), atom("_NET_FRAME_EXTENTS")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, handled);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));   // all done
     answering = std::thread([this] { answer(); });
 }
@@ -37,7 +37,6 @@ FrameAnsweringDesktop::~FrameAnsweringDesktop()
 void FrameAnsweringDesktop::answer()
 {
     const xcb_atom_t question = atom("_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom("_NET_FRAME_EXTENTS");
     while (!stopping) {
         pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&wait, 1, 20);
@@ -46,14 +45,25 @@ void FrameAnsweringDesktop::answer()
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == question) {
                 ++asked;
                 std::this_thread::sleep_for(delay);
-                const std::uint32_t value[4]{std::uint32_t(frame.left()), std::uint32_t(frame.right()),
-                                             std::uint32_t(frame.top()), std::uint32_t(frame.bottom())};
-                xcb_change_property(connection, XCB_PROP_MODE_REPLACE, message->window, extents, XCB_ATOM_CARDINAL, 32, 4, value);
+                setFrameExtents(message->window);
                 xcb_flush(connection);
             }
             std::free(event);
         }
     }
+}
+
+void FrameAnsweringDesktop::tellFramed(xcb_window_t window)
+{
+    setFrameExtents(window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));   // done
+}
+
+void FrameAnsweringDesktop::setFrameExtents(xcb_window_t window)
+{
+    const std::uint32_t value[4]{std::uint32_t(frame.left()), std::uint32_t(frame.right()), std::uint32_t(frame.top()),
+                                 std::uint32_t(frame.bottom())};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4, value);
 }
 
 xcb_atom_t FrameAnsweringDesktop::atom(const char* name)

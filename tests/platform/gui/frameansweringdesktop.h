@@ -9,7 +9,7 @@
 #include <thread>
 
 // What a window manager does for the frame question on an X display that has none (Xvfb in the
-// tests): it announces _NET_REQUEST_FRAME_EXTENTS and answers each question after `delay` with
+// tests): it announces _NET_REQUEST_FRAME_EXTENTS and _NET_FRAME_EXTENTS and answers each question after `delay` with
 // `frame` (_NET_FRAME_EXTENTS on the window), on a connection and thread of its own, while it lives.
 class FrameAnsweringDesktop {
 public:
@@ -19,10 +19,13 @@ public:
     FrameAnsweringDesktop& operator=(const FrameAnsweringDesktop&) = delete;
 
     bool running() const { return connection != nullptr; }
+    // Says that `window`, shown, has been given the frame, as a window manager says once it framed it.
+    void tellFramed(xcb_window_t window);
     int questions() const { return asked; }
 
 private:
     void answer();
+    void setFrameExtents(xcb_window_t window);
     xcb_atom_t atom(const char* name);
 
     QMargins frame;

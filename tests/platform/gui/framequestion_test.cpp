@@ -1,3 +1,4 @@
+#include "platform/gui/iwindowplacement.h"
 #include "platform/gui/windowmanagerframe.h"
 
 #include "tests/platform/gui/frameansweringdesktop.h"
@@ -52,4 +53,20 @@ TEST(FrameQuestion, UnderXTheAnswerIsAwaitedAsleepOnTheConnection)
     EXPECT_LT(switches, 30);
     EXPECT_EQ(WindowManagerFrame::expectedMargins(&window), frame) << "kept, not asked again";
     EXPECT_EQ(desktop.questions(), 1);
+}
+
+// A window shown a moment ago, which the window manager has framed but Qt has not seen exposed yet:
+// its frame is what the window manager said (a window placed beside it then lands right).
+TEST(FrameQuestion, UnderXAWindowJustShownHasTheFrameTheWindowManagerTold)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    const QMargins frame(7, 31, 8, 9);
+    FrameAnsweringDesktop desktop(frame, std::chrono::milliseconds(0));
+    ASSERT_TRUE(desktop.running());
+    QWidget window;
+    window.resize(200, 100);
+    window.show();   // the events that follow are not read before the question
+    desktop.tellFramed(xcb_window_t(window.internalWinId()));
+    EXPECT_EQ(IWindowPlacement::frameMargins(&window), frame);
 }
