@@ -160,9 +160,35 @@ DesktopConnection::Window DesktopConnection::activeWindow()
     return active.empty() ? Window(XCB_WINDOW_NONE) : Window(active.front());
 }
 
-void DesktopConnection::restackAbove(Window window, Window sibling, bool judged)
+bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>& except)
 {
-    restacksAsked.push_back({frameOf(window), frameOf(sibling), judged});
+    const auto at = std::find(order.begin(), order.end(), frame);
+    if (at == order.end())
+        return false;
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+    };
+    std::vector<Asked> asked;
+    for (auto above = at + 1; above != order.end(); ++above)
+        if (std::find(except.begin(), except.end(), *above) == except.end())
+            asked.push_back({xcb_get_window_attributes(connection, *above), xcb_get_geometry(connection, *above)});
+    // Windows nobody sees are left out: input-only ones, and the toolkits' and window managers' own
+    // of a pixel or three.
+    bool shown = false;
+    for (const Asked& window : asked) {
+        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, window.attributes, nullptr));
+        const ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
+        shown = shown || (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                          attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->width > 3 && geometry->height > 3);
+    }
+    return shown;
+}
+
+void DesktopConnection::restackAbove(Window window, Window sibling)
+{
+    restacksAsked.push_back({frameOf(window), frameOf(sibling)});
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
@@ -231,7 +257,7 @@ void DesktopConnection::tellRestacked()
         const auto window = std::find(order.begin(), order.end(), asked.window);
         const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
         const bool siblingMoved = std::find(restacked.begin(), restacked.end(), asked.sibling) != restacked.end();
-        if (asked.judged && !siblingMoved && window != order.end() && window + 1 == sibling)
+        if (!siblingMoved && window != order.end() && window + 1 == sibling)
             restacksAsAsked = false;   // directly below it
         return true;
     });
@@ -348,24 +374,32 @@ void DesktopConnection::follow(const xcb_generic_event_t& event)
 
 void DesktopConnection::place(Window window, std::optional<Window> above)
 {
+    // Every configuration of a top-level window comes here, a move or a resize as well: the order
+    // is copied only when a restack begins.
     const auto at = std::find(order.begin(), order.end(), window);
     if (at == order.end() && !above)
         return;
-    const std::vector<Window> before = order;
+    const long wasAt = at == order.end() ? -1 : long(at - order.begin());
     if (at != order.end())
         order.erase(at);
     if (!above)
         return;
     const auto sibling = *above == XCB_WINDOW_NONE ? order.end() : std::find(order.begin(), order.end(), *above);
+    auto placed = order.end();
     if (*above == XCB_WINDOW_NONE)
-        order.insert(order.begin(), window);
+        placed = order.insert(order.begin(), window);
     else if (sibling == order.end())
-        order.push_back(window);   // a sibling not known: kept on top, as windows come
+        placed = order.insert(order.end(), window);   // a sibling not known: kept on top, as windows come
     else
-        order.insert(sibling + 1, window);
-    if (order == before || std::find(moved.begin(), moved.end(), window) != moved.end())
+        placed = order.insert(sibling + 1, window);
+    const long isAt = long(placed - order.begin());
+    if (isAt == wasAt || std::find(moved.begin(), moved.end(), window) != moved.end())
         return;
-    if (moved.empty())
-        orderBeforeMoved = before;
+    if (moved.empty()) {
+        orderBeforeMoved = order;
+        orderBeforeMoved.erase(orderBeforeMoved.begin() + isAt);
+        if (wasAt >= 0)
+            orderBeforeMoved.insert(orderBeforeMoved.begin() + wasAt, window);
+    }
     moved.push_back(window);
 }

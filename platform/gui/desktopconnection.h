@@ -39,6 +39,10 @@ public:
     // The window the window manager says the user works in (_NET_ACTIVE_WINDOW); none when none.
     Window activeWindow();
 
+    // Whether a top-level window on the screen (mapped), other than those in `except`, stands above
+    // `frame` in the stacking. Asks the server about each window above it, in one round trip.
+    bool othersShownAbove(Window frame, const std::vector<Window>& except);
+
     // The desktop's top-level windows (frames, and windows without one), bottom first.
     const std::vector<Window>& stackingOrder() const { return order; }
 
@@ -56,9 +60,9 @@ public:
     void unwatch(Window window);
 
     // Asks the window manager to put `window` directly above `sibling` (the standard restack
-    // request, as a pager sends it). `judged`: where the window lands tells whether the window
-    // manager places windows as asked (see placesAboveSibling), unless the sibling moves as well.
-    void restackAbove(Window window, Window sibling, bool judged = false);
+    // request, as a pager sends it). Where the window lands tells whether the window manager places
+    // windows as asked (see placesAboveSibling), unless the sibling moves as well.
+    void restackAbove(Window window, Window sibling);
     // Whether the window manager puts a window above its sibling as restackAbove asks (true until
     // one has been seen put directly below its sibling instead, as some window managers do).
     bool placesAboveSibling() const { return restacksAsAsked; }
@@ -110,7 +114,6 @@ private:
     struct Restack {
         Window window = XCB_WINDOW_NONE;   // frames
         Window sibling = XCB_WINDOW_NONE;
-        bool judged = false;
     };
     std::vector<Restack> restacksAsked;   // not yet seen done
     bool restacksAsAsked = true;

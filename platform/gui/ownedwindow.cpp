@@ -4,6 +4,7 @@
 #include "platform/gui/x11windowhints.h"
 #include "platform/ownedstacking.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -102,29 +103,11 @@ private:
             desktop->watchStacking(
                 this,
                 [this](const std::vector<DesktopConnection::Window>& moved, const std::vector<DesktopConnection::Window>& before) {
-                    if (desktop && !desktop->placesAboveSibling()) {
-                        leaveToWindowManager();
-                        return;
-                    }
-                    // Windows being put above the owner: seen moving now, or not yet.
-                    const std::vector<DesktopConnection::Window> moving = asked;
-                    std::erase_if(asked, [&moved](DesktopConnection::Window frame) {
-                        return std::find(moved.begin(), moved.end(), frame) != moved.end();
-                    });
-                    if (!desktop)
-                        return;
-                    if (std::find(moved.begin(), moved.end(), ownerFrame) != moved.end()) {
-                        ownerRestacked(before, moving);
-                        bringOwnedAgainToFront();
-                    } else if (std::any_of(moved.begin(), moved.end(), [&moving](DesktopConnection::Window frame) {
-                                   return std::find(moving.begin(), moving.end(), frame) == moving.end();
-                               })) {
-                        stacking.othersRestacked();
-                    }
+                    restacked(moved, before);
                 },
                 [this] {
                     if (desktop && !ownerBlocked)
-                        putAboveOwner(stacking.settled(desktop->stackingOrder(), ownerFrame, shownFrames(), asked,
+                        putAboveOwner(stacking.settled(withoutAttached(desktop->stackingOrder()), ownerFrame, shownFrames(), asked,
                                                        this->owner.isActiveWindow()));
                 },
                 [this](DesktopConnection::Window window) {
@@ -236,6 +219,31 @@ private:
             desktop->watch(DesktopConnection::Window(window->internalWinId()));
     }
 
+    // Top-level windows of the desktop have been restacked (`moved`), from the order `before`.
+    void restacked(const std::vector<DesktopConnection::Window>& moved, const std::vector<DesktopConnection::Window>& before)
+    {
+        if (!desktop)
+            return;
+        if (!desktop->placesAboveSibling()) {
+            leaveToWindowManager();
+            return;
+        }
+        // Windows being put above the owner: seen moving now, or not yet.
+        const std::vector<DesktopConnection::Window> moving = asked;
+        const auto movedNow = [&moved](DesktopConnection::Window frame) {
+            return std::find(moved.begin(), moved.end(), frame) != moved.end();
+        };
+        std::erase_if(asked, movedNow);
+        if (movedNow(ownerFrame)) {
+            ownerRestacked(before, moving);
+            bringOwnedAgainToFront();
+        } else if (std::any_of(moved.begin(), moved.end(), [&moving](DesktopConnection::Window frame) {
+                       return std::find(moving.begin(), moving.end(), frame) == moving.end();
+                   })) {
+            stacking.othersRestacked();
+        }
+    }
+
     // One of the program's windows was mapped or put into a frame: its frame is known anew. The
     // owner mapped (shown, or back from the task bar) stands above its windows as if it had risen;
     // an owned window mapped (back from the task bar) goes in front of the owner.
@@ -265,8 +273,20 @@ private:
         const std::vector<OwnedStacking::Window> owned = shownFrames();
         if (ownerBlocked || owned.empty())
             return;
-        putAboveOwner(stacking.ownerRestacked(before, desktop->stackingOrder(), ownerFrame, owned, moving,
+        putAboveOwner(stacking.ownerRestacked(withoutAttached(before), withoutAttached(desktop->stackingOrder()), ownerFrame,
+                                              owned, moving,
                                               owner.isActiveWindow(), settles));
+    }
+
+    // The order without the attached windows, which the window manager raises along with the owner:
+    // the owner and they rising together are one move, not as many as they are.
+    std::vector<DesktopConnection::Window> withoutAttached(std::vector<DesktopConnection::Window> order)
+    {
+        prune();
+        for (const Entry& entry : entries)
+            if (!entry.framed && entry.window->isVisible() && entry.window->internalWinId())
+                std::erase(order, desktop->frameOf(DesktopConnection::Window(entry.window->internalWinId())));
+        return order;
     }
 
     // The frames of the shown owned windows with a frame of their own, the one to be topmost last.
@@ -277,6 +297,16 @@ private:
         for (const Entry& entry : entries)
             if (entry.framed && entry.frame != XCB_WINDOW_NONE && shown(entry))
                 frames.push_back(entry.frame);
+        return frames;
+    }
+
+    // The frames of every window of the program's on the screen.
+    std::vector<DesktopConnection::Window> programFrames() const
+    {
+        std::vector<DesktopConnection::Window> frames;
+        for (const QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->internalWinId())
+                frames.push_back(desktop->frameOf(DesktopConnection::Window(window->internalWinId())));
         return frames;
     }
 
@@ -292,20 +322,24 @@ private:
             if (entry == entries.end() || !entry->window)
                 continue;
             const auto window = DesktopConnection::Window(entry->window->internalWinId());
-            desktop->restackAbove(window, sibling, true);
+            desktop->restackAbove(window, sibling);
             asked.push_back(frame);
             sibling = window;
         }
     }
 
-    // At the owner's activation, and once more should the window manager raise the owner after it.
+    // At the owner's activation, and once more should the window manager raise the owner after it;
+    // only where the owner stands in front of every other program's window, as activation alone
+    // (the keyboard given to it) raises nothing, and a window manager may take the request for a
+    // raise to the top.
     void bringOwnedAgainToFront()
     {
         prune();
         for (Entry& entry : entries) {
             if (entry.toFrontWithOwner == 0 || !desktop || ownerBlocked || !shown(entry))
                 continue;
-            if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty())
+            if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty() ||
+                desktop->othersShownAbove(ownerFrame, programFrames()))
                 continue;
             --entry.toFrontWithOwner;
             desktop->restackAbove(DesktopConnection::Window(entry.window->internalWinId()),

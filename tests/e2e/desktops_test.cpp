@@ -17,6 +17,7 @@ namespace {
 constexpr unsigned long personListItem = 1058;
 constexpr unsigned long runDialogItem = 1420;
 constexpr unsigned long ancestorsItem = 1042;
+constexpr unsigned long behaviourPageItem = 1452;   // settings, the page with the "independent" boxes
 
 const std::vector<std::string> sideWindows{"GPersonEditWindow", "GPersonListWindow", "GEvents"};
 
@@ -178,6 +179,32 @@ TEST_P(Desktops, AClickOnTheMainWindowRightBelowItsOnlyWindowBringsThatWindowBac
     // The main window passes its only window and no other: as if the window had been lowered.
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
+}
+
+TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindowOnlyGetsTheKeyboard)
+{
+    startWithSideWindows({"GPersonListWindow"});
+    const unsigned long list = owned[0];
+    choose(settingsMenu, behaviourPageItem);
+    // Free, it goes behind the main window the user clicks; owned again, it stays there for now.
+    setPersonListIndependent(true);
+    clickMain();
+    ASSERT_TRUE(becomes([&] { return standAbove({main}, {list}); })) << stacking();
+    setPersonListIndependent(false);
+
+    // Another program in front: the main window given the keyboard only brings nothing over it.
+    const unsigned long other = session.otherProgram({100, 100, 600, 400});
+    ASSERT_NE(other, 0ul);
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
+    focusMain();
+    session.screen();   // what the program does at its activation is done
+    EXPECT_TRUE(standAbove({other}, {list})) << "the window came over the other program's; " << stacking();
+
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}); })) << stacking();
 }
 
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)

@@ -71,6 +71,19 @@ void RunningProgram::focusMain()
         session.focus(*main);
 }
 
+void RunningProgram::setPersonListIndependent(bool on)
+{
+    constexpr unsigned long personListIndependentBox = 56;
+    const auto box = [](const Screen& now) -> const ShownControl* {
+        const ShownWindow* settings = now.window("GOptionsWindow");
+        return settings ? settings->button(personListIndependentBox) : nullptr;
+    };
+    const auto shown = session.waitFor([&](const Screen& now) { return box(now) != nullptr; });
+    ASSERT_TRUE(shown);
+    session.clickAt(box(*shown)->place.x + 6, box(*shown)->place.centreY());
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) { return box(now) && box(now)->on == on; }));
+}
+
 void RunningProgram::quit()
 {
     const Screen shown = session.screen();

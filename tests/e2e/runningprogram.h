@@ -63,6 +63,9 @@ protected:
     Screen startProgram(const std::vector<std::string>& arguments = {});
     // Gives the main window the keyboard, as a click into it would.
     void focusMain();
+    // Ticks or clears the person list's "independent" box in the settings window shown on its
+    // behaviour page, by a click, and waits until the box shows it.
+    void setPersonListIndependent(bool on);
     // Ctrl+Q in the main window; the program must end cleanly.
     void quit();
 

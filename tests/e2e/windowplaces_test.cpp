@@ -428,22 +428,12 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
     expectInFront(sideWindows, "after the main window came back");
 
     // The person list floats at once when the user says so, and is owned again at once.
-    const auto floatBox = [](const Screen& now) -> const ShownControl* {
-        const ShownWindow* settings = now.window("GOptionsWindow");
-        return settings ? settings->button(56) : nullptr;
-    };
-    const auto setFloating = [&](bool on) {
-        const auto shown = session.waitFor([&](const Screen& now) { return floatBox(now) != nullptr; });
-        ASSERT_TRUE(shown);
-        session.clickAt(floatBox(*shown)->place.x + 6, floatBox(*shown)->place.centreY());
-        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return floatBox(now) && floatBox(now)->on == on; }));
-    };
-    setFloating(true);
+    setPersonListIndependent(true);
     const unsigned long list = xidOf("GPersonListWindow");
     session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return !inFront(list); }))
         << "a free window goes behind the main window that the user clicks";
-    setFloating(false);
+    setPersonListIndependent(false);
     session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     expectInFront({"GPersonListWindow"}, "once owned again");
 }
