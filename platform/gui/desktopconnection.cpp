@@ -128,7 +128,8 @@ std::uint32_t DesktopConnection::eventMaskOf(Window window) const
     std::uint32_t mask = 0;
     if (std::find(watched.begin(), watched.end(), window) != watched.end())
         mask |= XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    if (std::any_of(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; }))
+    if (std::any_of(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; }) ||
+        std::any_of(restacksAsked.begin(), restacksAsked.end(), [window](const Restack& asked) { return asked.awaited == window; }))
         mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
     return mask;
 }
@@ -188,10 +189,20 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
 
 void DesktopConnection::restackAbove(Window window, Window sibling)
 {
-    restacksAsked.push_back({frameOf(window), frameOf(sibling)});
+    Restack asked{frameOf(window), frameOf(sibling)};
+    const auto at = std::find(order.begin(), order.end(), asked.window);
+    const bool directlyBelow = at != order.end() && at + 1 != order.end() && *(at + 1) == asked.sibling;
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
+    if (directlyBelow) {
+        asked.awaited = window;
+        restacksAsked.push_back(asked);
+        setEventMask(window, eventMaskOf(window));
+        XcbProperties::askWindowManager(connection, window, atom("_NET_REQUEST_FRAME_EXTENTS"), {});
+        return;
+    }
+    restacksAsked.push_back(asked);
 }
 
 std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::chrono::milliseconds limit)
@@ -251,22 +262,31 @@ void DesktopConnection::tellRestacked()
     const std::vector<Window> restacked = std::move(moved);
     moved.clear();
     // Where the window manager put the windows it was asked to restack.
+    std::vector<Window> noLongerAwaited;
     std::erase_if(restacksAsked, [&](const Restack& asked) {
         if (std::find(restacked.begin(), restacked.end(), asked.window) == restacked.end())
             return false;
-        const auto window = std::find(order.begin(), order.end(), asked.window);
-        const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
-        const bool siblingMoved = std::find(restacked.begin(), restacked.end(), asked.sibling) != restacked.end();
-        if (!siblingMoved && window != order.end() && window + 1 == sibling)
-            restacksAsAsked = false;   // directly below it
+        judge(asked, std::find(restacked.begin(), restacked.end(), asked.sibling) != restacked.end());
+        if (asked.awaited != XCB_WINDOW_NONE)
+            noLongerAwaited.push_back(asked.awaited);
         return true;
     });
+    for (const Window window : noLongerAwaited)
+        setEventMask(window, eventMaskOf(window));
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
     // A listener may ask for more, and so add to the list it is called from.
     const auto now = listeners;
     for (const StackingListener& listener : now)
         if (listener.context)
             listener.restacked(restacked, before);
+}
+
+void DesktopConnection::judge(const Restack& asked, bool siblingMoved)
+{
+    const auto window = std::find(order.begin(), order.end(), asked.window);
+    const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
+    if (!siblingMoved && window != order.end() && window + 1 == sibling)
+        restacksAsAsked = false;   // directly below it
 }
 
 void DesktopConnection::dispatchHeld()
@@ -295,6 +315,25 @@ void DesktopConnection::dispatch(const xcb_generic_event_t& event)
                 if (listener.context)
                     listener.settled();
             return;
+        }
+        if (change.atom == atom("_NET_FRAME_EXTENTS")) {
+            // The window manager has handled a restack asked before the question: where it moved
+            // nothing, the window stands where it put it.
+            const auto awaited = std::find_if(restacksAsked.begin(), restacksAsked.end(),
+                                              [&change](const Restack& asked) { return asked.awaited == change.window; });
+            if (awaited != restacksAsked.end()) {
+                const Restack asked = *awaited;
+                restacksAsked.erase(awaited);
+                setEventMask(asked.awaited, eventMaskOf(asked.awaited));
+                const bool asAskedBefore = restacksAsAsked;
+                judge(asked, false);
+                if (asAskedBefore && !restacksAsAsked && std::find(moved.begin(), moved.end(), asked.window) == moved.end()) {
+                    // Told as a restack, so that the listeners see it.
+                    if (moved.empty())
+                        orderBeforeMoved = order;
+                    moved.push_back(asked.window);
+                }
+            }
         }
         const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
                                           [&change](const FrameWait& wait) { return wait.window == change.window; });

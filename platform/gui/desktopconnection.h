@@ -114,7 +114,13 @@ private:
     struct Restack {
         Window window = XCB_WINDOW_NONE;   // frames
         Window sibling = XCB_WINDOW_NONE;
+        // The window asked about, where it stood directly below its sibling already: a window manager
+        // that puts it there again moves nothing, so a question asked after the request (the frame
+        // extents) tells when the request has been handled.
+        Window awaited = XCB_WINDOW_NONE;
     };
+    // A window asked to restack stands where the window manager put it: judged.
+    void judge(const Restack& asked, bool siblingMoved);
     std::vector<Restack> restacksAsked;   // not yet seen done
     bool restacksAsAsked = true;
     // Events told before the order was first read are in it already (sequence numbers below this).

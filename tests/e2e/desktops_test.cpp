@@ -179,6 +179,15 @@ TEST_P(Desktops, AClickOnTheMainWindowRightBelowItsOnlyWindowBringsThatWindowBac
     // The main window passes its only window and no other: as if the window had been lowered.
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
+
+    // Again with the settings window open, which rises along with the main window: one move.
+    choose(settingsMenu, behaviourPageItem);
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
+    session.activate(list);
+    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << stacking();
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); }))
+        << "with the settings window: " << stacking();
 }
 
 TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindowOnlyGetsTheKeyboard)
