@@ -1,5 +1,6 @@
 #include "platform/accesslist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <linux/posix_acl.h>
@@ -15,6 +16,7 @@ constexpr const char* posixAttribute = "system.posix_acl_access";
 constexpr const char* nfs4Attribute = "system.nfs4_acl";
 constexpr std::size_t headerSize = sizeof(posix_acl_xattr_header);
 constexpr std::size_t entrySize = sizeof(posix_acl_xattr_entry);
+constexpr std::uint32_t noId = std::uint32_t(ACL_UNDEFINED_ID);  // of the entries that name nobody
 
 // How a file system without such a list, or without extended attributes at all, answers.
 bool keepsNoList(int error)
@@ -111,6 +113,46 @@ std::vector<Nfs4Entry> nfs4Entries(const std::string& value)
     return entries;
 }
 
+// A POSIX entry: its tag, permissions and user or group id.
+struct PosixEntry {
+    std::uint16_t tag = 0;
+    mode_t permissions = 0;
+    std::uint32_t id = 0;
+};
+
+std::vector<PosixEntry> posixEntryList(const std::string& value)
+{
+    std::vector<PosixEntry> entries;
+    for (std::size_t entry = 0; entry < posixEntries(value); ++entry) {
+        std::uint32_t id = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            id |= std::uint32_t(static_cast<unsigned char>(value[headerSize + entry * entrySize + 4 + k])) << (8 * k);
+        entries.push_back({posixTag(value, entry), posixPermissions(value, entry), id});
+    }
+    return entries;
+}
+
+// The attribute's value for `entries`, in the order the system demands: by tag, named ones by id.
+std::string posixValue(std::vector<PosixEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const PosixEntry& a, const PosixEntry& b) {
+        return a.tag != b.tag ? a.tag < b.tag : a.id < b.id;
+    });
+    std::string value{char(POSIX_ACL_XATTR_VERSION), 0, 0, 0};
+    for (const PosixEntry& entry : entries)
+        for (const std::uint32_t part : {std::uint32_t(entry.tag & 0xff), std::uint32_t(entry.tag >> 8),
+                                         std::uint32_t(entry.permissions), 0u, entry.id & 0xff, entry.id >> 8 & 0xff,
+                                         entry.id >> 16 & 0xff, entry.id >> 24})
+            value += char(part);
+    return value;
+}
+
+// A full disk or a failing device, named as such where a file system refuses an access list.
+bool isDeviceFault(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EIO || error == ENOMEM;
+}
+
 } // namespace
 
 int AccessList::read(int descriptor, AccessList& list)
@@ -205,15 +247,79 @@ void AccessList::limitOwningGroupToOthers()
             posixPermissionsByte(value, entry) = others;
 }
 
+bool AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode)
+{
+    if (kind == Kind::nfs4)
+        return false;  // its entries name users by their names on the server
+    const mode_t ownerRights = mode >> 6 & 7;
+    std::vector<PosixEntry> entries = posixEntryList(value);
+    if (value.empty())
+        entries = {{ACL_USER_OBJ, ownerRights, noId},
+                   {ACL_GROUP_OBJ, mode >> 3 & 7, noId},
+                   {ACL_OTHER, mode & 7, noId}};
+    const auto mask = std::find_if(entries.begin(), entries.end(), [](const PosixEntry& e) { return e.tag == ACL_MASK; });
+    const mode_t bound = mask == entries.end() ? 7 : mask->permissions;
+    // What the owner gets as another user, in the order the system asks: an entry that names
+    // them, else the entries of their groups (one of which must grant it all), else everyone's.
+    const auto isTheirs = [&](const PosixEntry& e) {
+        const auto member = [&](gid_t group) {
+            return std::find(ownerGroups.begin(), ownerGroups.end(), group) != ownerGroups.end();
+        };
+        return (e.tag == ACL_GROUP_OBJ && member(fileGroup)) || (e.tag == ACL_GROUP && member(gid_t(e.id)));
+    };
+    const auto covers = [&](mode_t granted) { return (granted & ownerRights) == ownerRights; };
+    const auto named = std::find_if(entries.begin(), entries.end(),
+                                    [&](const PosixEntry& e) { return e.tag == ACL_USER && e.id == owner; });
+    bool kept = false;
+    if (named != entries.end()) {
+        kept = covers(named->permissions & bound);
+    } else if (std::any_of(entries.begin(), entries.end(), isTheirs)) {
+        kept = std::any_of(entries.begin(), entries.end(),
+                           [&](const PosixEntry& e) { return isTheirs(e) && covers(e.permissions & bound); });
+    } else {
+        for (const PosixEntry& e : entries)
+            if (e.tag == ACL_OTHER)
+                kept = covers(e.permissions);
+    }
+    if (kept)
+        return true;
+    const bool hasMask = mask != entries.end();
+    const bool hasNamed = named != entries.end();
+    // Every entry of the group class grants what it granted under the old mask, no more, once the
+    // mask is opened for the owner's entry.
+    mode_t opened = ownerRights;
+    for (PosixEntry& e : entries)
+        if (e.tag == ACL_USER || e.tag == ACL_GROUP_OBJ || e.tag == ACL_GROUP) {
+            e.permissions &= bound;
+            if (e.tag == ACL_USER && e.id == owner)
+                e.permissions = ownerRights;
+            opened |= e.permissions;
+        }
+    if (hasMask)
+        mask->permissions = opened;
+    else
+        entries.push_back({ACL_MASK, opened, noId});
+    if (!hasNamed)
+        entries.push_back({ACL_USER, ownerRights, owner});
+    value = posixValue(std::move(entries));
+    return true;
+}
+
 int AccessList::giveTo(int descriptor) const
 {
-    if (value.empty())
-        return ::fremovexattr(descriptor, posixAttribute) == 0 || keepsNoList(errno) ? 0 : errno;
+    // Only a list that the file was made with (from its folder's default list) is taken away: a
+    // file system that refuses every change of attributes still saves a file that has none.
+    if (value.empty()) {
+        if (::fgetxattr(descriptor, posixAttribute, nullptr, 0) < 0)
+            return keepsNoList(errno) ? 0 : errno;
+        if (::fremovexattr(descriptor, posixAttribute) == 0 || keepsNoList(errno))
+            return 0;
+        return isDeviceFault(errno) ? errno : accessListNotRemoved;
+    }
     const char* name = kind == Kind::nfs4 ? nfs4Attribute : posixAttribute;
     if (::fsetxattr(descriptor, name, value.data(), value.size(), 0) == 0)
         return 0;
     // A full disk or a failing device is named as such; anything else is this file system's
     // refusal of the list (none kept, or not this one).
-    const int error = errno;
-    return error == ENOSPC || error == EDQUOT || error == EIO || error == ENOMEM ? error : accessListRefused;
+    return isDeviceFault(errno) ? errno : accessListRefused;
 }

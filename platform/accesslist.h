@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -9,6 +10,12 @@
 // or copies, so the new file was not made (it would have granted others more or less than that
 // file did).
 constexpr int accessListRefused = 0x10000;
+// Not an errno: the new file belongs to the user who saves it, and the file system would not keep
+// the access of the file's owner for that owner in its access list, so the new file was not made.
+constexpr int ownerAccessRefused = 0x10001;
+// Not an errno: the file system would not take away the access list that the folder's default
+// list gave the new file, which the file it replaces does not have, so the new file was not made.
+constexpr int accessListNotRemoved = 0x10002;
 
 // The access list of a file beyond its permission bits, handed from a file to the file that
 // replaces or copies it: the POSIX access control list that the system keeps in the extended
@@ -40,10 +47,18 @@ public:
     // For a file that cannot have the group of the file it takes the list from: its own group
     // may do no more than everyone may.
     void limitOwningGroupToOthers();
+    // For a file that another user owns from now on, the rights that `owner` had as the owner of
+    // the file this list comes from (of `mode`, in the group `fileGroup`): a named entry for them,
+    // the mask opened for it and every other entry of the group class held to what it granted
+    // under the old mask, so that nobody else gains anything. Nothing changes where they keep those
+    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). False where
+    // such an entry is needed and this kind of list cannot hold it (NFSv4).
+    bool keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode);
 
     // Gives the file open for writing as `descriptor` this list, or, when it is empty, takes away
-    // a POSIX list the file was made with (from its folder's default list). The file's mode then
-    // follows the list. 0, or the errno; accessListRefused where the file system does not take it.
+    // a POSIX list the file was made with (from its folder's default list), where it has one. The
+    // file's mode then follows the list. 0, or the errno; accessListRefused where the file system
+    // does not take the list, accessListNotRemoved where it does not take away the one made.
     int giveTo(int descriptor) const;
 
 private:

@@ -24,6 +24,10 @@ std::string fileFaultText(int error, FileAccess access)
         return loadText(2315);
     case accessListRefused:
         return loadText(2320);
+    case ownerAccessRefused:
+        return loadText(2322);
+    case accessListNotRemoved:
+        return loadText(2323);
     default:
         return std::error_code(error, std::generic_category()).message();
     }

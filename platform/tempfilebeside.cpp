@@ -1,6 +1,7 @@
 #include "platform/tempfilebeside.h"
 
 #include "platform/scopeddescriptor.h"
+#include "platform/username.h"
 
 #include <atomic>
 #include <chrono>
@@ -44,13 +45,6 @@ bool injectedFailure(TempFileBeside::Step step)
 bool isRefusedByFileSystem(int error)
 {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
-}
-
-mode_t modeForNewFile()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // Why a user's name that holds this kind of file cannot be replaced by a file; 0 when it can.
@@ -222,13 +216,13 @@ int TempFileBeside::removeLeftoversOf(const std::string& name) const
     return folder >= 0 ? removeLeftoversIn(folder, folderOf(finalTarget), name) : 0;
 }
 
-TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links)
+TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links, const HandedAccess* opened)
 {
     if (const int refused = locate(target, links)) {
         recordFailure(refused);
         return;
     }
-    start(links);
+    start(links, opened);
 }
 
 TempFileBeside::TempFileBeside(const TempFileBeside& neighbour, const std::string& name)
@@ -262,7 +256,7 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
 
 // Once the folder is open: judges what stands at the target's name, removes what killed saves of
 // it left, and makes the temporary file.
-void TempFileBeside::start(LinkRule links)
+void TempFileBeside::start(LinkRule links, const HandedAccess* opened)
 {
     if (const int refused = judgeTarget(links)) {
         recordFailure(refused);
@@ -273,7 +267,7 @@ void TempFileBeside::start(LinkRule links)
         recordFailure(injectedError);
         return;
     }
-    if (const int refused = create(links))
+    if (const int refused = create(links, opened))
         recordFailure(refused);
 }
 
@@ -287,6 +281,10 @@ int TempFileBeside::judgeTarget(LinkRule links) const
     // led to after the walk: the rename replaces the link itself, never what it names.
     if (S_ISLNK(entry.st_mode))
         return 0;
+    // Another user's entry in a sticky folder, which the rename may not replace: refused before
+    // anything moves, the backup included.
+    if (links == LinkRule::follow && targetHeldByAnotherUser())
+        return EACCES;
     return links == LinkRule::follow || S_ISDIR(entry.st_mode) ? refusalForKind(entry.st_mode) : 0;
 }
 
@@ -305,37 +303,56 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
     return {};
 }
 
-int TempFileBeside::create(LinkRule links)
+// What the file that replaces the target takes its access from: the file at the target's name where
+// it is the file the user opened, the user's own or the folder owner's; otherwise the file the user
+// opened, if any. None where nothing is there. 0, or why the file's access could not be read.
+int TempFileBeside::chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const
 {
+    ScopedDescriptor old{::openat(folder, targetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+    if (old.fd < 0)
+        return 0;
+    HandedAccess there;
+    struct stat place {};
+    if (::fstat(old.fd, &there.status) == 0 && S_ISREG(there.status.st_mode)
+        && ((opened && opened->status.st_dev == there.status.st_dev && opened->status.st_ino == there.status.st_ino)
+            || there.status.st_uid == ::geteuid()
+            || (::fstat(folder, &place) == 0 && there.status.st_uid == place.st_uid))) {
+        if (const int unreadable = AccessList::read(old.fd, there.list))
+            return unreadable;
+        model = std::move(there);
+    } else if (opened) {
+        model = *opened;
+    }
+    return 0;
+}
+
+int TempFileBeside::create(LinkRule links, const HandedAccess* opened)
+{
+    // A user's file that is replaced hands on its group, permissions and access list. A file made
+    // new is made as any program makes one, and the system gives it its folder's default access
+    // list or applies the umask. A copy (the backup) stays private until copyInto() gives it those
+    // of what it copies.
+    std::optional<HandedAccess> model;
+    if (links == LinkRule::follow)
+        if (const int unreadable = chooseModel(opened, model))
+            return unreadable;
+    const mode_t mode = links == LinkRule::follow && !model ? 0666 : 0600;
     int error = 0;
-    tempName = makeUnderNewName([this](const std::string& name) {
-        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    tempName = makeUnderNewName([this, mode](const std::string& name) {
+        descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         return descriptor < 0 ? errno : 0;
     }, error);
     if (descriptor < 0)
         return error;
-    // A user's file that is replaced hands on its group, permissions and access list; a new one
-    // gets the usual ones. A copy (the backup) stays private until copyInto() gives it those of
-    // what it copies.
-    if (links == LinkRule::follow) {
-        ScopedDescriptor old{::openat(folder, targetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
-        struct stat model {};
-        AccessList list;
-        int refused = 0;
-        if (old.fd >= 0 && ::fstat(old.fd, &model) == 0 && S_ISREG(model.st_mode)) {
-            refused = AccessList::read(old.fd, list);
-            if (refused == 0)
-                refused = takeAccessOf(model, list);
-        } else {
-            ::fchmod(descriptor, modeForNewFile());
-        }
-        if (refused != 0) {
+    if (model) {
+        if (const int refused = takeAccessOf(model->status, model->list)) {
             ::close(descriptor);
             descriptor = -1;
             ::unlinkat(folder, tempName.c_str(), 0);
             tempName.clear();
             return refused;
         }
+        handed = std::move(model);
     }
     tempPath = folderOf(finalTarget) / tempName;
     setOpenHere(tempPath, true);
@@ -370,15 +387,29 @@ int TempFileBeside::takeAccessOf(const struct stat& model, AccessList list)
     // Only the superuser and the group's members can give a file that group. Otherwise the file
     // keeps the group it was made with (this user's, or the folder's), which may then do no more
     // than everyone may.
+    gid_t group = model.st_gid;
     if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0) {
         mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
         list.limitOwningGroupToOthers();
+        group = made.st_gid;
+    }
+    // The file is this user's. Where that was another user's, they keep what they could do.
+    bool onlyTheOwnersEntry = false;
+    if (made.st_uid != model.st_uid) {
+        onlyTheOwnersEntry = list.empty();
+        if (!list.keepOwnersAccess(model.st_uid, groupsOfUser(model.st_uid), group, mode)) {
+            recordFailure(ownerAccessRefused);
+            return ownerAccessRefused;
+        }
+        onlyTheOwnersEntry = onlyTheOwnersEntry && !list.empty();
     }
     // The list before the permission bits: with a list, the group bits are its mask, which would
     // open the file to the whole group without the list's entries. Until the list stands the file
     // keeps the bits it was made with, for this user alone; a list it got from its folder's
     // default list goes first, so that no permission bits open its entries.
-    if (const int refused = list.giveTo(descriptor)) {
+    if (int refused = list.giveTo(descriptor)) {
+        if (refused == accessListRefused && onlyTheOwnersEntry)
+            refused = ownerAccessRefused;
         recordFailure(refused);
         return refused;
     }

@@ -13,6 +13,12 @@
 #include <string_view>
 #include <sys/stat.h>
 
+// The access of a file as it was opened: its status and access list, handed on by a save of it.
+struct HandedAccess {
+    struct stat status {};
+    AccessList list;
+};
+
 // The outcome of writing a file: the errno of the step that failed first, 0 on success.
 struct WriteResult {
     int error = 0;
@@ -21,9 +27,13 @@ struct WriteResult {
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
-// the file gets the group, permissions and access list of the file it replaces (takeAccessOf()),
-// or the usual ones for a new file; with LinkRule::replace it stays private to this user until it
-// is given those of the file it copies.
+// the file gets the group, permissions and access list of the file it replaces (takeAccessOf()):
+// of the file at the target's name where that is the file the user opened, the user's own or the
+// folder owner's; otherwise of the file the user opened (another member of a group may have put a
+// file of theirs at the name since). A file made new gets what the system gives any program's new
+// file: it is made with 0666 under the folder's default access list, or the umask where there is
+// none. With LinkRule::replace it stays private to this user until it is given those of the file it
+// copies.
 //
 // The name is walked once (WalkedName, which judges every link on the way) and every later step
 // works inside the folder it reached, so that a link planted under a folder's name half-way cannot
@@ -45,7 +55,8 @@ struct WriteResult {
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
 public:
-    TempFileBeside(const std::filesystem::path& target, LinkRule links);
+    // `opened`: the access of the file the user opened (for a save of what was loaded), if any.
+    TempFileBeside(const std::filesystem::path& target, LinkRule links, const HandedAccess* opened = nullptr);
     // A file that replaces the entry `name` beside the target of `neighbour` (its backup), in the
     // folder that the neighbour's name led to, not walked again; a link at `name` is replaced,
     // never followed (LinkRule::replace).
@@ -68,6 +79,8 @@ public:
         bool folder = false;  // a folder; otherwise a file, a link or the like
     };
     std::optional<HeldEntry> targetHeldByAnotherUser() const;
+    // The access this file took from the file it replaces (none for a file made new or a copy).
+    const std::optional<HandedAccess>& handedOn() const { return handed; }
     // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
     // name led to, not the name walked again.
     int openTargetToRead(int& error) const;
@@ -78,8 +91,11 @@ public:
     // Gives the file the group, permission bits and access list of `model` (the file it replaces
     // or copies), so that it grants nobody more than that file, and takes nothing away. Where this
     // user may not give it that group (not a member of it), the group it has may do no more than
-    // everyone may. Where the file system does not take the access list (accessListRefused), the
-    // file stays private to this user. 0, or why not.
+    // everyone may. Where this user is not the owner of `model`, the file, which is this user's,
+    // keeps that owner's rights for them in its access list (AccessList::keepOwnersAccess). Where
+    // the file system does not take the access list (accessListRefused, or ownerAccessRefused when
+    // the list holds nothing but the owner's entry), the file stays private to this user. 0, or why
+    // not.
     int takeAccessOf(const struct stat& model, AccessList list);
 
     bool writeAll(std::string_view data);
@@ -116,10 +132,11 @@ public:
 
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
-    void start(LinkRule links);
+    void start(LinkRule links, const HandedAccess* opened = nullptr);
     int judgeTarget(LinkRule links) const;
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
-    int create(LinkRule links);
+    int chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const;
+    int create(LinkRule links, const HandedAccess* opened);
     int moveToFreeName();
     int moveKeepingPrevious();
     void recordFailure(int error);
@@ -135,6 +152,7 @@ private:
     bool committed = false;
     std::string previousName;    // where what renameOverKeepingPrevious() replaced waits
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
+    std::optional<HandedAccess> handed;
     DescriptorBuffer buffer;
     std::ostream out{&buffer};
 };

@@ -187,7 +187,11 @@ int openEntryToRead(int folder, const std::string& entry, int& error)
     // Not blocking: a named pipe in the file's place must be refused, not waited on.
     ScopedDescriptor file{::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct stat kind {};
-    if (file.fd < 0 || ::fstat(file.fd, &kind) != 0)
+    // A link at a name that the walk found no link at was put there since: refused as one another
+    // user planted would be.
+    if (file.fd < 0 && errno == ELOOP)
+        error = EACCES;
+    else if (file.fd < 0 || ::fstat(file.fd, &kind) != 0)
         error = errno;
     else if (S_ISDIR(kind.st_mode))
         error = EISDIR;

@@ -61,6 +61,7 @@ private:
 // socket or device (ESPIPE) is refused without waiting on it.
 int openToRead(const std::filesystem::path& name, int& error);
 
-// Opens the regular file `entry` of `folder` for reading without following a link there; the same
-// answers as openToRead().
+// Opens the regular file `entry` of `folder` for reading without following a link there (a link
+// found there was put in the file's place after the walk: EACCES, as for one another user planted);
+// the same answers as openToRead().
 int openEntryToRead(int folder, const std::string& entry, int& error);

@@ -21,6 +21,8 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The dialog's first proposal: the name given, else the current file's folder with the pattern.
@@ -123,6 +125,10 @@ bool GFileJobs::startLoad(const std::string& name)
                     withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
+    // What a save of these data hands on, should another member put a file of theirs at the name.
+    auto access = std::make_unique<HandedAccess>();
+    if (::fstat(opened, &access->status) != 0 || AccessList::read(opened, access->list) != 0)
+        access.reset();
     auto in = std::make_shared<DescriptorInput>(opened);
     if (!GMankind::checkMagic(*in)) {
         in->close();
@@ -131,6 +137,7 @@ bool GFileJobs::startLoad(const std::string& name)
         return false;
     }
     setCurrentFileName(name);
+    openedAccess = std::move(access);
     waitForWorker();
     worker.post([this, in, name] {
         LoadOutcome outcome;
@@ -161,12 +168,14 @@ bool GFileJobs::startSave(const std::string& name)
         showMessage(host.messageOwner(), GMessenger::Severity::warning, loadText(2310) + name);
         return false;
     }
-    auto temporary = std::make_shared<TempFileBeside>(name, LinkRule::follow);
+    auto temporary = std::make_shared<TempFileBeside>(name, LinkRule::follow, openedAccess.get());
     if (!temporary->isOpen()) {
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
         return false;
     }
+    const auto& handed = temporary->handedOn();
+    openedAccess = handed ? std::make_unique<HandedAccess>(*handed) : nullptr;
     const bool backUp = backupOnSave && temporary->replacesEarlierFile();
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
@@ -251,6 +260,7 @@ void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
         showMessage(host.messageOwner(), GMessenger::Severity::error, message);
         setCurrentFileName("");
         host.showFileNameInTitle("");
+        openedAccess.reset();
     }
     finishJob();
 }
@@ -287,6 +297,7 @@ void GFileJobs::newFile()
     database.newDatabase();
     setCurrentFileName("");
     host.showFileNameInTitle("");
+    openedAccess.reset();
     host.clearBusy();
     host.refreshStatus();
 }

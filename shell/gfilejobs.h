@@ -5,12 +5,14 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <sys/types.h>
 
 class GJobHost;
+struct HandedAccess;
 class TempFileBeside;
 class GMankind;
 
@@ -30,7 +32,8 @@ class GMankind;
 // sticky bit or without. A link at the backup's name is
 // replaced by the backup, never followed; another user's entry there that a sticky folder keeps
 // this user from replacing is left, and the data file saved without a backup, with a warning. The
-// new file and the backup take the data file's group, permission bits and access list; where the
+// new file and the backup take the data file's group, permission bits and access list, those of the
+// file the user opened where another user has put a file of theirs at its name since; where the
 // file system refuses the list, nothing is saved.
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
@@ -103,4 +106,7 @@ private:
     GJobHost& host;
     QObject guiContext;  // bounds the lifetime of the work queued back to the GUI thread
     IStartedThread worker;
+    // The access of the file that the database was loaded from or last saved to, which a save
+    // hands on (GUI thread only).
+    std::unique_ptr<HandedAccess> openedAccess;
 };

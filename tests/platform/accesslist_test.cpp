@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include <linux/posix_acl.h>
 
 namespace {
 
@@ -59,4 +64,67 @@ TEST(AccessList, AnNfs4ListIsHandedOnOnlyWhereItNamesSomeoneElse)
 
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(3) + owner + user).empty());
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(2) + owner + user.substr(0, user.size() - 4)).empty());
+}
+
+namespace {
+
+// A POSIX list of entries given as tag, permissions and id, in the order given.
+std::string posixList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    std::string value{2, 0, 0, 0};
+    for (const auto& [tag, permissions, id] : entries)
+        for (const std::uint32_t part : {tag & 0xff, tag >> 8, permissions, 0u, id & 0xff, id >> 8 & 0xff, id >> 16 & 0xff,
+                                         id >> 24})
+            value += char(part);
+    return value;
+}
+
+constexpr std::uint32_t none = std::uint32_t(ACL_UNDEFINED_ID);
+
+} // namespace
+
+// The owner of a file that another user saves keeps the rights they had: a named entry where they
+// would get less as a member of a group or as everyone; every other entry keeps what it granted.
+TEST(AccessList, TheOwnerOfAFileThatAnotherUserSavesKeepsTheirRights)
+{
+    constexpr uid_t owner = 12345, saver = 23456;
+    constexpr gid_t family = 34567, other = 45678;
+    const std::string listForSaver = accessListGranting(0600, saver, 6);
+    const struct {
+        const char* kind;
+        std::string list;
+        mode_t mode;
+        std::vector<gid_t> ownersGroups;
+        std::string kept;  // empty: the list as it was
+        mode_t keptMode;
+    } cases[] = {
+        {"a private file without a list", "", 0600, {}, accessListGranting(0600, owner, 6), 0660},
+        {"a list for the saver", listForSaver, 0660, {},
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_USER, 6, saver}, {ACL_GROUP_OBJ, 0, none},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660},
+        {"entries held to the old mask",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 7, saver}, {ACL_GROUP_OBJ, 6, none}, {ACL_MASK, 4, none},
+                    {ACL_OTHER, 0, none}}), 0640, {},
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_USER, 4, saver}, {ACL_GROUP_OBJ, 4, none},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660},
+        {"the owner in the file's group, which may do as much", "", 0660, {other, family}, "", 0660},
+        {"the owner in the file's group, which may do less", "", 0640, {family}, accessListGranting(0640, owner, 6), 0660},
+        {"the owner's group less than everyone", "", 0606, {family}, accessListGranting(0606, owner, 6), 0666},
+        {"everyone may do as much", "", 0666, {}, "", 0666},
+        {"a named entry that grants it", posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_GROUP_OBJ, 0, none},
+                                                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, {}, "", 0660},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        AccessList list = AccessList::fromPosixValue(place.list);
+        ASSERT_TRUE(list.keepOwnersAccess(owner, place.ownersGroups, family, place.mode));
+        EXPECT_EQ(list.attribute(), place.kept.empty() ? place.list : place.kept);
+        if (!list.empty()) {
+            EXPECT_EQ(list.mode(), place.keptMode);
+        }
+    }
+    // An NFSv4 list names users by their names on the server: no entry for a number.
+    AccessList nfs4 = AccessList::fromNfs4Value(bigEndian(1) + nfs4Entry(0, 0, 0x120087, "carla@example.org"));
+    ASSERT_FALSE(nfs4.empty());
+    EXPECT_FALSE(nfs4.keepOwnersAccess(owner, {}, family, 0600));
 }

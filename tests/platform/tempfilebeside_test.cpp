@@ -476,3 +476,86 @@ TEST(TempFileBeside, TheReplacementAndTheCopyHaveTheAccessListOfTheFileAndNoOthe
         }
     }
 }
+
+// A file made new gets what the system gives any program's new file (made with 0666): in a folder
+// with a default access list, that list's entries with the mask it gives such a file; elsewhere the
+// bits the umask leaves.
+TEST(TempFileBeside, ANewFileGetsWhatTheSystemGivesAnyProgramsNewFile)
+{
+    TemporaryFolder folder;
+    const auto listed = folder / "listed";
+    std::filesystem::create_directory(listed);
+    writeWholeFile(folder / "probe", "");
+    if (!setAccessList(folder / "probe", accessListGranting(0600, 12345, 6)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    ASSERT_TRUE(setAccessList(listed, accessListGranting(0660, 12345, 6), true));
+    const auto steps = [&] {
+        ::umask(027);
+        for (const auto& place : {folder.path(), listed}) {
+            SCOPED_TRACE(place.filename().string());
+            const auto made = place / "new.orf";
+            const auto touched = place / "touched";
+            ASSERT_TRUE(replaceFile(made, "data", LinkRule::follow));
+            const int file = ::open(touched.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ASSERT_GE(file, 0);
+            ::close(file);
+            struct stat ours {}, theirs {};
+            ASSERT_EQ(::stat(made.c_str(), &ours), 0);
+            ASSERT_EQ(::stat(touched.c_str(), &theirs), 0);
+            EXPECT_EQ(ours.st_mode & 07777, theirs.st_mode & 07777) << std::oct << (ours.st_mode & 07777);
+            EXPECT_EQ(accessListOf(made), accessListOf(touched));
+        }
+        EXPECT_EQ(accessListOf(listed / "new.orf"), accessListGranting(0660, 12345, 6));
+        EXPECT_EQ(std::filesystem::status(folder / "new.orf").permissions(), std::filesystem::perms(0640));
+    };
+    EXPECT_TRUE(runInChildProcess(steps));
+}
+
+// A mount that shows access lists but refuses to change them (bindfs --xattr-ro): a file without a
+// list, which needs no change, is saved; where the new file would have to change its list, nothing
+// is saved and the reason names the list.
+TEST(TempFileBeside, AFileSystemThatRefusesAttributeChangesSavesAFileWithoutAList)
+{
+    TemporaryFolder folder;
+    const auto plain = folder / "plain.orf";
+    const auto listed = folder / "listed.orf";
+    const auto defaulted = folder / "defaulted";
+    writeWholeFile(plain, "old");
+    writeWholeFile(listed, "old");
+    std::filesystem::create_directory(defaulted);
+    writeWholeFile(defaulted / "plain.orf", "old");
+    if (!setAccessList(listed, accessListGranting(0600, 12345, 6)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    ASSERT_TRUE(setAccessList(defaulted, accessListGranting(0660, 12345, 6), true));
+    const auto steps = [&] {
+        ASSERT_TRUE(refuseRenameFlags({false, false, true, EACCES})) << "no system call filter";
+        EXPECT_TRUE(replaceFile(plain, "new", LinkRule::follow));
+        EXPECT_TRUE(replaceFile(folder / "new.orf", "new", LinkRule::follow));
+        EXPECT_EQ(replaceFile(listed, "new", LinkRule::follow).error, accessListRefused);
+        EXPECT_EQ(replaceFile(defaulted / "plain.orf", "new", LinkRule::follow).error, accessListNotRemoved);
+    };
+    EXPECT_TRUE(runInChildProcess(steps));
+    EXPECT_EQ(readWholeFile(plain), "new");
+    EXPECT_EQ(readWholeFile(listed), "old");
+    EXPECT_EQ(readWholeFile(defaulted / "plain.orf"), "old");
+    EXPECT_EQ(entriesIn(folder.path()), 4);
+    EXPECT_EQ(entriesIn(defaulted), 1);
+}
+
+// A link put at the data file's name after its name was judged is refused as a planted link when
+// the file is read for its backup, not reported as a loop of links.
+TEST(TempFileBeside, ALinkSwappedInAfterTheJudgingIsRefused)
+{
+    TemporaryFolder folder;
+    const auto data = folder / "family.orf";
+    writeWholeFile(data, "old data");
+    writeWholeFile(folder / "letters", "the user's letters");
+    TempFileBeside replacement(data, LinkRule::follow);
+    ASSERT_TRUE(replacement.isOpen()) << std::strerror(replacement.error());
+    std::filesystem::remove(data);
+    std::filesystem::create_symlink(folder / "letters", data);
+    TempFileBeside backup(replacement, "family.BAK");
+    const CopyFault fault = copyReplacedInto(replacement, backup);
+    EXPECT_EQ(fault.side, CopyFault::Side::source);
+    EXPECT_EQ(fault.error, EACCES);
+}

@@ -43,7 +43,7 @@ std::vector<unsigned long> requiredTexts()
     add(range(2200, 2210, 2));
     add(range(2214, 2248, 2));
     add({2300, 2302, 2304, 2306, 2308, 2352, 2354, 2380, 2382, 2392});
-    add(range(2310, 2321));
+    add(range(2310, 2323));
     add(range(2400, 2426, 2));
     add(range(2450, 2454));
     add(range(2460, 2467));

@@ -285,10 +285,184 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     EXPECT_EQ(accessListOf(refused), listForC);
     EXPECT_EQ(readWholeFile(refused.parent_path() / "tree.BAK"), "older backup");
     EXPECT_EQ(entriesIn(refused.parent_path()), 2) << "no temporary file left";
-    EXPECT_TRUE(save(plain, "", {false, false, true}));
-    EXPECT_NE(readWholeFile(plain).find("Saved by A"), std::string::npos);
-    EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
-    EXPECT_EQ(accessListOf(plain), "");
+    // Also where the mount shows lists but refuses every change of them (bindfs --xattr-ro).
+    for (const int refusal : {EOPNOTSUPP, EACCES}) {
+        writeWholeFile(plain, couple);
+        EXPECT_TRUE(save(plain, "", {false, false, true, refusal})) << refusal;
+        EXPECT_NE(readWholeFile(plain).find("Saved by A"), std::string::npos);
+        EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
+        EXPECT_EQ(accessListOf(plain), "");
+    }
+}
+
+// Another user's save, tried as the file's owner A, a user C whom its access list lets read and
+// write it, and a member B of the family: the new file and the backup are C's, and A still reads
+// and writes both, through an entry that names A; B gains nothing, and C keeps what C had when A
+// saves again. Where the file system cannot keep such an entry, nothing is saved, and the message
+// says why.
+TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    if (!a || !b || !c)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto home = folder / "a";
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(home.c_str(), a->uid, a->gid), 0);
+    if (!setAccessList(home, accessListGranting(0755, c->uid, 7)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const std::string couple = coupleFile();
+    const auto tree = home / "tree.orf";
+    const auto backup = home / "tree.BAK";
+    const auto shared = home / "shared.orf";
+    for (const auto& file : {tree, shared}) {
+        writeWholeFile(file, couple);
+        ASSERT_EQ(::chown(file.c_str(), a->uid, file == tree ? a->gid : c->gid), 0);
+    }
+    ASSERT_EQ(::chmod(tree.c_str(), 0600), 0);
+    ASSERT_TRUE(setAccessList(tree, accessListGranting(0600, c->uid, 6)));
+    ASSERT_EQ(::chmod(shared.c_str(), 0660), 0);  // C may write it as a member of its group
+    const auto opens = [](const TestUser& user, const std::filesystem::path& file, int flags) {
+        return runAs(user, [&] {
+            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
+            return opened >= 0 && ::close(opened) == 0;
+        });
+    };
+    const auto save = [&](const TestUser& saver, const std::filesystem::path& path, const std::string& message,
+                          RefusedCalls refused = {}) {
+        return inChildProcess(
+            [&](GFileJobs& childJobs) {
+                childJobs.openFile(path.string());
+                waitUntilIdle();
+                ASSERT_EQ(database.personCount(), 2);
+                database.getCurrentPerson()->setName("Saved by " + saver.name);
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                if (message.empty()) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text, message);
+                }
+            },
+            &saver, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
+    };
+    ASSERT_TRUE(save(*c, tree, ""));
+    for (const auto& file : {tree, backup}) {
+        SCOPED_TRACE(file.filename().string());
+        struct stat saved {};
+        ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_uid, c->uid);
+        EXPECT_TRUE(opens(*a, file, O_RDWR));
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+        EXPECT_FALSE(opens(*b, file, O_RDONLY));
+    }
+    EXPECT_NE(readWholeFile(tree).find("Saved by " + c->name), std::string::npos);
+    EXPECT_EQ(readWholeFile(backup), couple);
+
+    ASSERT_TRUE(save(*a, tree, ""));
+    EXPECT_NE(readWholeFile(tree).find("Saved by " + a->name), std::string::npos);
+    for (const auto& file : {tree, backup}) {
+        SCOPED_TRACE(file.filename().string());
+        EXPECT_TRUE(opens(*a, file, O_RDWR));
+        EXPECT_TRUE(opens(*c, file, O_RDWR));
+        EXPECT_FALSE(opens(*b, file, O_RDONLY));
+    }
+
+    // A file system without access lists: C's save of A's file would shut A out.
+    EXPECT_TRUE(save(*c, shared, loadText(2300) + shared.string() + "\n" + loadText(2322), {false, false, true}));
+    EXPECT_EQ(readWholeFile(shared), couple);
+    struct stat kept {};
+    ASSERT_EQ(::stat(shared.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_uid, a->uid);
+    EXPECT_EQ(entriesIn(home), 3) << "no temporary file left";
+}
+
+// In a family's folder without the sticky bit any member may put a file of theirs at the data
+// file's name between the load and the save. The save hands on the access of the file the user
+// opened, not the wider one of that file.
+TEST_F(SharedSaveTest, AFileThatAnotherMemberPutAtTheNameHandsNothingOn)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    const auto family = familyGroup();
+    if (!a || !b || !c || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const std::string couple = coupleFile();
+    const auto fam = folder / "fam";
+    std::filesystem::create_directory(fam);
+    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
+    ASSERT_EQ(::chmod(fam.c_str(), 02770), 0);
+    const auto tree = fam / "tree.orf";
+    const auto put = fam / ".x";
+    writeWholeFile(tree, couple);
+    ASSERT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
+    ASSERT_EQ(::chmod(tree.c_str(), 0640), 0);
+    writeWholeFile(put, couple);
+    ASSERT_EQ(::chown(put.c_str(), b->uid, *family), 0);
+    ASSERT_EQ(::chmod(put.c_str(), 0666), 0);
+    const bool listed = setAccessList(put, accessListGranting(0666, c->uid, 7));
+    const auto steps = [&](GFileJobs& childJobs) {
+        childJobs.openFile(tree.string());
+        waitUntilIdle();
+        ASSERT_EQ(database.personCount(), 2);
+        ASSERT_EQ(::rename(put.c_str(), tree.c_str()), 0);  // as B could, in this folder
+        database.getCurrentPerson()->setName("Saved by A");
+        childJobs.saveFile(tree.string());
+        waitUntilIdle();
+        EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+    };
+    ASSERT_TRUE(inChildProcess(steps, &*a));
+    struct stat saved {};
+    ASSERT_EQ(::stat(tree.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, a->uid);
+    EXPECT_EQ(saved.st_gid, *family);
+    EXPECT_EQ(saved.st_mode & 07777, 0640u) << std::oct << (saved.st_mode & 07777);
+    if (listed) {
+        EXPECT_EQ(accessListOf(tree), "");
+    }
+    EXPECT_NE(readWholeFile(tree).find("Saved by A"), std::string::npos);
+}
+
+// A save that would be refused at its last step is refused before the backup moves: another
+// user's data file in a sticky folder, which the rename may not replace. On a file system without
+// hard links the older backup would otherwise be lost for a save that never had a chance.
+TEST_F(SharedSaveTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheBackupMoves)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    if (!a || !b)
+        GTEST_SKIP() << "needs the superuser, to act as two users";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const std::string couple = coupleFile();
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto tree = shared / "tree.orf";
+    const auto backup = shared / "tree.BAK";
+    writeWholeFile(tree, couple);
+    ASSERT_EQ(::chown(tree.c_str(), b->uid, b->gid), 0);
+    ASSERT_EQ(::chmod(tree.c_str(), 0666), 0);
+    writeWholeFile(backup, "A's older backup");
+    ASSERT_EQ(::chown(backup.c_str(), a->uid, a->gid), 0);
+    const auto steps = [&](GFileJobs& childJobs) {
+        childJobs.openFile(tree.string());
+        waitUntilIdle();
+        ASSERT_EQ(database.personCount(), 2);
+        messenger.files = {""};
+        childJobs.saveFile(tree.string());
+        waitUntilIdle();
+        ASSERT_EQ(messenger.shown.size(), 1u);
+        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + tree.string() + "\n" + loadText(2311));
+    };
+    EXPECT_TRUE(inChildProcess(steps, &*a, [] { ASSERT_TRUE(refuseRenameFlags({true})) << "no system call filter"; }));
+    EXPECT_EQ(readWholeFile(tree), couple);
+    EXPECT_EQ(readWholeFile(backup), "A's older backup");
+    EXPECT_EQ(entriesIn(shared), 2) << "no temporary file left";
 }
 
 // Links deep in a chain, tried as an ordinary user: the user's own link, in one sticky folder or in

@@ -242,7 +242,7 @@ bool refuseRenameFlags(RefusedCalls also)
     if (also.accessLists)
         for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
                                 SYS_fremovexattr})
-            refuse(call, SECCOMP_RET_ERRNO | EOPNOTSUPP);
+            refuse(call, SECCOMP_RET_ERRNO | std::uint32_t(also.accessListError));
     // renameat2 with flags, its fifth argument (the low word on this little-endian machine).
     program.push_back(ifEqual(std::uint32_t(SYS_renameat2), 3));
     program.push_back(load(offsetof(seccomp_data, args[4])));

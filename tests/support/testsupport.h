@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -81,12 +82,14 @@ bool askInChildProcess(const std::function<bool()>& question);
 // and many FUSE file systems answer it; with `links`, a hard link fails with EPERM, as on file
 // systems that have none; with `sync`, syncing a file fails with EINVAL, as on file systems that
 // cannot; with `accessLists`, setting or removing an extended attribute (an access list) fails
-// with EOPNOTSUPP, as on file systems that keep none. False when the system does not filter system
-// calls.
+// with `accessListError`: EOPNOTSUPP, as on file systems that keep none, or EACCES, as on a mount
+// that shows attributes but refuses to change them (bindfs --xattr-ro). False when the system does
+// not filter system calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
     bool accessLists = false;
+    int accessListError = EOPNOTSUPP;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
 
