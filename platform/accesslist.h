@@ -51,8 +51,8 @@ public:
     // the file this list comes from (of `mode`, in the group `fileGroup`): a named entry for them,
     // the mask opened for it and every other entry of the group class held to what it granted
     // under the old mask, so that nobody else gains anything. Nothing changes where they keep those
-    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). False where
-    // such an entry is needed and this kind of list cannot hold it (NFSv4).
+    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). False for an
+    // NFSv4 list, whose entries name users by their names on the server, not by their numbers.
     bool keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode);
 
     // Gives the file open for writing as `descriptor` this list, or, when it is empty, takes away

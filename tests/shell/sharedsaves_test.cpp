@@ -38,6 +38,38 @@ protected:
         EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
     }
 
+    // Whether `user` may open `file` with `flags`.
+    static bool opens(const TestUser& user, const std::filesystem::path& file, int flags)
+    {
+        return runAs(user, [&] {
+            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
+            return opened >= 0 && ::close(opened) == 0;
+        });
+    }
+
+    // `saver` opens `path`, names the current person "Saved by <saver>" and saves, on a file system
+    // that refuses `refused`: the save shows `message`, or nothing when it is empty.
+    bool openAndSave(const TestUser& saver, const std::filesystem::path& path, const std::string& message,
+                     RefusedCalls refused = {})
+    {
+        return inChildProcess(
+            [&](GFileJobs& childJobs) {
+                childJobs.openFile(path.string());
+                waitUntilIdle();
+                ASSERT_EQ(database.personCount(), 2);
+                database.getCurrentPerson()->setName("Saved by " + saver.name);
+                childJobs.saveFile(path.string());
+                waitUntilIdle();
+                if (message.empty()) {
+                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                } else {
+                    ASSERT_EQ(messenger.shown.size(), 1u);
+                    EXPECT_EQ(messenger.shown[0].text, message);
+                }
+            },
+            &saver, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
+    }
+
     // Makes the couple and answers the bytes of its data file.
     std::string coupleFile()
     {
@@ -223,29 +255,9 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     };
     // A's save, and the message it shows, if any.
     const auto save = [&](const std::filesystem::path& path, const std::string& message, RefusedCalls refused = {}) {
-        return inChildProcess(
-            [&](GFileJobs& childJobs) {
-                childJobs.openFile(path.string());
-                waitUntilIdle();
-                ASSERT_EQ(database.personCount(), 2);
-                database.getCurrentPerson()->setName("Saved by A");
-                childJobs.saveFile(path.string());
-                waitUntilIdle();
-                if (message.empty()) {
-                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
-                } else {
-                    ASSERT_EQ(messenger.shown.size(), 1u);
-                    EXPECT_EQ(messenger.shown[0].text, message);
-                }
-            },
-            &*a, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
+        return openAndSave(*a, path, message, refused);
     };
-    const auto opens = [](const TestUser& user, const std::filesystem::path& file, int flags) {
-        return runAs(user, [&] {
-            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
-            return opened >= 0 && ::close(opened) == 0;
-        });
-    };
+    const std::string savedByA = "Saved by " + a->name;
     const std::string listForC = accessListGranting(0600, c->uid, 6);
 
     // The family's file with C's entry: handed on whole, and to nobody else.
@@ -263,7 +275,7 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
         EXPECT_TRUE(opens(*c, file, O_RDWR));
         EXPECT_FALSE(opens(*b, file, O_RDONLY));
     }
-    EXPECT_NE(readWholeFile(kept).find("Saved by A"), std::string::npos);
+    EXPECT_NE(readWholeFile(kept).find(savedByA), std::string::npos);
 
     // In B's group, which A is not in: the group the file gets may do what everyone may (nothing).
     const auto otherGroup = place("other group", b->gid, 0600, accessListGranting(0660, c->uid, 6));
@@ -289,7 +301,7 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     for (const int refusal : {EOPNOTSUPP, EACCES}) {
         writeWholeFile(plain, couple);
         EXPECT_TRUE(save(plain, "", {false, false, true, refusal})) << refusal;
-        EXPECT_NE(readWholeFile(plain).find("Saved by A"), std::string::npos);
+        EXPECT_NE(readWholeFile(plain).find(savedByA), std::string::npos);
         EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
         EXPECT_EQ(accessListOf(plain), "");
     }
@@ -324,32 +336,7 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
     ASSERT_EQ(::chmod(tree.c_str(), 0600), 0);
     ASSERT_TRUE(setAccessList(tree, accessListGranting(0600, c->uid, 6)));
     ASSERT_EQ(::chmod(shared.c_str(), 0660), 0);  // C may write it as a member of its group
-    const auto opens = [](const TestUser& user, const std::filesystem::path& file, int flags) {
-        return runAs(user, [&] {
-            const int opened = ::open(file.c_str(), flags | O_CLOEXEC);
-            return opened >= 0 && ::close(opened) == 0;
-        });
-    };
-    const auto save = [&](const TestUser& saver, const std::filesystem::path& path, const std::string& message,
-                          RefusedCalls refused = {}) {
-        return inChildProcess(
-            [&](GFileJobs& childJobs) {
-                childJobs.openFile(path.string());
-                waitUntilIdle();
-                ASSERT_EQ(database.personCount(), 2);
-                database.getCurrentPerson()->setName("Saved by " + saver.name);
-                childJobs.saveFile(path.string());
-                waitUntilIdle();
-                if (message.empty()) {
-                    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
-                } else {
-                    ASSERT_EQ(messenger.shown.size(), 1u);
-                    EXPECT_EQ(messenger.shown[0].text, message);
-                }
-            },
-            &saver, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
-    };
-    ASSERT_TRUE(save(*c, tree, ""));
+    ASSERT_TRUE(openAndSave(*c, tree, ""));
     for (const auto& file : {tree, backup}) {
         SCOPED_TRACE(file.filename().string());
         struct stat saved {};
@@ -362,7 +349,7 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
     EXPECT_NE(readWholeFile(tree).find("Saved by " + c->name), std::string::npos);
     EXPECT_EQ(readWholeFile(backup), couple);
 
-    ASSERT_TRUE(save(*a, tree, ""));
+    ASSERT_TRUE(openAndSave(*a, tree, ""));
     EXPECT_NE(readWholeFile(tree).find("Saved by " + a->name), std::string::npos);
     for (const auto& file : {tree, backup}) {
         SCOPED_TRACE(file.filename().string());
@@ -372,7 +359,7 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
     }
 
     // A file system without access lists: C's save of A's file would shut A out.
-    EXPECT_TRUE(save(*c, shared, loadText(2300) + shared.string() + "\n" + loadText(2322), {false, false, true}));
+    EXPECT_TRUE(openAndSave(*c, shared, loadText(2300) + shared.string() + "\n" + loadText(2322), {false, false, true}));
     EXPECT_EQ(readWholeFile(shared), couple);
     struct stat kept {};
     ASSERT_EQ(::stat(shared.c_str(), &kept), 0);
