@@ -254,6 +254,7 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
     if (walked.error() != 0)
         return walked.error();
     targetName = walked.entry();
+    judgedTarget = walked.judged();
     const std::filesystem::path reached = walked.folderPath();
     finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
     folder = walked.releaseFolder();
@@ -318,17 +319,18 @@ int TempFileBeside::create(LinkRule links)
     // gets the usual ones. A copy (the backup) stays private until copyInto() gives it those of
     // what it copies.
     if (links == LinkRule::follow) {
-        ScopedDescriptor old{::openat(folder, targetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+        int refused = 0;
+        ScopedDescriptor old{openTarget(O_PATH | O_CLOEXEC, refused)};
         struct stat model {};
         AccessList list;
-        int refused = 0;
         if (old.fd >= 0 && ::fstat(old.fd, &model) == 0 && S_ISREG(model.st_mode)) {
             refused = AccessList::read(old.fd, list);
             if (refused == 0)
                 refused = takeAccessOf(model, list);
-        } else {
+        } else if (old.fd >= 0 || refused == ENOENT) {
+            refused = 0;
             ::fchmod(descriptor, modeForNewFile());
-        }
+        }  // else not the file that was judged there: refused
         if (refused != 0) {
             ::close(descriptor);
             descriptor = -1;
@@ -415,7 +417,27 @@ int TempFileBeside::openTargetToRead(int& error) const
         error = failure ? failure : EBADF;
         return -1;
     }
-    return openEntryToRead(folder, targetName, error);
+    // What the walk judged there, or, where it found nothing, what has come there since.
+    struct stat judged {};
+    if (judgedTarget)
+        judged = *judgedTarget;
+    else if (::fstatat(folder, targetName.c_str(), &judged, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return -1;
+    }
+    return openEntryToRead(folder, targetName, judged, error);
+}
+
+// Opens the target with `flags`, held against what the walk judged there (openJudgedEntry()).
+int TempFileBeside::openTarget(int flags, int& error) const
+{
+    if (judgedTarget) {
+        struct stat judged = *judgedTarget;
+        return openJudgedEntry(folder, targetName, flags, judged, error);
+    }
+    const int opened = ::openat(folder, targetName.c_str(), flags | O_NOFOLLOW);
+    error = opened < 0 ? errno : 0;
+    return opened;
 }
 
 void TempFileBeside::recordFailure(int error)

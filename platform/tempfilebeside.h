@@ -120,12 +120,14 @@ private:
     int judgeTarget(LinkRule links) const;
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
     int create(LinkRule links);
+    int openTarget(int flags, int& error) const;
     int moveToFreeName();
     int moveKeepingPrevious();
     void recordFailure(int error);
 
     int folder = -1;             // the folder of the file to replace, opened as a path
     std::string targetName;      // that file's name in the folder
+    std::optional<struct stat> judgedTarget;  // what the walk found there
     std::string tempName;
     std::filesystem::path finalTarget;
     std::filesystem::path tempPath;
