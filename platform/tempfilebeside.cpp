@@ -367,6 +367,11 @@ int TempFileBeside::create(LinkRule links)
         AccessList list;
         if (old.fd >= 0 && ::fstat(old.fd, &model) == 0 && S_ISREG(model.st_mode)) {
             refused = AccessList::read(old.fd, list);
+            if (refused == EBADF) {  // no /proc to read it through: from the file opened to read
+                ScopedDescriptor readable{openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, refused)};
+                if (readable.fd >= 0)
+                    refused = AccessList::read(readable.fd, list);
+            }
             if (refused == 0)
                 refused = takeAccessOf(model, list);
         } else if (old.fd >= 0 || refused == ENOENT) {

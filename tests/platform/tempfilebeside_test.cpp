@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -528,4 +529,29 @@ TEST(TempFileBeside, TheReplacementAndTheCopyHaveTheAccessListOfTheFileAndNoOthe
             EXPECT_EQ(status.st_mode & 0777, mode) << std::oct << (status.st_mode & 0777);
         }
     }
+}
+
+// Some sandboxes have no /proc, through which the access list of a file opened as a path alone is
+// read: it is then read from the file opened to read, and a save over a file with a list keeps it.
+TEST(TempFileBeside, WithoutProcTheAccessListIsStillHandedOn)
+{
+    TemporaryFolder folder;
+    const auto listed = folder / "listed.orf";
+    writeWholeFile(listed, "data");
+    const std::string list = accessListGranting(0600, 12345, 6);
+    if (!setAccessList(listed, list))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const auto hideProc = [] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && ::access("/proc/self", F_OK) != 0;
+    };
+    if (!askInChildProcess(hideProc))
+        GTEST_SKIP() << "needs the superuser, to hide /proc in mounts of its own";
+    EXPECT_TRUE(runInChildProcess([&] {
+        ASSERT_TRUE(hideProc());
+        const WriteResult written = replaceFile(listed, "new data", LinkRule::follow);
+        EXPECT_TRUE(written) << std::strerror(written.error);
+    }));
+    EXPECT_EQ(readWholeFile(listed), "new data");
+    EXPECT_EQ(accessListOf(listed), list);
 }
