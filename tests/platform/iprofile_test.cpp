@@ -115,7 +115,8 @@ TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)
     // The superuser writes anywhere: the flush runs as the ordinary user whose folder it is.
     if (::geteuid() == 0) {
         const auto user = outsider();
-        ASSERT_TRUE(user);
+        if (!user)
+            GTEST_SKIP() << "needs an ordinary user to write as, whose number this user namespace maps";
         ASSERT_EQ(::chown(folder.path().c_str(), user->uid, user->gid), 0);
         ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
         EXPECT_TRUE(runInChildProcess(flushRefused, &*user));

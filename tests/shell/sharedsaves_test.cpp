@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -505,6 +506,34 @@ TEST_F(SharedSaveTest, AFileThatAServerOpensAfterALinkWasSwappedInIsRefused)
         EXPECT_FALSE(std::filesystem::exists(backup));
         EXPECT_EQ(entriesIn(fam), 1) << "nothing beside the data file";
     }
+}
+
+// In a rootless container, whose user namespace maps a few user numbers only, the test users cannot
+// be become: they are not offered, and the tests that act as them skip instead of failing. Tried
+// in a user namespace of the test's own that maps the superuser alone.
+TEST_F(SharedSaveTest, TestUsersThatTheUserNamespaceDoesNotMapAreNotOffered)
+{
+    if (!familyMember(0) || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
+    const auto mapOnlyTheSuperuser = [] {
+        const std::string user = std::to_string(::geteuid());
+        const std::string group = std::to_string(::getegid());
+        const auto put = [](const char* file, const std::string& text) {
+            const int opened = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = opened >= 0 && ::write(opened, text.data(), text.size()) == ssize_t(text.size());
+            if (opened >= 0)
+                ::close(opened);
+            return written;
+        };
+        return ::unshare(CLONE_NEWUSER) == 0 && put("/proc/self/setgroups", "deny")
+            && put("/proc/self/uid_map", "0 " + user + " 1") && put("/proc/self/gid_map", "0 " + group + " 1");
+    };
+    if (!askInChildProcess(mapOnlyTheSuperuser))
+        GTEST_SKIP() << "needs user namespaces";
+    EXPECT_TRUE(askInChildProcess([&] {
+        return mapOnlyTheSuperuser() && ::geteuid() == 0 && !familyMember(0) && !familyMember(1) && !outsider()
+            && !familyGroup() && !nobodyId();
+    }));
 }
 
 // The user's own link in a folder that everyone may write into (1777), to the user's data file in a
