@@ -6,6 +6,7 @@
 #include <chrono>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -145,22 +146,39 @@ bool holdAsLive(int folder, const std::string& name, int descriptor)
         && isSameFile(made, there);
 }
 
+// How a file system that takes no locks refuses them (an NFS mount without its lock service).
+bool isLockRefused(int error)
+{
+    return error == ENOLCK || isRefusedByFileSystem(error);
+}
+
 // Takes the lock of the temporary file `name` (`file` as it stood), opened without following a
 // link, when no save holds any: a read lock, which is what a file opened to read takes, and then
 // the question whether another lock of any kind is there (a save holds a read lock on a previous
 // backup that it keeps under such a name). The descriptor that holds it until the file is
-// removed, or -1 for a file that is live, or that cannot be opened or locked here.
-int takeLeftover(int folder, const std::string& name, const struct stat& file)
+// removed, or -1 for a file that is live, or that cannot be opened or locked here (`refused`: the
+// file system takes no locks).
+int takeLeftover(int folder, const std::string& name, const struct stat& file, bool& refused)
 {
     ScopedDescriptor opened{::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
     struct flock other {};
     other.l_type = F_WRLCK;
     other.l_whence = SEEK_SET;
     struct stat locked {};
-    if (opened.fd < 0 || !lockFile(opened.fd, F_RDLCK) || ::fcntl(opened.fd, F_OFD_GETLK, &other) != 0
-        || other.l_type != F_UNLCK || ::fstat(opened.fd, &locked) != 0 || !isSameFile(locked, file))
+    if (opened.fd < 0 || ::fstat(opened.fd, &locked) != 0 || !isSameFile(locked, file))
         return -1;
-    return opened.release();
+    if (!lockFile(opened.fd, F_RDLCK) || ::fcntl(opened.fd, F_OFD_GETLK, &other) != 0) {
+        refused = isLockRefused(errno);
+        return -1;
+    }
+    return other.l_type == F_UNLCK ? opened.release() : -1;
+}
+
+// Where the file system takes no locks, what the name tells: a file that this machine made in a
+// process that has ended.
+bool madeByEndedProcessHere(const LeftoverMaker& maker, const std::string& here)
+{
+    return maker.machine == here && ::kill(maker.process, 0) != 0 && errno == ESRCH;
 }
 
 // Whether a FUSE file system holds the folder: many keep locks on the machine that takes them,
@@ -215,8 +233,10 @@ int removeLeftoversIn(int folder, const std::string& name)
             || !mayBeLeftover(*maker, here, askLocksStayHere, file))
             continue;
         // Removed while its lock is held here, so that no save can take it up meanwhile.
-        ScopedDescriptor taken{takeLeftover(folder, leftover, file)};
-        if (taken.fd >= 0 && ::unlinkat(folder, leftover.c_str(), 0) == 0)
+        bool locksRefused = false;
+        ScopedDescriptor taken{takeLeftover(folder, leftover, file, locksRefused)};
+        if ((taken.fd >= 0 || (locksRefused && madeByEndedProcessHere(*maker, here)))
+            && ::unlinkat(folder, leftover.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(entries);

@@ -42,8 +42,8 @@ struct WriteResult {
 // of the same target removes those whose lock it can take, whoever made them, never one that a
 // save elsewhere (another machine, a sandbox with process ids of its own) still holds. On a FUSE
 // mount, which may keep locks on the machine that takes them, another machine's stay for it to
-// remove. Those of the older form without the machine go once a day has passed without a change to
-// them.
+// remove; where the file system takes no locks, this machine's go once their process has ended.
+// Those of the older form without the machine go once a day has passed without a change to them.
 //
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {

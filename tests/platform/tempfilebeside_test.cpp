@@ -173,6 +173,37 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
     ::waitpid(saver, nullptr, 0);
 }
 
+// Where the file system takes no locks (an NFS mount without its lock service), the name tells
+// what goes: this machine's temporary files whose process has ended, not another machine's. The
+// save goes on without a lock.
+TEST(TempFileBeside, WhereTheFileSystemTakesNoLocksTheNameTellsTheLeftovers)
+{
+    if (!askInChildProcess([] { return refuseRenameFlags({.locks = true}); }))
+        GTEST_SKIP() << "needs a system call filter";
+    TemporaryFolder folder;
+    const auto data = folder / "family.orf";
+    const std::string here = TempFileBeside::thisMachine();
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool stays;
+    } leftovers[] = {
+        {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
+        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},
+        {"family.orf.orvantmp-" + here + "-2-" + dead + "-g7H8i9", true},
+    };
+    for (const auto& leftover : leftovers)
+        writeWholeFile(folder / leftover.name, "half a file");
+    EXPECT_TRUE(runInChildProcess([&] {
+        ASSERT_TRUE(refuseRenameFlags({.locks = true}));
+        EXPECT_TRUE(replaceFile(data, "TREE saved", LinkRule::follow));
+    }));
+    for (const auto& leftover : leftovers)
+        EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
+    EXPECT_EQ(readWholeFile(data), "TREE saved");
+}
+
 // How a host name stands in temporary names: nothing in it can leave the folder or pass the limit.
 TEST(TempFileBeside, AMachinesNameIsMadeSafeForTemporaryNames)
 {

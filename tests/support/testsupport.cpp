@@ -280,6 +280,15 @@ bool refuseRenameFlags(RefusedCalls also)
         for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
                                 SYS_fremovexattr})
             refuse(call, SECCOMP_RET_ERRNO | EOPNOTSUPP);
+    if (also.locks) {
+        // fcntl with F_OFD_GETLK, F_OFD_SETLK or F_OFD_SETLKW, its second argument.
+        program.push_back(ifEqual(std::uint32_t(SYS_fcntl), 5));
+        program.push_back(load(offsetof(seccomp_data, args[1])));
+        program.push_back(sock_filter BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, F_OFD_GETLK, 0, 2));
+        program.push_back(sock_filter BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, F_OFD_SETLKW, 1, 0));
+        program.push_back(answer(SECCOMP_RET_ERRNO | ENOLCK));
+        program.push_back(answer(SECCOMP_RET_ALLOW));
+    }
     // renameat2 with flags, its fifth argument (the low word on this little-endian machine).
     program.push_back(ifEqual(std::uint32_t(SYS_renameat2), 3));
     program.push_back(load(offsetof(seccomp_data, args[4])));

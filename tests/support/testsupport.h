@@ -83,12 +83,14 @@ bool askInChildProcess(const std::function<bool()>& question);
 // and many FUSE file systems answer it; with `links`, a hard link fails with EPERM, as on file
 // systems that have none; with `sync`, syncing a file fails with EINVAL, as on file systems that
 // cannot; with `accessLists`, setting or removing an extended attribute (an access list) fails
-// with EOPNOTSUPP, as on file systems that keep none. False when the system does not filter system
-// calls.
+// with EOPNOTSUPP, as on file systems that keep none; with `locks`, a lock of an open file
+// description fails with ENOLCK, as on an NFS mount without its lock service. False when the
+// system does not filter system calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
     bool accessLists = false;
+    bool locks = false;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
 
