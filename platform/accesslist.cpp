@@ -25,14 +25,18 @@ bool keepsNoList(int error)
 }
 
 // An attribute of a file open as `descriptor`. The system reads no attribute through a descriptor
-// opened as a path only (EBADF); its name in /proc leads to the very file opened.
+// opened as a path only (EBADF); its name in /proc leads to the very file opened, where /proc is
+// there (not in some sandboxes: EBADF).
 ssize_t readAttribute(int descriptor, const char* name, char* bytes, std::size_t size)
 {
     const ssize_t got = ::fgetxattr(descriptor, name, bytes, size);
     if (got >= 0 || errno != EBADF)
         return got;
     const std::string opened = "/proc/self/fd/" + std::to_string(descriptor);
-    return ::getxattr(opened.c_str(), name, bytes, size);
+    const ssize_t throughProc = ::getxattr(opened.c_str(), name, bytes, size);
+    if (throughProc < 0 && errno == ENOENT)
+        errno = EBADF;
+    return throughProc;
 }
 
 // The attribute's bytes (empty where the file has none); 0, or the errno.

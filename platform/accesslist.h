@@ -31,8 +31,10 @@ constexpr int accessListNotRemoved = 0x10002;
 // entry but the owner's and everyone's may grant; they are no longer what the file's group may do.
 class AccessList {
 public:
-    // Reads the list of the file open as `descriptor` (one opened as a path only, too). A file
-    // without one, or on a file system that keeps none, has an empty list. 0, or the errno.
+    // Reads the list of the file open as `descriptor`. A file without one, or on a file system that
+    // keeps none, has an empty list. 0, or the errno. One opened as a path only (O_PATH) is read
+    // through /proc; without /proc (some sandboxes) that answers EBADF, and the file must be opened
+    // to be read.
     static int read(int descriptor, AccessList& list);
     static AccessList fromPosixValue(std::string value);
     // Empty when the list names nobody but the owner, the group and everyone.

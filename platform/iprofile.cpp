@@ -2,13 +2,15 @@
 
 #include "platform/iexception.h"
 #include "platform/tempfilebeside.h"
+#include "platform/walkedname.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -130,15 +132,32 @@ std::filesystem::path IProfile::configFolder()
 
 void IProfile::load()
 {
-    std::error_code error;
-    if (!std::filesystem::exists(filePath, error)) {
-        if (error)
-            throw ISystemError("profile " + filePath.string() + ": " + error.message());
-        return;
+    // Read through the same judged walk as it is written (a link that another user planted on the
+    // way is refused), from what was opened.
+    int error = 0;
+    const int opened = openToRead(filePath, error);
+    if (opened < 0) {
+        if (error == ENOENT || error == ENOTDIR)
+            return;  // no profile yet
+        throw ISystemError("profile " + filePath.string() + " cannot be opened: " + std::strerror(error));
     }
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in)
-        throw ISystemError("profile " + filePath.string() + " cannot be opened");
+    std::string bytes;
+    char chunk[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(opened, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        bytes.append(chunk, std::size_t(got));
+    }
+    ::close(opened);
+    // A profile read in part must not be written back as the whole.
+    if (error != 0)
+        throw ISystemError("profile " + filePath.string() + " cannot be read: " + std::strerror(error));
+    std::istringstream in(bytes);
     std::string line;
     std::string application;
     while (std::getline(in, line)) {
@@ -165,8 +184,6 @@ void IProfile::load()
             app.order.push_back(key);
         app.values[key] = unescape(std::string_view(line).substr(separator + 1));
     }
-    if (in.bad())
-        throw ISystemError("profile " + filePath.string() + " cannot be read");
 }
 
 std::string IProfile::serialize() const

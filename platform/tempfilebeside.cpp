@@ -12,11 +12,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
+#include <linux/magic.h>
 #include <random>
-#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -111,29 +111,76 @@ std::optional<LeftoverMaker> leftoverMaker(const std::string& name, const std::s
     return LeftoverMaker{std::string(machine), pid_t(process)};
 }
 
-bool processHasEnded(pid_t pid)
+// A temporary file is live while the save that made it holds a lock on it: an open file
+// description lock (whole file), which NFS carries to its server, so that every other copy of the
+// program sees it, on this machine, in a sandbox with process ids of its own, or on another machine.
+bool lockFile(int descriptor, short type)
 {
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
 }
 
-// The temporary files this process has open now. A file with our own process id that is not among
-// them was left by an earlier run that had the same id (process ids repeat, in containers often).
-std::mutex openFilesLock;
-std::set<std::filesystem::path> openFiles;
-
-bool isOpenHere(const std::filesystem::path& path)
+bool isSameFile(const struct stat& one, const struct stat& other)
 {
-    std::scoped_lock lock(openFilesLock);
-    return openFiles.count(path) > 0;
+    return one.st_ino == other.st_ino && one.st_dev == other.st_dev;
 }
 
-void setOpenHere(const std::filesystem::path& path, bool open)
+// Locks the temporary file just made as `name`, open to write as `descriptor`, for its save. False
+// where the clean-up of another save took its lock first, to remove it as a leftover, or removed
+// it before the lock: the caller makes another. Where the file system takes no locks, the file
+// goes without one.
+bool holdAsLive(int folder, const std::string& name, int descriptor)
 {
-    std::scoped_lock lock(openFilesLock);
-    if (open)
-        openFiles.insert(path);
-    else
-        openFiles.erase(path);
+    if (!lockFile(descriptor, F_WRLCK))
+        return errno != EAGAIN && errno != EACCES;
+    struct stat made {}, there {};
+    return ::fstat(descriptor, &made) == 0 && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
+        && isSameFile(made, there);
+}
+
+// How a file system that takes no locks refuses them (an NFS mount without its lock service).
+bool isLockRefused(int error)
+{
+    return error == ENOLCK || isRefusedByFileSystem(error);
+}
+
+// Takes the lock of the temporary file `name` (`file` as it stood), opened without following a
+// link, when no save holds any: a read lock, which is what a file opened to read takes, and then
+// the question whether another lock of any kind is there (a save holds a read lock on a previous
+// backup that it keeps under such a name). The descriptor that holds it until the file is
+// removed, or -1 for a file that is live, or that cannot be opened or locked here (`refused`: the
+// file system takes no locks).
+int takeLeftover(int folder, const std::string& name, const struct stat& file, bool& refused)
+{
+    ScopedDescriptor opened{::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    struct flock other {};
+    other.l_type = F_WRLCK;
+    other.l_whence = SEEK_SET;
+    struct stat locked {};
+    if (opened.fd < 0 || ::fstat(opened.fd, &locked) != 0 || !isSameFile(locked, file))
+        return -1;
+    if (!lockFile(opened.fd, F_RDLCK) || ::fcntl(opened.fd, F_OFD_GETLK, &other) != 0) {
+        refused = isLockRefused(errno);
+        return -1;
+    }
+    return other.l_type == F_UNLCK ? opened.release() : -1;
+}
+
+// Where the file system takes no locks, what the name tells: a file that this machine made in a
+// process that has ended.
+bool madeByEndedProcessHere(const LeftoverMaker& maker, const std::string& here)
+{
+    return maker.machine == here && ::kill(maker.process, 0) != 0 && errno == ESRCH;
+}
+
+// Whether a FUSE file system holds the folder: many keep locks on the machine that takes them,
+// where another machine's saves do not see them.
+bool locksMayStayOnThisMachine(int folder)
+{
+    struct statfs mount {};
+    return ::fstatfs(folder, &mount) == 0 && mount.f_type == FUSE_SUPER_MAGIC;
 }
 
 bool isOlderThan(const struct stat& file, std::chrono::seconds age)
@@ -142,22 +189,19 @@ bool isOlderThan(const struct stat& file, std::chrono::seconds age)
     return std::chrono::system_clock::now() - changed > age;
 }
 
-// Whether the temporary file `file` at `path` is a leftover to remove: one that this machine (`here`)
-// made and whose process has ended (or that an earlier run with this process's id left). Another
-// machine's may belong to a save that runs there now, on a shared disk; that machine removes it.
-bool isLeftoverToRemove(const LeftoverMaker& maker, const std::string& here, const std::filesystem::path& path,
-                        const struct stat& file)
+// Whether the temporary file `file` may be a leftover, before its lock is tried: one of the older
+// form, made before names carried the machine (and locks were held), once it has not changed for
+// a day; this machine's; another machine's unless the file system may keep locks on this machine
+// alone (`locksStayHere`), where that machine removes it.
+bool mayBeLeftover(const LeftoverMaker& maker, const std::string& here, const std::function<bool()>& locksStayHere,
+                   const struct stat& file)
 {
     if (maker.machine.empty())
-        return isOlderThan(file, unmachinedLeftoverAge);  // made before names carried the machine
-    if (maker.machine != here)
-        return false;
-    if (maker.process == ::getpid())
-        return !isOpenHere(path);
-    return processHasEnded(maker.process);
+        return isOlderThan(file, unmachinedLeftoverAge);
+    return maker.machine == here || !locksStayHere();
 }
 
-int removeLeftoversIn(int folder, const std::filesystem::path& folderPath, const std::string& name)
+int removeLeftoversIn(int folder, const std::string& name)
 {
     const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
@@ -168,13 +212,25 @@ int removeLeftoversIn(int folder, const std::filesystem::path& folderPath, const
     }
     const std::string prefix = leftoverPrefix(name);
     const std::string here = TempFileBeside::thisMachine();
+    std::optional<bool> locksStayHere;
+    const auto askLocksStayHere = [&] {
+        if (!locksStayHere)
+            locksStayHere = locksMayStayOnThisMachine(folder);
+        return *locksStayHere;
+    };
     int removed = 0;
     while (const dirent* entry = ::readdir(entries)) {
         const std::string leftover = entry->d_name;
         const auto maker = leftoverMaker(leftover, prefix);
         struct stat file {};
-        if (maker && ::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode)
-            && isLeftoverToRemove(*maker, here, folderPath / leftover, file) && ::unlinkat(folder, leftover.c_str(), 0) == 0)
+        if (!maker || ::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)
+            || !mayBeLeftover(*maker, here, askLocksStayHere, file))
+            continue;
+        // Removed while its lock is held here, so that no save can take it up meanwhile.
+        bool locksRefused = false;
+        ScopedDescriptor taken{takeLeftover(folder, leftover, file, locksRefused)};
+        if ((taken.fd >= 0 || (locksRefused && madeByEndedProcessHere(*maker, here)))
+            && ::unlinkat(folder, leftover.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(entries);
@@ -213,7 +269,7 @@ std::string TempFileBeside::thisMachine()
 
 int TempFileBeside::removeLeftoversOf(const std::string& name) const
 {
-    return folder >= 0 ? removeLeftoversIn(folder, folderOf(finalTarget), name) : 0;
+    return folder >= 0 ? removeLeftoversIn(folder, name) : 0;
 }
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links, const HandedAccess* opened)
@@ -248,6 +304,7 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
     if (walked.error() != 0)
         return walked.error();
     targetName = walked.entry();
+    judgedTarget = walked.judged();
     const std::filesystem::path reached = walked.folderPath();
     finalTarget = (reached.empty() ? folderOf(target) : reached) / targetName;
     folder = walked.releaseFolder();
@@ -262,7 +319,7 @@ void TempFileBeside::start(LinkRule links, const HandedAccess* opened)
         recordFailure(refused);
         return;
     }
-    removeLeftoversIn(folder, folderOf(finalTarget), targetName);
+    removeLeftoversIn(folder, targetName);
     if (injectedFailure(Step::create)) {
         recordFailure(injectedError);
         return;
@@ -308,16 +365,17 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
 // opened, if any. None where nothing is there. 0, or why the file's access could not be read.
 int TempFileBeside::chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const
 {
-    ScopedDescriptor old{::openat(folder, targetName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC)};
+    int refused = 0;
+    ScopedDescriptor old{openTarget(O_PATH | O_CLOEXEC, refused)};
     if (old.fd < 0)
-        return 0;
+        return refused == ENOENT ? 0 : refused;  // else not the file that was judged there
     HandedAccess there;
     struct stat place {};
     if (::fstat(old.fd, &there.status) == 0 && S_ISREG(there.status.st_mode)
         && ((opened && opened->status.st_dev == there.status.st_dev && opened->status.st_ino == there.status.st_ino)
             || there.status.st_uid == ::geteuid()
             || (::fstat(folder, &place) == 0 && there.status.st_uid == place.st_uid))) {
-        if (const int unreadable = AccessList::read(old.fd, there.list))
+        if (const int unreadable = readTargetList(old.fd, there.list))
             return unreadable;
         model = std::move(there);
     } else if (opened) {
@@ -340,7 +398,13 @@ int TempFileBeside::create(LinkRule links, const HandedAccess* opened)
     int error = 0;
     tempName = makeUnderNewName([this, mode](const std::string& name) {
         descriptor = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        return descriptor < 0 ? errno : 0;
+        if (descriptor < 0)
+            return errno;
+        if (holdAsLive(folder, name, descriptor))
+            return 0;
+        ::close(descriptor);  // a clean-up of another save removes it
+        descriptor = -1;
+        return EEXIST;
     }, error);
     if (descriptor < 0)
         return error;
@@ -355,7 +419,8 @@ int TempFileBeside::create(LinkRule links, const HandedAccess* opened)
         handed = std::move(model);
     }
     tempPath = folderOf(finalTarget) / tempName;
-    setOpenHere(tempPath, true);
+    // The lock stays with the file until this object ends, also once the file is closed.
+    liveLock = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     buffer.attach(descriptor);
     return 0;
 }
@@ -368,12 +433,11 @@ TempFileBeside::~TempFileBeside()
     // that the save it guarded is done.
     if (!tempName.empty() && !committed)
         ::unlinkat(folder, tempName.c_str(), 0);
-    if (!previousName.empty()) {
+    if (!previousName.empty())
         ::unlinkat(folder, previousName.c_str(), 0);
-        setOpenHere(folderOf(finalTarget) / previousName, false);
-    }
-    if (!tempPath.empty())
-        setOpenHere(tempPath, false);
+    for (const int held : {liveLock, previousLock})
+        if (held >= 0)
+            ::close(held);
     if (folder >= 0)
         ::close(folder);
 }
@@ -446,7 +510,40 @@ int TempFileBeside::openTargetToRead(int& error) const
         error = failure ? failure : EBADF;
         return -1;
     }
-    return openEntryToRead(folder, targetName, error);
+    // What the walk judged there, or, where it found nothing, what has come there since.
+    struct stat judged {};
+    if (judgedTarget)
+        judged = *judgedTarget;
+    else if (::fstatat(folder, targetName.c_str(), &judged, AT_SYMLINK_NOFOLLOW) != 0) {
+        error = errno;
+        return -1;
+    }
+    return openEntryToRead(folder, targetName, judged, error);
+}
+
+// The access list of the target open as a path; where there is no /proc to read it through, from
+// the target opened to read.
+int TempFileBeside::readTargetList(int target, AccessList& list) const
+{
+    int refused = AccessList::read(target, list);
+    if (refused == EBADF) {
+        ScopedDescriptor readable{openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, refused)};
+        if (readable.fd >= 0)
+            refused = AccessList::read(readable.fd, list);
+    }
+    return refused;
+}
+
+// Opens the target with `flags`, held against what the walk judged there (openJudgedEntry()).
+int TempFileBeside::openTarget(int flags, int& error) const
+{
+    if (judgedTarget) {
+        struct stat judged = *judgedTarget;
+        return openJudgedEntry(folder, targetName, flags, judged, error);
+    }
+    const int opened = ::openat(folder, targetName.c_str(), flags | O_NOFOLLOW);
+    error = opened < 0 ? errno : 0;
+    return opened;
 }
 
 void TempFileBeside::recordFailure(int error)
@@ -556,9 +653,14 @@ int TempFileBeside::moveToFreeName()
 // undoRename() can put it back.
 int TempFileBeside::moveKeepingPrevious()
 {
+    // Locked before it takes a name of this object's, so that no clean-up takes it for a leftover.
+    previousLock = ::openat(folder, targetName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (previousLock >= 0 && !lockFile(previousLock, F_RDLCK)) {
+        ::close(previousLock);
+        previousLock = -1;
+    }
     if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
         previousName = tempName;
-        setOpenHere(folderOf(finalTarget) / previousName, true);
         return 0;
     }
     if (!isRefusedByFileSystem(errno))
@@ -569,14 +671,10 @@ int TempFileBeside::moveKeepingPrevious()
     const std::string kept = makeUnderNewName([this](const std::string& name) {
         return ::linkat(folder, targetName.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno;
     }, error);
-    if (!kept.empty())
-        setOpenHere(folderOf(finalTarget) / kept, true);
     if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0) {
         error = errno;
-        if (!kept.empty()) {
+        if (!kept.empty())
             ::unlinkat(folder, kept.c_str(), 0);
-            setOpenHere(folderOf(finalTarget) / kept, false);
-        }
         return error;
     }
     previousName = kept;
@@ -591,7 +689,6 @@ bool TempFileBeside::undoRename()
         // A plain rename, which every file system can: the new file goes, the previous one is back.
         if (::renameat(folder, previousName.c_str(), folder, targetName.c_str()) != 0)
             return false;
-        setOpenHere(folderOf(finalTarget) / previousName, false);
         previousName.clear();
     } else if (madeNew) {
         if (::renameat(folder, targetName.c_str(), folder, tempName.c_str()) != 0)

@@ -46,11 +46,14 @@ struct WriteResult {
 // Its name is the target's with ".orvantmp-<machine>-<process id>-" and six random characters
 // appended (the machine's host name made safe, machineInNames(); the target's name shortened where
 // the whole would pass the system's limit of 255 bytes for one name), so that the program knows its
-// own: a save killed half-way leaves such a file, and the next replacement of the same target
-// removes those that this machine made and whose process has ended (or that an earlier run with
-// this process's id left). Another machine's stay: on a shared disk the same user may be saving
-// there at that moment. Those of the older form without the machine go once a day has passed
-// without a change to them.
+// own and people can tell whose it is. While this object lives the file holds a lock (an open file
+// description lock, which NFS carries to its server), as does what renameOverKeepingPrevious()
+// keeps under such a name: a save killed half-way leaves an unlocked file, and the next replacement
+// of the same target removes those whose lock it can take, whoever made them, never one that a
+// save elsewhere (another machine, a sandbox with process ids of its own) still holds. On a FUSE
+// mount, which may keep locks on the machine that takes them, another machine's stay for it to
+// remove; where the file system takes no locks, this machine's go once their process has ended.
+// Those of the older form without the machine go once a day has passed without a change to them.
 //
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
@@ -120,8 +123,8 @@ public:
     enum class Step { create, write, close, sync, rename };
     static void failStepForTesting(std::optional<Step> step, int error = EIO);
 
-    // Removes the temporary files that ended processes of this machine left for the entry `name`
-    // beside the target (the backup's, when no backup is made); answers how many.
+    // Removes the temporary files that saves which no longer run left for the entry `name` beside
+    // the target (the backup's, when no backup is made); answers how many.
     int removeLeftoversOf(const std::string& name) const;
 
     // How a machine's host name stands in temporary names: ASCII letters, digits, '.', '_' and '-'
@@ -136,13 +139,16 @@ private:
     int judgeTarget(LinkRule links) const;
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
     int chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const;
+    int readTargetList(int target, AccessList& list) const;
     int create(LinkRule links, const HandedAccess* opened);
+    int openTarget(int flags, int& error) const;
     int moveToFreeName();
     int moveKeepingPrevious();
     void recordFailure(int error);
 
     int folder = -1;             // the folder of the file to replace, opened as a path
     std::string targetName;      // that file's name in the folder
+    std::optional<struct stat> judgedTarget;  // what the walk found there
     std::string tempName;
     std::filesystem::path finalTarget;
     std::filesystem::path tempPath;
@@ -151,6 +157,8 @@ private:
     bool closed = false;
     bool committed = false;
     std::string previousName;    // where what renameOverKeepingPrevious() replaced waits
+    int liveLock = -1;           // holds the temporary file's lock while this object lives
+    int previousLock = -1;       // holds one on what waits under previousName
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
     std::optional<HandedAccess> handed;
     DescriptorBuffer buffer;

@@ -6,9 +6,14 @@
 #include <climits>
 #include <deque>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +85,53 @@ int readLink(int link, std::string& text)
         return ENAMETOOLONG;
     text.assign(buffer, std::size_t(length));
     return text.empty() ? ENOENT : 0;
+}
+
+std::mutex openerLock;
+std::function<int(int, const char*, int)> testOpener;
+
+int openEntry(int folder, const std::string& entry, int flags)
+{
+    std::function<int(int, const char*, int)> opener;
+    {
+        std::scoped_lock lock(openerLock);
+        opener = testOpener;
+    }
+    return opener ? opener(folder, entry.c_str(), flags) : ::openat(folder, entry.c_str(), flags);
+}
+
+// What an open descriptor's file is now. Asked of the file system itself, past what the system has
+// cached: a FUSE mount's server then tells what it opened, or what is at the name now.
+int identityOf(int opened, struct stat& file)
+{
+    struct statx found {};
+    if (::statx(opened, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &found) != 0)
+        return errno == ENOSYS ? (::fstat(opened, &file) == 0 ? 0 : errno) : errno;
+    file = {};
+    file.st_mode = found.stx_mode;
+    file.st_uid = found.stx_uid;
+    file.st_size = off_t(found.stx_size);
+    file.st_mtim = {time_t(found.stx_mtime.tv_sec), long(found.stx_mtime.tv_nsec)};
+    file.st_dev = ::makedev(found.stx_dev_major, found.stx_dev_minor);
+    file.st_ino = ino_t(found.stx_ino);
+    return 0;
+}
+
+// A FUSE mount may make up the numbers of its files (sshfs does, as its protocol has none), so
+// that they tell nothing there.
+bool keepsFileNumbers(int opened)
+{
+    struct statfs mount {};
+    return ::fstatfs(opened, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC;
+}
+
+bool isSameFile(int opened, const struct stat& file, const struct stat& judged)
+{
+    if ((file.st_mode & S_IFMT) != (judged.st_mode & S_IFMT) || file.st_uid != judged.st_uid
+        || file.st_size != judged.st_size || file.st_mtim.tv_sec != judged.st_mtim.tv_sec
+        || file.st_mtim.tv_nsec != judged.st_mtim.tv_nsec || file.st_dev != judged.st_dev)
+        return false;
+    return file.st_ino == judged.st_ino || !keepsFileNumbers(opened);
 }
 
 } // namespace
@@ -173,6 +225,7 @@ int WalkedName::walk(const std::string& name, LinkRule links)
         }
         if (last) {
             entryName = part;
+            judgedEntry = kind;
             return 0;
         }
         if (!S_ISDIR(kind.st_mode))
@@ -182,26 +235,53 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     return EISDIR;  // "/", or a link to it
 }
 
-int openEntryToRead(int folder, const std::string& entry, int& error)
+int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat& judged, int& error)
 {
-    // Not blocking: a named pipe in the file's place must be refused, not waited on.
-    ScopedDescriptor file{::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    struct stat kind {};
-    // A link at a name that the walk found no link at was put there since: refused as one another
-    // user planted would be.
-    if (file.fd < 0 && errno == ELOOP)
-        error = EACCES;
-    else if (file.fd < 0 || ::fstat(file.fd, &kind) != 0)
-        error = errno;
-    else if (S_ISDIR(kind.st_mode))
-        error = EISDIR;
-    else if (!S_ISREG(kind.st_mode))
-        error = ESPIPE;
-    else if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0)
-        error = errno;
-    else
-        return file.release();
+    for (int judging = 0; judging < 2; ++judging) {
+        ScopedDescriptor file{openEntry(folder, entry, flags | O_NOFOLLOW)};
+        struct stat opened {};
+        if (file.fd < 0) {
+            // A link where a file was judged: put there after the judging.
+            error = errno == ELOOP && !S_ISLNK(judged.st_mode) ? EACCES : errno;
+            return -1;
+        }
+        if ((error = identityOf(file.fd, opened)) != 0)
+            return -1;
+        if (isSameFile(file.fd, opened, judged))
+            return file.release();
+        // Judged once more: where the entry now is another file than a mount's cache showed (a
+        // file another user's save put there), it is opened again. A link now there, or an entry
+        // that is as it was judged and yet opened as another file, is refused.
+        struct stat again {};
+        if (::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(again.st_mode)
+            || isSameFile(file.fd, again, judged))
+            break;
+        judged = again;
+    }
+    error = EACCES;
     return -1;
+}
+
+void openEntriesForTesting(std::function<int(int folder, const char* entry, int flags)> opener)
+{
+    std::scoped_lock lock(openerLock);
+    testOpener = std::move(opener);
+}
+
+int openEntryToRead(int folder, const std::string& entry, struct stat& judged, int& error)
+{
+    const auto refusal = [&] { return S_ISDIR(judged.st_mode) ? EISDIR : S_ISREG(judged.st_mode) ? 0 : ESPIPE; };
+    if ((error = refusal()) != 0)
+        return -1;
+    // Not blocking: a named pipe that took the file's place must be refused, not waited on.
+    ScopedDescriptor file{openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error)};
+    if (file.fd < 0 || (error = refusal()) != 0)
+        return -1;
+    if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0) {
+        error = errno;
+        return -1;
+    }
+    return file.release();
 }
 
 int openToRead(const std::filesystem::path& name, int& error)
@@ -209,5 +289,10 @@ int openToRead(const std::filesystem::path& name, int& error)
     WalkedName walked(name, LinkRule::follow);
     if ((error = walked.error()) != 0)
         return -1;
-    return openEntryToRead(walked.folder(), walked.entry(), error);
+    if (!walked.judged()) {
+        error = ENOENT;
+        return -1;
+    }
+    struct stat judged = *walked.judged();
+    return openEntryToRead(walked.folder(), walked.entry(), judged, error);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 // What the program does with a symbolic link at a name it reads or writes.
 enum class LinkRule {
@@ -46,6 +49,9 @@ public:
     const std::string& entry() const { return entryName; }
     // The folder's full name, as the system tells it, for messages and the names beside the entry.
     std::filesystem::path folderPath() const;
+    // What the walk found at the last entry, as it stood (never following it); none where the
+    // entry is missing. An open of the entry is held against it (openJudgedEntry()).
+    const std::optional<struct stat>& judged() const { return judgedEntry; }
 
 private:
     int walk(const std::string& name, LinkRule links);
@@ -53,15 +59,30 @@ private:
 
     int folderDescriptor = -1;
     std::string entryName;
+    std::optional<struct stat> judgedEntry;
     int failure = 0;
 };
+
+// Opens the entry `entry` of `folder` that a walk judged as `judged` (never following a link
+// there; `flags` as for open(2)) and answers the descriptor when what was opened is the file that
+// was judged: the same kind of file, owner, size and time of its last change, and the same file
+// number where the file system keeps real ones. A network mount judges a name from what it has
+// cached, and its server may follow a link that another user put at the name meanwhile when it
+// opens the name (sshfs, bindfs): what was opened then differs, and is refused as a planted link is
+// (EACCES), as is a link found there now. Where the entry itself differs (another user's save put
+// a new file there, which a mount's cache did not show yet), it is judged once more and opened
+// again. -1 with the errno in `error` otherwise.
+int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat& judged, int& error);
+
+// How openJudgedEntry() opens an entry (`flags` hold O_NOFOLLOW): tests stand in for a server that
+// follows a link placed at the name after its judging. Empty: openat(2).
+void openEntriesForTesting(std::function<int(int folder, const char* entry, int flags)> opener);
 
 // Opens for reading the file a user's name leads to (LinkRule::follow), once: what is read is what
 // was judged. A descriptor, or -1 with the errno in `error`; a folder (EISDIR) or a named pipe,
 // socket or device (ESPIPE) is refused without waiting on it.
 int openToRead(const std::filesystem::path& name, int& error);
 
-// Opens the regular file `entry` of `folder` for reading without following a link there (a link
-// found there was put in the file's place after the walk: EACCES, as for one another user planted);
-// the same answers as openToRead().
-int openEntryToRead(int folder, const std::string& entry, int& error);
+// Opens the regular file `entry` of `folder` for reading without following a link there, held
+// against what a walk judged there (openJudgedEntry()); the same answers as openToRead().
+int openEntryToRead(int folder, const std::string& entry, struct stat& judged, int& error);

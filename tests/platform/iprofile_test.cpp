@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 TEST(IProfile, MissingKeysAndUnreadableIntegersThrow)
@@ -114,7 +115,8 @@ TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)
     // The superuser writes anywhere: the flush runs as the ordinary user whose folder it is.
     if (::geteuid() == 0) {
         const auto user = outsider();
-        ASSERT_TRUE(user);
+        if (!user)
+            GTEST_SKIP() << "needs an ordinary user to write as, whose number this user namespace maps";
         ASSERT_EQ(::chown(folder.path().c_str(), user->uid, user->gid), 0);
         ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
         EXPECT_TRUE(runInChildProcess(flushRefused, &*user));
@@ -123,4 +125,26 @@ TEST(IProfile, AProfileThatCannotBeWrittenThrowsOnFlushAndKeepsTheOldFile)
     }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(readWholeFile(path), "[MAIN]\nMINX=1\n");
+}
+
+// The profile is read through the same judged walk as it is written: in a folder that others may
+// write into, the user's own link leads to it, and a link that another user planted there is not
+// followed for reading either.
+TEST(IProfile, IsReadThroughTheLinksThatItIsWrittenThrough)
+{
+    if (::geteuid() != 0 || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to plant a link as the user nobody";
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms(01777));
+    const auto settings = folder / "settings.ini";
+    writeWholeFile(settings, "[MAIN]\nKEY=mine\n");
+    const auto own = shared / "own.ini";
+    const auto planted = shared / "planted.ini";
+    std::filesystem::create_symlink(settings, own);
+    ASSERT_TRUE(runAsNobody([&] { return ::symlink(settings.c_str(), planted.c_str()) == 0; }));
+    EXPECT_EQ(IProfile(own.string()).elementWithKey("KEY", "MAIN"), "mine");
+    EXPECT_THROW(IProfile{planted.string()}, IException);
 }

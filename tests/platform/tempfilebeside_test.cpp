@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <ctime>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,11 +74,12 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
 }
 
 // A save killed half-way leaves its temporary file; the next replacement of the same target removes
-// those that this machine made and whose process has ended. On a shared disk the same user may be
-// saving the same file from another machine at that moment: that machine's stay, as do this
-// machine's of a process that still runs. Those of the older form, which name no machine, go only
-// once a day has passed without a change to them.
-TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
+// those whose lock it can take. A save that runs holds the lock of its file: another copy of the
+// program (here a process of its own) keeps its file whether its name holds a process that this
+// machine does not run (a sandbox with process ids of its own) or another machine's name, and a
+// previous backup that a save keeps under such a name, which it holds a read lock on. Those of the
+// older form, which name no machine, go only once a day has passed without a change to them.
+TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
 {
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
@@ -86,27 +90,62 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
     const std::string own = std::to_string(::getpid());
     // Both times given: some FUSE file systems drop a change of the modification time alone.
     const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    enum Lock : short { none = F_UNLCK, live = F_WRLCK, kept = F_RDLCK };
     const struct {
         std::string name;
         bool stays;
+        Lock lock = none;
         bool old = false;  // unchanged for two days
     } leftovers[] = {
         {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
         {"family.orf.orvantmp-" + here + "-" + own + "-j0K1l2", false},  // an earlier run with this id
-        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},  // its process may still be saving
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-g7H8i9", true},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-p6Q7r8", true, true},
+        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", false},  // that process does not save
+        {"family.orf.orvantmp-" + here + "-" + dead + "-y5Z6a7", true, live},
+        {"family.orf.orvantmp-" + here + "-" + dead + "-b8C9d0", true, kept},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-g7H8i9", false},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-p6Q7r8", false, none, true},
+        {"family.orf.orvantmp-" + elsewhere + "-" + own + "-e1F2g3", true, live},
         {"other.orf.orvantmp-" + here + "-" + dead + "-s9T0u1", true},  // only those of the file saved
         {"family.orf.orvantmp-notes", true},
         {"family.orf.orvantmp-" + dead + "-m3N4o5", true},
-        {"family.orf.orvantmp-" + alive + "-v2W3x4", false, true},
+        {"family.orf.orvantmp-" + alive + "-v2W3x4", false, none, true},
+        {"family.orf.orvantmp-" + alive + "-h4I5j6", true, live, true},
     };
+    // Another copy of the program saving: a process that holds the locks until the test lets it end.
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
     for (const auto& leftover : leftovers) {
         writeWholeFile(folder / leftover.name, "half a file");
         if (leftover.old) {
             ASSERT_EQ(::utimensat(AT_FDCWD, (folder / leftover.name).c_str(), twoDaysAgo, 0), 0);
         }
     }
+    std::vector<std::pair<std::string, Lock>> held;  // made before the fork: the child only opens and locks
+    for (const auto& leftover : leftovers)
+        if (leftover.lock != none)
+            held.emplace_back((folder / leftover.name).string(), leftover.lock);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(release[1]);
+        char locked = 'y';
+        for (const auto& [name, type] : held) {
+            const int file = ::open(name.c_str(), type == live ? O_RDWR : O_RDONLY);
+            struct flock lock {};
+            lock.l_type = type;
+            if (file < 0 || ::fcntl(file, F_OFD_SETLK, &lock) != 0)
+                locked = 'n';
+        }
+        (void)!::write(ready[1], &locked, 1);
+        (void)!::read(release[0], &locked, 1);
+        ::_exit(0);
+    }
+    ASSERT_GT(saver, 0);
+    ::close(ready[1]);
+    ::close(release[0]);
+    char locked = 0;
+    EXPECT_EQ(::read(ready[0], &locked, 1), 1);
+    EXPECT_EQ(locked, 'y');
 
     // The temporary file that is open during a save is named so that it can be recognised later.
     {
@@ -116,7 +155,53 @@ TEST(TempFileBeside, TheNextReplacementRemovesWhatKilledSavesOfThisMachineLeft)
         for (const auto& leftover : leftovers)
             EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
         EXPECT_EQ(temp.removeLeftoversOf("other.orf"), 1);
+        // This save's own file is live too, for a save of the same file that runs beside it, also
+        // once it is written and closed.
+        ASSERT_TRUE(temp.writeAll("TREE new") && temp.syncAndClose());
+        TempFileBeside beside(data, LinkRule::follow);
+        EXPECT_TRUE(std::filesystem::exists(temp.path()));
     }
+    // So is the previous file that a replacement keeps under such a name to put it back.
+    writeWholeFile(data, "TREE older");
+    TempFileBeside keeping(data, LinkRule::follow);
+    ASSERT_TRUE(keeping.writeAll("TREE newer") && keeping.syncAndClose() && keeping.renameOverKeepingPrevious());
+    TempFileBeside beside(data, LinkRule::follow);
+    EXPECT_TRUE(keeping.undoRename());
+    EXPECT_EQ(readWholeFile(data), "TREE older");
+    ::close(release[1]);
+    ::close(ready[0]);
+    ::waitpid(saver, nullptr, 0);
+}
+
+// Where the file system takes no locks (an NFS mount without its lock service), the name tells
+// what goes: this machine's temporary files whose process has ended, not another machine's. The
+// save goes on without a lock.
+TEST(TempFileBeside, WhereTheFileSystemTakesNoLocksTheNameTellsTheLeftovers)
+{
+    if (!askInChildProcess([] { return refuseRenameFlags({.locks = true}); }))
+        GTEST_SKIP() << "needs a system call filter";
+    TemporaryFolder folder;
+    const auto data = folder / "family.orf";
+    const std::string here = TempFileBeside::thisMachine();
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const struct {
+        std::string name;
+        bool stays;
+    } leftovers[] = {
+        {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
+        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},
+        {"family.orf.orvantmp-" + here + "-2-" + dead + "-g7H8i9", true},
+    };
+    for (const auto& leftover : leftovers)
+        writeWholeFile(folder / leftover.name, "half a file");
+    EXPECT_TRUE(runInChildProcess([&] {
+        ASSERT_TRUE(refuseRenameFlags({.locks = true}));
+        EXPECT_TRUE(replaceFile(data, "TREE saved", LinkRule::follow));
+    }));
+    for (const auto& leftover : leftovers)
+        EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
+    EXPECT_EQ(readWholeFile(data), "TREE saved");
 }
 
 // How a host name stands in temporary names: nothing in it can leave the folder or pass the limit.
@@ -558,4 +643,29 @@ TEST(TempFileBeside, ALinkSwappedInAfterTheJudgingIsRefused)
     const CopyFault fault = copyReplacedInto(replacement, backup);
     EXPECT_EQ(fault.side, CopyFault::Side::source);
     EXPECT_EQ(fault.error, EACCES);
+}
+
+// Some sandboxes have no /proc, through which the access list of a file opened as a path alone is
+// read: it is then read from the file opened to read, and a save over a file with a list keeps it.
+TEST(TempFileBeside, WithoutProcTheAccessListIsStillHandedOn)
+{
+    TemporaryFolder folder;
+    const auto listed = folder / "listed.orf";
+    writeWholeFile(listed, "data");
+    const std::string list = accessListGranting(0600, 12345, 6);
+    if (!setAccessList(listed, list))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    const auto hideProc = [] {
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+            && ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0 && ::access("/proc/self", F_OK) != 0;
+    };
+    if (!askInChildProcess(hideProc))
+        GTEST_SKIP() << "needs the superuser, to hide /proc in mounts of its own";
+    EXPECT_TRUE(runInChildProcess([&] {
+        ASSERT_TRUE(hideProc());
+        const WriteResult written = replaceFile(listed, "new data", LinkRule::follow);
+        EXPECT_TRUE(written) << std::strerror(written.error);
+    }));
+    EXPECT_EQ(readWholeFile(listed), "new data");
+    EXPECT_EQ(accessListOf(listed), list);
 }

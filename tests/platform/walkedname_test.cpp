@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -124,6 +125,80 @@ TEST(WalkedName, FollowsLinksAsTheKernelDoes)
     fs::current_path(folder);
     EXPECT_EQ(walk("chain.orf", LinkRule::follow).file, tree);
     fs::current_path(here);
+}
+
+// A network mount judges a name from what it has cached, and its server opens the name itself,
+// following a link that another user put there after the judging (sshfs). Stood in for by an opener
+// that puts the link there for the open alone, so that the judging sees the file, and follows it:
+// what was opened is not what was judged, and is refused as a planted link, also where the other
+// file has the same size and time. A link put there for good is refused by the open itself. A new
+// version that another user's save put at the name meanwhile, which the mount had not shown, is
+// judged again and read.
+TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
+{
+    TemporaryFolder top;
+    const fs::path folder = fs::canonical(top.path());
+    const fs::path name = folder / "tree.orf";
+    const fs::path aside = folder / "aside.orf";
+    const fs::path other = folder / "private.orf";
+    const auto linkForTheOpen = [&](int at, const char* entry, int flags) {
+        fs::rename(name, aside);
+        fs::create_symlink(other, name);
+        const int opened = ::openat(at, entry, flags & ~O_NOFOLLOW);  // as the server opens it
+        fs::remove(name);
+        fs::rename(aside, name);
+        return opened;
+    };
+    int opens = 0;
+    const auto firstOpenAfterAnotherSave = [&](int at, const char* entry, int flags) {
+        if (opens++ == 0) {
+            writeWholeFile(aside, "TREE newer");
+            fs::rename(aside, name);
+        }
+        return ::openat(at, entry, flags);
+    };
+    const auto linkForGood = [&](int at, const char* entry, int flags) {
+        fs::remove(name);
+        fs::create_symlink(other, name);
+        return ::openat(at, entry, flags);
+    };
+    const struct {
+        const char* kind;
+        std::string other;  // the other file's bytes
+        std::function<int(int, const char*, int)> opener;
+        int error;
+        std::string read;
+    } cases[] = {
+        {"nothing changed", "TREE private", {}, 0, "TREE family"},
+        {"a link for the open", "TREE private", linkForTheOpen, EACCES, ""},
+        {"a link for the open to a file of the same size and time", "TREE familx", linkForTheOpen, EACCES, ""},
+        {"a link for good", "TREE private", linkForGood, EACCES, ""},
+        {"another save", "TREE private", firstOpenAfterAnotherSave, 0, "TREE newer"},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        std::error_code ignored;
+        fs::remove(name, ignored);
+        writeWholeFile(name, "TREE family");
+        writeWholeFile(other, place.other);
+        const timespec sameTime[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), sameTime, 0), 0);
+        ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), sameTime, 0), 0);
+        opens = 0;
+        openEntriesForTesting(place.opener);
+        int error = 0;
+        const int opened = openToRead(name, error);
+        openEntriesForTesting({});
+        EXPECT_EQ(error, place.error) << std::strerror(error);
+        std::string read(64, '\0');
+        if (opened >= 0) {
+            read.resize(std::size_t(std::max<ssize_t>(::read(opened, read.data(), read.size()), 0)));
+            ::close(opened);
+        } else {
+            read.clear();
+        }
+        EXPECT_EQ(read, place.read);
+    }
 }
 
 // Links in sticky world-writable folders, tried as an ordinary user: a link there that another user

@@ -4,13 +4,17 @@
 
 #include "tests/shell/filejobstest.h"
 
+#include "platform/walkedname.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -584,6 +588,113 @@ TEST_F(SharedSaveTest, ALinkThatAnotherMemberPlacedInTheFamilysFolderIsNotFollow
         EXPECT_EQ(entriesIn(fam), 2) << "no backup and no temporary file in the family's folder";
         EXPECT_NE(readWholeFile(own).find(kind.str()), std::string::npos);
     }
+}
+
+// The family's folder reached through a network mount (sshfs), which judges a name from what it has
+// cached while its server follows a link when it opens the name: B puts a link to A's private file
+// at the data file's name after the judging. Stood in for by an opener that puts the link there
+// for each open that reaches a server (not one that opens the name as a path alone, which stays
+// with the mount) and follows it. A's save with the backup on is refused with the no-permission
+// text and leaves no copy of the private file where the family reads it, as is A's load; where
+// the file whose access is handed on is opened that way too, the save is refused before anything
+// is written.
+TEST_F(SharedSaveTest, AFileThatAServerOpensAfterALinkWasSwappedInIsRefused)
+{
+    const auto a = familyMember(0);
+    const auto family = familyGroup();
+    if (!a || !family)
+        GTEST_SKIP() << "needs the superuser, to act as a member of a family";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const auto home = folder / "p";
+    const auto fam = folder / "fam";
+    std::filesystem::create_directory(home);
+    std::filesystem::create_directory(fam);
+    const auto privateFile = home / "private.orf";
+    const auto tree = fam / "tree.orf";
+    const auto backup = fam / "tree.BAK";
+    writeWholeFile(privateFile, "A's private file");
+    const std::string couple = coupleFile();
+    writeWholeFile(tree, couple);
+    for (const auto& made : {home, privateFile, tree})
+        ASSERT_EQ(::chown(made.c_str(), a->uid, made == tree ? *family : a->gid), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(tree.c_str(), 0660), 0);
+    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
+    ASSERT_EQ(::chmod(fam.c_str(), 0770), 0);
+    const struct {
+        const char* kind;
+        bool pathOpensToo;
+        std::string saveText;
+    } cases[] = {
+        {"opened to read", false, loadText(2304) + tree.string() + "\n" + loadText(2316)},
+        {"every open", true, loadText(2300) + tree.string() + "\n" + loadText(2311)},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        const auto steps = [&](GFileJobs& childJobs) {
+            childJobs.openFile(tree.string());
+            waitUntilIdle();
+            ASSERT_EQ(database.personCount(), 2);
+            openEntriesForTesting([&](int at, const char* entry, int flags) {
+                if (std::string_view(entry) != "tree.orf" || ((flags & O_PATH) && !place.pathOpensToo))
+                    return ::openat(at, entry, flags);
+                const auto aside = fam / "aside";
+                std::filesystem::rename(tree, aside);
+                std::filesystem::create_symlink(privateFile, tree);
+                const int opened = ::openat(at, entry, flags & ~O_NOFOLLOW);
+                std::filesystem::remove(tree);
+                std::filesystem::rename(aside, tree);
+                return opened;
+            });
+            setBackupOnSave(1);
+            messenger.shown.clear();
+            database.getCurrentPerson()->setName("Changed");
+            databaseModified = 1;
+            messenger.files = {""};
+            childJobs.saveFile(tree.string());
+            waitUntilIdle();
+            ASSERT_EQ(messenger.shown.size(), 1u);
+            EXPECT_EQ(messenger.shown[0].text, place.saveText);
+            messenger.shown.clear();
+            childJobs.openFile(tree.string());
+            waitUntilIdle();
+            ASSERT_EQ(messenger.shown.size(), 1u);
+            EXPECT_EQ(messenger.shown[0].text, loadText(2300) + tree.string() + "\n" + loadText(2316));
+            openEntriesForTesting({});
+        };
+        EXPECT_TRUE(inChildProcess(steps, &*a));
+        EXPECT_EQ(readWholeFile(tree), couple);
+        EXPECT_FALSE(std::filesystem::exists(backup));
+        EXPECT_EQ(entriesIn(fam), 1) << "nothing beside the data file";
+    }
+}
+
+// In a rootless container, whose user namespace maps a few user numbers only, the test users cannot
+// be become: they are not offered, and the tests that act as them skip instead of failing. Tried
+// in a user namespace of the test's own that maps the superuser alone.
+TEST_F(SharedSaveTest, TestUsersThatTheUserNamespaceDoesNotMapAreNotOffered)
+{
+    if (!familyMember(0) || !nobodyId())
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
+    const auto mapOnlyTheSuperuser = [] {
+        const std::string user = std::to_string(::geteuid());
+        const std::string group = std::to_string(::getegid());
+        const auto put = [](const char* file, const std::string& text) {
+            const int opened = ::open(file, O_WRONLY | O_CLOEXEC);
+            const bool written = opened >= 0 && ::write(opened, text.data(), text.size()) == ssize_t(text.size());
+            if (opened >= 0)
+                ::close(opened);
+            return written;
+        };
+        return ::unshare(CLONE_NEWUSER) == 0 && put("/proc/self/setgroups", "deny")
+            && put("/proc/self/uid_map", "0 " + user + " 1") && put("/proc/self/gid_map", "0 " + group + " 1");
+    };
+    if (!askInChildProcess(mapOnlyTheSuperuser))
+        GTEST_SKIP() << "needs user namespaces";
+    EXPECT_TRUE(askInChildProcess([&] {
+        return mapOnlyTheSuperuser() && ::geteuid() == 0 && !familyMember(0) && !familyMember(1) && !outsider()
+            && !familyGroup() && !nobodyId();
+    }));
 }
 
 // The user's own link in a folder that everyone may write into (1777), to the user's data file in a

@@ -74,10 +74,46 @@ std::filesystem::path sourceFolder()
     return ORVAN_SOURCE_FOLDER;
 }
 
+namespace {
+
+// Whether the ids `first` to `first + count - 1` are mapped into this process's user namespace by
+// the map `file` (/proc/self/uid_map or gid_map: lines of a first id inside, outside, and a count).
+// A rootless container maps a few ids only; one that is not mapped cannot be become or given. A
+// map that cannot be read (no /proc) says nothing: the ids count as mapped, as in the first namespace.
+bool idsAreMapped(const char* file, std::uint64_t first, std::uint64_t count)
+{
+    std::ifstream map(file);
+    if (!map)
+        return true;
+    std::uint64_t inside = 0, outside = 0, length = 0;
+    while (map >> inside >> outside >> length)
+        if (first >= inside && first + count <= inside + length)
+            return true;
+    return false;
+}
+
+bool usersAndGroupsAreMapped(std::uint64_t first, std::uint64_t count, gid_t group)
+{
+    const bool mapped = idsAreMapped("/proc/self/uid_map", first, count)
+        && idsAreMapped("/proc/self/gid_map", first, count) && idsAreMapped("/proc/self/gid_map", group, 1);
+    static bool told = false;
+    if (!mapped && !told) {
+        told = true;
+        std::fprintf(stderr, "the test users' numbers (%llu to %llu) are not mapped in this user namespace "
+                             "(/proc/self/uid_map): the tests that act as them skip\n",
+                     static_cast<unsigned long long>(first), static_cast<unsigned long long>(first + count - 1));
+    }
+    return mapped;
+}
+
+} // namespace
+
 std::optional<uid_t> nobodyId()
 {
     const passwd* entry = ::getpwnam("nobody");
-    return entry ? std::optional<uid_t>(entry->pw_uid) : std::nullopt;
+    if (!entry || !usersAndGroupsAreMapped(entry->pw_uid, 1, entry->pw_gid))
+        return std::nullopt;
+    return entry->pw_uid;
 }
 
 namespace {
@@ -132,7 +168,7 @@ std::optional<std::uint32_t> unusedIdBlock()
 std::optional<TestUser> numberedUser(std::uint32_t offset, bool inFamily)
 {
     const auto block = unusedIdBlock();
-    if (::geteuid() != 0 || !block)
+    if (::geteuid() != 0 || !block || !usersAndGroupsAreMapped(*block, 4, *block))
         return std::nullopt;
     const std::uint32_t id = *block + offset;
     TestUser user{std::to_string(id), id, id, {}};
@@ -155,9 +191,10 @@ std::optional<TestUser> outsider()
 
 std::optional<gid_t> familyGroup()
 {
-    if (::geteuid() != 0)
+    const auto block = unusedIdBlock();
+    if (::geteuid() != 0 || !block || !usersAndGroupsAreMapped(*block, 4, *block))
         return std::nullopt;
-    return unusedIdBlock();
+    return block;
 }
 
 bool runAs(const TestUser& user, const std::function<bool()>& work)
@@ -243,6 +280,15 @@ bool refuseRenameFlags(RefusedCalls also)
         for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
                                 SYS_fremovexattr})
             refuse(call, SECCOMP_RET_ERRNO | std::uint32_t(also.accessListError));
+    if (also.locks) {
+        // fcntl with F_OFD_GETLK, F_OFD_SETLK or F_OFD_SETLKW, its second argument.
+        program.push_back(ifEqual(std::uint32_t(SYS_fcntl), 5));
+        program.push_back(load(offsetof(seccomp_data, args[1])));
+        program.push_back(sock_filter BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, F_OFD_GETLK, 0, 2));
+        program.push_back(sock_filter BPF_JUMP(BPF_JMP | BPF_JGT | BPF_K, F_OFD_SETLKW, 1, 0));
+        program.push_back(answer(SECCOMP_RET_ERRNO | ENOLCK));
+        program.push_back(answer(SECCOMP_RET_ALLOW));
+    }
     // renameat2 with flags, its fifth argument (the low word on this little-endian machine).
     program.push_back(ifEqual(std::uint32_t(SYS_renameat2), 3));
     program.push_back(load(offsetof(seccomp_data, args[4])));

@@ -36,7 +36,8 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
 // The source tree's top folder, for tests that read the program's own resources.
 std::filesystem::path sourceFolder();
 
-// The user id of nobody, when this system has that user.
+// The user id of nobody, when this system has that user and this process's user namespace maps
+// its numbers.
 std::optional<uid_t> nobodyId();
 
 // A user account that a test's child process can become.
@@ -51,7 +52,8 @@ struct TestUser {
 // the family's group (familyGroup()), and a third user in none of the family's groups (outsider()).
 // They are numbers that no account or group of this machine has, so that nothing is made on the
 // machine for them; their name is the number, as the program shows a user without an account.
-// nullopt unless the tests run as the superuser, the only user that can become them.
+// nullopt unless the tests run as the superuser, the only user that can become them, in a user
+// namespace that maps their numbers (a rootless container's may not).
 std::optional<TestUser> familyMember(int which);
 std::optional<TestUser> outsider();
 std::optional<gid_t> familyGroup();
@@ -83,13 +85,15 @@ bool askInChildProcess(const std::function<bool()>& question);
 // systems that have none; with `sync`, syncing a file fails with EINVAL, as on file systems that
 // cannot; with `accessLists`, setting or removing an extended attribute (an access list) fails
 // with `accessListError`: EOPNOTSUPP, as on file systems that keep none, or EACCES, as on a mount
-// that shows attributes but refuses to change them (bindfs --xattr-ro). False when the system does
-// not filter system calls.
+// that shows attributes but refuses to change them (bindfs --xattr-ro); with `locks`, a lock of an
+// open file description fails with ENOLCK, as on an NFS mount without its lock service. False when
+// the system does not filter system calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
     bool accessLists = false;
     int accessListError = EOPNOTSUPP;
+    bool locks = false;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
 
