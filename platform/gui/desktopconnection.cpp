@@ -1,6 +1,7 @@
 #include "platform/gui/desktopconnection.h"
 
 #include "platform/gui/xcbproperties.h"
+#include "platform/gui/xcbreply.h"
 
 #include <poll.h>
 
@@ -9,15 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,7 +49,7 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     // stacking is a property of the root window.
     setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
-    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
     if (tree) {
         const Window* children = xcb_query_tree_children(tree.get());
         order.assign(children, children + xcb_query_tree_children_length(tree.get()));
@@ -88,7 +82,7 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
 {
     // Up the tree to the child of the root window; a few levels at most (a frame and a wrapper).
     for (Window at = window;;) {
-        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
         if (!tree)
             return window;
         if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
@@ -178,9 +172,9 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
     // of a pixel or three.
     bool shown = false;
     for (const Asked& window : asked) {
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, window.attributes, nullptr));
-        const ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
+        const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
         shown = shown || (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                           attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->width > 3 && geometry->height > 3);
     }
@@ -273,12 +267,18 @@ void DesktopConnection::tellRestacked()
     });
     for (const Window window : noLongerAwaited)
         setEventMask(window, eventMaskOf(window));
+    tellListeners([&](const StackingListener& listener) { listener.restacked(restacked, before); });
+}
+
+template <class Call>
+void DesktopConnection::tellListeners(const Call& call)
+{
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
     // A listener may ask for more, and so add to the list it is called from.
     const auto now = listeners;
     for (const StackingListener& listener : now)
         if (listener.context)
-            listener.restacked(restacked, before);
+            call(listener);
 }
 
 void DesktopConnection::judge(const Restack& asked, bool siblingMoved)
@@ -292,7 +292,7 @@ void DesktopConnection::judge(const Restack& asked, bool siblingMoved)
 void DesktopConnection::dispatchHeld()
 {
     while (!held.empty()) {
-        std::unique_ptr<xcb_generic_event_t, FreeReply> event(held.front());
+        XcbReply<xcb_generic_event_t> event(held.front());
         held.pop_front();
         dispatch(*event);
     }
@@ -301,64 +301,73 @@ void DesktopConnection::dispatchHeld()
 void DesktopConnection::dispatch(const xcb_generic_event_t& event)
 {
     follow(event);
-    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
-    const std::uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_PROPERTY_NOTIFY) {
+    switch (event.response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (change.window == root) {
-            if (change.atom != atom("_NET_CLIENT_LIST_STACKING"))
-                return;
-            // The restacks until now are the window manager's last; what comes next is another.
-            tellRestacked();
-            const auto now = listeners;
-            for (const StackingListener& listener : now)
-                if (listener.context)
-                    listener.settled();
-            return;
-        }
-        if (change.atom == atom("_NET_FRAME_EXTENTS")) {
-            // The window manager has handled a restack asked before the question: where it moved
-            // nothing, the window stands where it put it.
-            const auto awaited = std::find_if(restacksAsked.begin(), restacksAsked.end(),
-                                              [&change](const Restack& asked) { return asked.awaited == change.window; });
-            if (awaited != restacksAsked.end()) {
-                const Restack asked = *awaited;
-                restacksAsked.erase(awaited);
-                setEventMask(asked.awaited, eventMaskOf(asked.awaited));
-                const bool asAskedBefore = restacksAsAsked;
-                judge(asked, false);
-                if (asAskedBefore && !restacksAsAsked && std::find(moved.begin(), moved.end(), asked.window) == moved.end()) {
-                    // Told as a restack, so that the listeners see it.
-                    if (moved.empty())
-                        orderBeforeMoved = order;
-                    moved.push_back(asked.window);
-                }
-            }
-        }
-        const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
-                                          [&change](const FrameWait& wait) { return wait.window == change.window; });
-        if (waiting == frameWaits.end() || change.atom != atom("_NET_FRAME_EXTENTS"))
-            return;
-        const FrameWait wait = *waiting;
-        frameWaits.erase(waiting);
-        setEventMask(wait.window, eventMaskOf(wait.window));
-        xcb_flush(connection);
-        if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
-            wait.framed(*margins);
-        return;
+        if (change.window == root && change.atom == atom("_NET_CLIENT_LIST_STACKING"))
+            stackingPublished();
+        else if (change.window != root && change.atom == atom("_NET_FRAME_EXTENTS"))
+            frameExtentsTold(change.window);
+        break;
     }
-    Window window = XCB_WINDOW_NONE;
-    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).event != root)
-        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
-    else if (type == XCB_REPARENT_NOTIFY && reinterpret_cast<const xcb_reparent_notify_event_t&>(event).event != root)
-        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
-    if (window == XCB_WINDOW_NONE)
+    case XCB_MAP_NOTIFY: {
+        const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (map.event != root)
+            watchedMapped(map.window);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (reparent.event != root)
+            watchedMapped(reparent.window);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopConnection::stackingPublished()
+{
+    // The restacks until now are the window manager's last; what comes next is another.
+    tellRestacked();
+    tellListeners([](const StackingListener& listener) { listener.settled(); });
+}
+
+void DesktopConnection::frameExtentsTold(Window window)
+{
+    // The window manager has handled a restack asked before the question: where it moved nothing,
+    // the window stands where it put it.
+    const auto awaited = std::find_if(restacksAsked.begin(), restacksAsked.end(),
+                                      [window](const Restack& asked) { return asked.awaited == window; });
+    if (awaited != restacksAsked.end()) {
+        const Restack asked = *awaited;
+        restacksAsked.erase(awaited);
+        setEventMask(asked.awaited, eventMaskOf(asked.awaited));
+        const bool asAskedBefore = restacksAsAsked;
+        judge(asked, false);
+        if (asAskedBefore && !restacksAsAsked && std::find(moved.begin(), moved.end(), asked.window) == moved.end()) {
+            // Told as a restack, so that the listeners see it.
+            if (moved.empty())
+                orderBeforeMoved = order;
+            moved.push_back(asked.window);
+        }
+    }
+    const auto waiting =
+        std::find_if(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; });
+    if (waiting == frameWaits.end())
         return;
-    // A listener may ask for more, and so add to the list it is called from.
-    const auto now = listeners;
-    for (const StackingListener& listener : now)
-        if (listener.context)
-            listener.mapped(window);
+    const FrameWait wait = *waiting;
+    frameWaits.erase(waiting);
+    setEventMask(wait.window, eventMaskOf(wait.window));
+    xcb_flush(connection);
+    if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
+        wait.framed(*margins);
+}
+
+void DesktopConnection::watchedMapped(Window window)
+{
+    tellListeners([window](const StackingListener& listener) { listener.mapped(window); });
 }
 
 void DesktopConnection::follow(const xcb_generic_event_t& event)

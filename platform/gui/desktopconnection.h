@@ -84,17 +84,29 @@ public:
 private:
     DesktopConnection(xcb_connection_t* connection, Window root);
 
+    // Events, in the order they are read: each one first keeps the copy of the stacking (follow),
+    // then goes to the one function of its kind.
     void readEvents();
-    // Tells the listeners of the windows restacked since they were last told.
-    void tellRestacked();
-    void dispatch(const xcb_generic_event_t& event);
     void dispatchHeld();
-    void setEventMask(Window window, std::uint32_t mask);
-    // What this connection listens to on one of the program's windows.
-    std::uint32_t eventMaskOf(Window window) const;
+    void dispatch(const xcb_generic_event_t& event);
     // Keeps the order as the root window's substructure events tell it.
     void follow(const xcb_generic_event_t& event);
     void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone
+    // The window manager has published its stacking: its restack is over.
+    void stackingPublished();
+    // The window manager has said what it put around `window`: a restack asked of it has been
+    // handled, and whoever waits for the frame hears it.
+    void frameExtentsTold(Window window);
+    // A watched window has been mapped or put into a frame.
+    void watchedMapped(Window window);
+    // Tells the listeners of the windows restacked since they were last told.
+    void tellRestacked();
+
+    template <class Call>
+    void tellListeners(const Call& call);
+    void setEventMask(Window window, std::uint32_t mask);
+    // What this connection listens to on one of the program's windows.
+    std::uint32_t eventMaskOf(Window window) const;
     xcb_atom_t atom(const char* name);
 
     struct StackingListener {
