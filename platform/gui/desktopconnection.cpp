@@ -57,6 +57,7 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     }
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &DesktopConnection::readEvents);
+    takeQueued();
 }
 
 DesktopConnection::~DesktopConnection()
@@ -75,6 +76,7 @@ bool DesktopConnection::announces(const char* name)
 {
     const xcb_atom_t wanted = atom(name);
     const auto handled = XcbProperties::values(connection, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    takeQueued();
     return wanted != XCB_ATOM_NONE && std::find(handled.begin(), handled.end(), wanted) != handled.end();
 }
 
@@ -83,6 +85,7 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
     // Up the tree to the child of the root window; a few levels at most (a frame and a wrapper).
     for (Window at = window;;) {
         const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        takeQueued();
         if (!tree)
             return window;
         if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
@@ -139,6 +142,7 @@ void DesktopConnection::whenFramed(Window window, QObject* context, std::functio
 std::optional<QMargins> DesktopConnection::frameExtentsOf(Window window)
 {
     const auto value = XcbProperties::values(connection, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    takeQueued();
     if (value.size() != 4)
         return std::nullopt;
     return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
@@ -152,6 +156,7 @@ void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
 DesktopConnection::Window DesktopConnection::activeWindow()
 {
     const std::vector<std::uint32_t> active = XcbProperties::values(connection, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    takeQueued();
     return active.empty() ? Window(XCB_WINDOW_NONE) : Window(active.front());
 }
 
@@ -178,6 +183,7 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
         shown = shown || (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                           attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->width > 3 && geometry->height > 3);
     }
+    takeQueued();
     return shown;
 }
 
@@ -229,8 +235,6 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
         poll(&wait, 1, int(left));
     }
     setEventMask(window, ownMask);
-    if (!held.empty())
-        QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
     const std::optional<QMargins> answer = frameExtentsOf(window);
     frameQuestionsAnswered = answer.has_value();
     return answer;
@@ -238,14 +242,33 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
 
 void DesktopConnection::readEvents()
 {
-    dispatchHeld();
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-        dispatch(*event);
-        std::free(event);
-    }
+    readPosted = false;
+    reading = true;
+    // Until nothing is left: a listener's round trip may have queued more.
+    do {
+        dispatchHeld();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const XcbReply<xcb_generic_event_t> owned(event);
+            dispatch(*event);
+            dispatchHeld();   // queued during its round trips: before what the socket holds now
+        }
+        tellRestacked();
+    } while (!held.empty());
+    reading = false;
     if (xcb_connection_has_error(connection))
         notifier->setEnabled(false);
-    tellRestacked();
+}
+
+void DesktopConnection::takeQueued()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection))
+        held.push_back(event);
+    if (held.empty() || reading || readPosted)
+        return;
+    // A round trip outside the reading of events (the program asked of its own accord): read
+    // once the GUI thread is back in its event loop.
+    readPosted = true;
+    QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
 }
 
 void DesktopConnection::tellRestacked()

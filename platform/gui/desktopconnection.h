@@ -87,6 +87,10 @@ private:
     // Events, in the order they are read: each one first keeps the copy of the stacking (follow),
     // then goes to the one function of its kind.
     void readEvents();
+    // After each reply: the events xcb read from the socket while waiting for it are queued inside
+    // xcb, and the socket notifier does not see them. Held, and handled in this turn of reading
+    // events, or soon after when none is under way.
+    void takeQueued();
     void dispatchHeld();
     void dispatch(const xcb_generic_event_t& event);
     // Keeps the order as the root window's substructure events tell it.
@@ -146,4 +150,6 @@ private:
     std::vector<FrameWait> frameWaits;
     bool frameQuestionsAnswered = true;
     std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
+    bool reading = false;
+    bool readPosted = false;
 };

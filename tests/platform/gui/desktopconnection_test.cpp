@@ -1,0 +1,93 @@
+#include "platform/gui/desktopconnection.h"
+
+#include "tests/platform/gui/stackingdesktop.h"
+
+#include <QGuiApplication>
+#include <QObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Window = DesktopConnection::Window;
+
+// Whether `upper` stands above `lower` in the order (bottom first).
+bool standsAbove(const std::vector<Window>& order, Window upper, Window lower)
+{
+    const auto high = std::find(order.begin(), order.end(), upper);
+    const auto low = std::find(order.begin(), order.end(), lower);
+    return high != order.end() && low != order.end() && high > low;
+}
+
+// The program's connection to the desktop, and a test desktop beside it, under X only.
+class DesktopConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != "xcb")
+            GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+        connection = DesktopConnection::instance();
+        ASSERT_TRUE(connection);
+        ASSERT_TRUE(desktop.running());
+    }
+
+    // Waits, with a bound, until the connection's copy of the stacking shows it.
+    bool becomesAbove(Window upper, Window lower)
+    {
+        return QTest::qWaitFor([&] { return standsAbove(connection->stackingOrder(), upper, lower); }, 5000);
+    }
+
+    // Listens to the connection until the test ends: the restacks told, each as the windows moved.
+    void listen()
+    {
+        connection->watchStacking(
+            &context, [this](const std::vector<Window>& moved, const std::vector<Window>&) { restacks.push_back(moved); },
+            [this] { ++settles; }, [](Window) {});
+    }
+
+    DesktopConnection* connection = nullptr;
+    StackingDesktop desktop;
+    QObject context;
+    std::vector<std::vector<Window>> restacks;
+    int settles = 0;
+};
+
+} // namespace
+
+// A round trip of the program's (here the active window asked for) reads what the socket holds while
+// it waits for its reply: the events that came meanwhile are handled, though the socket is empty.
+TEST_F(DesktopConnectionTest, UnderXEventsThatCameDuringARoundTripAreHandled)
+{
+    const Window lower = desktop.window();
+    const Window upper = desktop.window();
+    ASSERT_TRUE(becomesAbove(upper, lower));
+    listen();
+
+    desktop.raise(lower);   // done, and told to the program's connection
+    connection->activeWindow();
+    EXPECT_TRUE(becomesAbove(lower, upper)) << "the restack stayed unread";
+    ASSERT_EQ(restacks.size(), 1u);
+    EXPECT_EQ(restacks[0], std::vector<Window>{lower});
+
+    // The same from a listener, while the connection reads its events: a window manager's next
+    // restack comes during the listener's round trip.
+    QObject answering;
+    bool answered = false;
+    connection->watchStacking(
+        &answering,
+        [&](const std::vector<Window>&, const std::vector<Window>&) {
+            if (std::exchange(answered, true))
+                return;
+            desktop.raise(lower);
+            connection->activeWindow();
+        },
+        [] {}, [](Window) {});
+    desktop.raise(upper);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return restacks.size() == 3; }, 5000)) << "the second restack stayed unread";
+    EXPECT_TRUE(standsAbove(connection->stackingOrder(), lower, upper));
+}
