@@ -216,6 +216,49 @@ TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindow
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}); })) << stacking();
 }
 
+// The person list made independent and owned again in quick steps, the main window clicked after
+// each: every owned window ends in front of the main window, and behind another program's window
+// once that is activated.
+TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverAnotherProgram)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({700, 450, 400, 300});
+    ASSERT_NE(other, 0ul);
+    choose(settingsMenu, behaviourPageItem);
+    constexpr unsigned long personListIndependentBox = 56;
+    const auto settings = session.waitFor([](const Screen& now) {
+        return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(personListIndependentBox);
+    });
+    ASSERT_TRUE(settings);
+    const ScreenRect box = settings->window("GOptionsWindow")->button(personListIndependentBox)->place;
+    const auto mainPlace = session.placeOnScreen(*settings->mainWindow());
+    ASSERT_TRUE(mainPlace);
+    // As quick as a user: each step as soon as the one before is given.
+    for (int step = 0; step < 2; ++step) {
+        session.clickAt(box.x + 6, box.centreY());
+        session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
+    }
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        const ShownWindow* shown = now.window("GOptionsWindow");
+        return shown && shown->button(personListIndependentBox) && !shown->button(personListIndependentBox)->on;
+    }));
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
+    // Once the program is done, they stay there.
+    for (int look = 0; look < 5; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove(owned, {main})) << "an owned window went behind the main window; " << stacking();
+    }
+
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+    session.activate(otherWindow);
+    EXPECT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
+    for (int look = 0; look < 5; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's; " << stacking();
+    }
+}
+
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 {
     startProgram();
