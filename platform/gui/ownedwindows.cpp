@@ -206,6 +206,27 @@ void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frame
         asked.push_back(frame);
         sibling = window;
     }
+    if (sibling != Window(owner.internalWinId()))
+        keepAttachedOnTop(sibling);
+}
+
+// The attached windows (settings, search) belong to the owner's work and stand above the windows
+// just put above it, as they stood above the owner: a window manager may take a restack above a
+// sibling for a raise to the top.
+void OwnedWindows::keepAttachedOnTop(Window sibling)
+{
+    const std::vector<Window> order = desktop->stackingOrder();
+    const auto ownerAt = std::find(order.begin(), order.end(), ownerFrame);
+    for (const Entry& entry : entries) {
+        if (entry.framed || !entry.window || !entry.window->isVisible() || entry.window->isMinimized() ||
+            !entry.window->internalWinId())
+            continue;
+        const auto window = Window(entry.window->internalWinId());
+        if (std::find(ownerAt, order.end(), desktop->frameOf(window)) == order.end())
+            continue;   // not above the owner: left where it is
+        desktop->restackAbove(window, sibling);
+        sibling = window;
+    }
 }
 
 // At the owner's activation, and once more should the window manager raise the owner after it;

@@ -76,6 +76,7 @@ private:
 
     void ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& moving);
     void putAboveOwner(const std::vector<OwnedStacking::Window>& frames);
+    void keepAttachedOnTop(Window sibling);
     void bringOwnedAgainToFront();
     void leaveToWindowManager();
     void followOwner();

@@ -259,6 +259,40 @@ TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverA
     }
 }
 
+// The settings and search windows belong to the main window's work: they stay above the owned
+// windows when the main window is clicked, and a window asked for again from the menu comes to the
+// front with the keyboard, also from under another window of the program's.
+TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToTheFrontWhenAskedFor)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({900, 600, 300, 200});
+    ASSERT_NE(other, 0ul);
+    choose(settingsMenu, behaviourPageItem);
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
+    choose(settingsMenu, searchItem);
+    const auto both = session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow") && now.shows("GSearchWindow"); });
+    ASSERT_TRUE(both);
+    const std::vector<unsigned long> attached{both->window("GOptionsWindow")->xid, both->window("GSearchWindow")->xid};
+
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove(attached, owned); }))
+        << "the settings or search window went under an owned window; " << stacking();
+    for (int look = 0; look < 3; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove(attached, owned)) << stacking();
+    }
+
+    // Buried under a window the user clicked, then asked for again.
+    ShownWindow list;
+    list.xid = owned[1];
+    session.activate(list);
+    ASSERT_TRUE(becomes([&] { return standAbove({list.xid}, {attached[0]}); })) << stacking();
+    choose(settingsMenu, behaviourPageItem);
+    EXPECT_TRUE(becomes([&] { return standAbove({attached[0]}, owned); })) << "not brought to the front; " << stacking();
+    EXPECT_TRUE(session.waitFor([](const Screen& now) { return now.window("GOptionsWindow")->active; }))
+        << "the settings window has not got the keyboard";
+}
+
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 {
     startProgram();
