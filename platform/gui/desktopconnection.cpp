@@ -96,9 +96,10 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
 
 void DesktopConnection::watchStacking(QObject* context,
                                       std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked,
-                                      std::function<void()> settled, std::function<void(Window)> mapped)
+                                      std::function<void()> settled, std::function<void(Window)> mapped,
+                                      std::function<void()> windowManagerChanged)
 {
-    listeners.push_back({context, std::move(restacked), std::move(settled), std::move(mapped)});
+    listeners.push_back({context, std::move(restacked), std::move(settled), std::move(mapped), std::move(windowManagerChanged)});
 }
 
 void DesktopConnection::watch(Window window)
@@ -329,6 +330,8 @@ void DesktopConnection::dispatch(const xcb_generic_event_t& event)
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (change.window == root && change.atom == atom("_NET_CLIENT_LIST_STACKING"))
             stackingPublished();
+        else if (change.window == root && (change.atom == atom("_NET_SUPPORTING_WM_CHECK") || change.atom == atom("_NET_SUPPORTED")))
+            windowManagerChanged();
         else if (change.window != root && change.atom == atom("_NET_FRAME_EXTENTS"))
             frameExtentsTold(change.window);
         break;
@@ -386,6 +389,20 @@ void DesktopConnection::frameExtentsTold(Window window)
     xcb_flush(connection);
     if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
         wait.framed(*margins);
+}
+
+void DesktopConnection::windowManagerChanged()
+{
+    // What was seen of the window manager before is no longer known, nor whether the restacks asked
+    // of the one before are ever answered.
+    restacksAsAsked = true;
+    frameQuestionsAnswered = true;
+    std::vector<Restack> dropped;
+    dropped.swap(restacksAsked);
+    for (const Restack& asked : dropped)
+        if (asked.awaited != XCB_WINDOW_NONE)
+            setEventMask(asked.awaited, eventMaskOf(asked.awaited));
+    tellListeners([](const StackingListener& listener) { listener.windowManagerChanged(); });
 }
 
 void DesktopConnection::watchedMapped(Window window)

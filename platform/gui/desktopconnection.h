@@ -50,11 +50,14 @@ public:
     // `moved` naming them and `before` being the order until then (a window manager restacks many
     // windows at once, one by one: they are told together, as the server tells them in one go);
     // `settled()` whenever the window manager has published its stacking anew, which it does once a
-    // restack of its is over (_NET_CLIENT_LIST_STACKING; see announces); and `mapped(window)`
-    // whenever a watched window (see watch) is mapped or put into a frame. Until `context` goes.
+    // restack of its is over (_NET_CLIENT_LIST_STACKING; see announces); `mapped(window)` whenever
+    // a watched window (see watch) is mapped or put into a frame; and `windowManagerChanged()`
+    // whenever another window manager takes over or says anew what it handles (what announces
+    // answers may change then, and placesAboveSibling is true again). Until `context` goes.
     void watchStacking(QObject* context,
                        std::function<void(const std::vector<Window>& moved, const std::vector<Window>& before)> restacked,
-                       std::function<void()> settled, std::function<void(Window window)> mapped);
+                       std::function<void()> settled, std::function<void(Window window)> mapped,
+                       std::function<void()> windowManagerChanged = [] {});
     // Tells `mapped` about this window of the program's own from now on.
     void watch(Window window);
     void unwatch(Window window);
@@ -103,6 +106,8 @@ private:
     void frameExtentsTold(Window window);
     // A watched window has been mapped or put into a frame.
     void watchedMapped(Window window);
+    // _NET_SUPPORTING_WM_CHECK or _NET_SUPPORTED on the root window has changed.
+    void windowManagerChanged();
     // Tells the listeners of the windows restacked since they were last told.
     void tellRestacked();
 
@@ -118,6 +123,7 @@ private:
         std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked;
         std::function<void()> settled;
         std::function<void(Window)> mapped;
+        std::function<void()> windowManagerChanged;
     };
 
     xcb_connection_t* connection;

@@ -27,17 +27,32 @@ OwnedWindows* OwnedWindows::find(const QWidget* window)
 OwnedWindows::OwnedWindows(QWidget& owner) : QObject(&owner), owner(owner)
 {
     owner.installEventFilter(this);
-    DesktopConnection* connection = DesktopConnection::instance();
-    if (connection && connection->announces("_NET_RESTACK_WINDOW")) {
-        desktop = connection;
-        desktop->watchStacking(
-            this, [this](const std::vector<Window>& moved, const std::vector<Window>& before) { restacked(moved, before); },
-            [this] { settled(); }, [this](Window window) { mapped(window); });
-        settles = desktop->announces("_NET_CLIENT_LIST_STACKING");
-        // An owner shown already (the main window, shown before the windows it re-opens).
-        watchOnDesktop(&owner);
-        if (owner.isVisible())
-            ownerFrame = desktop->frameOf(Window(owner.internalWinId()));
+    connection = DesktopConnection::instance();
+    if (!connection)
+        return;
+    connection->watchStacking(
+        this, [this](const std::vector<Window>& moved, const std::vector<Window>& before) { restacked(moved, before); },
+        [this] { settled(); }, [this](Window window) { mapped(window); }, [this] { chooseKeeper(); });
+    // An owner shown already (the main window, shown before the windows it re-opens).
+    watchOnDesktop(&owner);
+    chooseKeeper();
+}
+
+// Who keeps the rule, chosen anew whenever the window manager changes: one that comes may handle
+// the restack request where the one before did not, or the other way round.
+void OwnedWindows::chooseKeeper()
+{
+    desktop = connection->announces("_NET_RESTACK_WINDOW") ? connection : nullptr;
+    settles = connection->announces("_NET_CLIENT_LIST_STACKING");
+    stacking = OwnedStacking();
+    asked.clear();
+    if (owner.isVisible() && owner.internalWinId())
+        ownerFrame = connection->frameOf(Window(owner.internalWinId()));
+    prune();
+    for (Entry& entry : entries) {
+        if (entry.framed && entry.window->isVisible() && entry.window->internalWinId())
+            entry.frame = connection->frameOf(Window(entry.window->internalWinId()));
+        tellWindowManager(entry);
     }
 }
 
@@ -118,9 +133,9 @@ void OwnedWindows::windowEvent(Entry& entry, const QEvent& event)
                     tellWindowManager(*shown);
             },
             Qt::QueuedConnection);
-    } else if (event.type() == QEvent::Hide && !event.spontaneous() && desktop && entry.window) {
+    } else if (event.type() == QEvent::Hide && !event.spontaneous() && connection && entry.window) {
         // Hidden by the program, not minimised.
-        desktop->unwatch(Window(entry.window->internalWinId()));
+        connection->unwatch(Window(entry.window->internalWinId()));
         entry.frame = XCB_WINDOW_NONE;
     }
 }
@@ -161,18 +176,19 @@ void OwnedWindows::settled()
 // an owned window mapped (back from the task bar) goes in front of the owner.
 void OwnedWindows::mapped(Window window)
 {
-    if (!desktop)
-        return;
     prune();
     for (Entry& entry : entries)
         if (entry.framed && window == Window(entry.window->internalWinId())) {
-            entry.frame = desktop->frameOf(window);
-            if (entry.owned && !ownerBlocked && OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).size())
+            entry.frame = connection->frameOf(window);
+            if (desktop && entry.owned && !ownerBlocked &&
+                OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).size())
                 desktop->restackAbove(window, Window(owner.internalWinId()));
         }
     if (window != Window(owner.internalWinId()))
         return;
-    ownerFrame = desktop->frameOf(window);
+    ownerFrame = connection->frameOf(window);
+    if (!desktop)
+        return;
     std::vector<Window> before = desktop->stackingOrder();
     std::erase(before, ownerFrame);
     ownerRestacked(before, asked);
@@ -302,11 +318,11 @@ void OwnedWindows::tellWindowManager(const Entry& entry)
     }
 }
 
-// Where the program places its windows itself: hears when this one is mapped.
+// Hears when this window is mapped or put into a frame: its frame is known anew.
 void OwnedWindows::watchOnDesktop(QWidget* window)
 {
-    if (desktop && window && window->internalWinId())
-        desktop->watch(Window(window->internalWinId()));
+    if (connection && window && window->internalWinId())
+        connection->watch(Window(window->internalWinId()));
 }
 
 // Forgets the windows that have gone.

@@ -27,7 +27,7 @@ namespace OwnedWindow {
 //   judges whether the owner rose, and the windows below it go back directly above it (putAboveOwner).
 // - the window manager (`desktop` null): the owned windows are transient for the owner. The program
 //   hands over for good once the window manager is seen to put a restacked window elsewhere than
-//   asked (leaveToWindowManager).
+//   asked (leaveToWindowManager), until the window manager changes (chooseKeeper).
 // While a modal dialog is open over the owner (`ownerBlocked`) the window manager keeps the rule in
 // either state, the windows being transient for the owner meanwhile.
 //
@@ -73,6 +73,7 @@ private:
     void restacked(const std::vector<Window>& moved, const std::vector<Window>& before);
     void settled();
     void mapped(Window window);
+    void chooseKeeper();
 
     void ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& moving);
     void putAboveOwner(const std::vector<OwnedStacking::Window>& frames);
@@ -98,7 +99,9 @@ private:
     bool ownerBlocked = false;
     // Whether the window manager tells when each of its restacks is over.
     bool settles = false;
-    // Where the program places the windows itself (null elsewhere).
+    // The program's own connection to the desktop (null where Qt does not show its windows on X).
+    DesktopConnection* connection = nullptr;
+    // Where the program places the windows itself: the connection (null elsewhere).
     DesktopConnection* desktop = nullptr;
     OwnedStacking stacking;
     Window ownerFrame = XCB_WINDOW_NONE;

@@ -1,10 +1,12 @@
 #include "platform/gui/desktopconnection.h"
+#include "platform/gui/ownedwindow.h"
 
 #include "tests/platform/gui/stackingdesktop.h"
 
 #include <QGuiApplication>
 #include <QObject>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +92,29 @@ TEST_F(DesktopConnectionTest, UnderXEventsThatCameDuringARoundTripAreHandled)
     desktop.raise(upper);
     EXPECT_TRUE(QTest::qWaitFor([&] { return restacks.size() == 3; }, 5000)) << "the second restack stayed unread";
     EXPECT_TRUE(standsAbove(connection->stackingOrder(), lower, upper));
+}
+
+// Who keeps an owned window in front of its owner is chosen anew when another window manager takes
+// over: the program where it handles the restack request, else the window manager, told the owner.
+TEST_F(DesktopConnectionTest, UnderXOwnedWindowsAreKeptAnewWhenTheWindowManagerChanges)
+{
+    QWidget owner;
+    owner.setGeometry(50, 50, 400, 300);
+    owner.show();
+    auto* window = new QWidget(&owner, OwnedWindow::framedFlags());
+    OwnedWindow::adopt(window, true);
+    window->setGeometry(100, 100, 200, 150);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto ownerOfWindow = [&] { return desktop.transientFor(xcb_window_t(window->winId())); };
+    const auto ownerId = xcb_window_t(owner.winId());
+    // No window manager at all: the owner is told.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerOfWindow() == ownerId; }, 5000));
+
+    desktop.announce({"_NET_RESTACK_WINDOW", "_NET_CLIENT_LIST_STACKING"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ownerOfWindow() == XCB_WINDOW_NONE; }, 5000))
+        << "a window manager that takes the restack request came; the program does not place the window";
+    desktop.announce({"_NET_ACTIVE_WINDOW"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ownerOfWindow() == ownerId; }, 5000))
+        << "one without it followed; the window is left with no keeper";
 }

@@ -42,6 +42,9 @@ public:
     };
     std::optional<RestackRequest> nextRestackRequest(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+    // The window `window` is transient for (WM_TRANSIENT_FOR); none when it has no owner.
+    xcb_window_t transientFor(xcb_window_t window);
+
     // The server has done everything asked so far.
     void sync();
     xcb_atom_t atom(const char* name);
