@@ -191,8 +191,16 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
 void DesktopConnection::restackAbove(Window window, Window sibling)
 {
     Restack asked{frameOf(window), frameOf(sibling)};
-    const auto at = std::find(order.begin(), order.end(), asked.window);
-    const bool directlyBelow = at != order.end() && at + 1 != order.end() && *(at + 1) == asked.sibling;
+    // One request judged per window: a window manager that ignores them leaves no growing list.
+    const auto before = std::find_if(restacksAsked.begin(), restacksAsked.end(),
+                                     [&asked](const Restack& earlier) { return earlier.window == asked.window; });
+    if (before != restacksAsked.end()) {
+        const Window awaited = before->awaited;
+        restacksAsked.erase(before);
+        if (awaited != XCB_WINDOW_NONE)
+            setEventMask(awaited, eventMaskOf(awaited));
+    }
+    const bool directlyBelow = standsDirectlyBelow(asked.window, asked.sibling);
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
@@ -239,6 +247,15 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
     const std::optional<QMargins> answer = frameExtentsOf(window);
     frameQuestionsAnswered = answer.has_value();
     return answer;
+}
+
+void DesktopConnection::catchUp()
+{
+    // Whatever the server sent before its reply to a round trip comes before the reply.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    takeQueued();
+    if (!reading)
+        readEvents();
 }
 
 void DesktopConnection::readEvents()
@@ -307,10 +324,29 @@ void DesktopConnection::tellListeners(const Call& call)
 
 void DesktopConnection::judge(const Restack& asked, bool siblingMoved)
 {
-    const auto window = std::find(order.begin(), order.end(), asked.window);
-    const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
-    if (!siblingMoved && window != order.end() && window + 1 == sibling)
-        restacksAsAsked = false;   // directly below it
+    if (!siblingMoved && standsDirectlyBelow(asked.window, asked.sibling))
+        restacksAsAsked = false;
+}
+
+bool DesktopConnection::standsDirectlyBelow(Window window, Window sibling)
+{
+    const auto at = std::find(order.begin(), order.end(), window);
+    const auto siblingAt = std::find(order.begin(), order.end(), sibling);
+    if (at == order.end() || siblingAt == order.end() || siblingAt < at)
+        return false;
+    // Among the windows on the screen: unmapped and input-only windows between them do not count.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (auto between = at + 1; between != siblingAt; ++between)
+        asked.push_back(xcb_get_window_attributes(connection, *between));
+    bool shownBetween = false;
+    for (const xcb_get_window_attributes_cookie_t cookie : asked) {
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(connection, cookie, nullptr));
+        shownBetween = shownBetween || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                        attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
+    }
+    if (!asked.empty())
+        takeQueued();
+    return !shownBetween;
 }
 
 void DesktopConnection::dispatchHeld()

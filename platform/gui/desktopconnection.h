@@ -43,6 +43,11 @@ public:
     // `frame` in the stacking. Asks the server about each window above it, in one round trip.
     bool othersShownAbove(Window frame, const std::vector<Window>& except);
 
+    // Reads and handles every event the server has sent so far: Qt reads its own connection on a
+    // thread of its own, so what Qt tells (a window activated) may come before this connection has
+    // seen the restacks that came first. The listeners may be told meanwhile.
+    void catchUp();
+
     // The desktop's top-level windows (frames, and windows without one), bottom first.
     const std::vector<Window>& stackingOrder() const { return order; }
 
@@ -143,7 +148,9 @@ private:
     };
     // A window asked to restack stands where the window manager put it: judged.
     void judge(const Restack& asked, bool siblingMoved);
-    std::vector<Restack> restacksAsked;   // not yet seen done
+    // Whether `window` stands below `sibling` with no window on the screen between them.
+    bool standsDirectlyBelow(Window window, Window sibling);
+    std::vector<Restack> restacksAsked;   // not yet seen done, one per window
     bool restacksAsAsked = true;
     // Events told before the order was first read are in it already (sequence numbers below this).
     std::optional<std::uint16_t> orderReadAt;

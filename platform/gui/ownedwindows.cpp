@@ -50,7 +50,7 @@ void OwnedWindows::chooseKeeper()
         ownerFrame = connection->frameOf(Window(owner.internalWinId()));
     prune();
     for (Entry& entry : entries) {
-        if (entry.framed && entry.window->isVisible() && entry.window->internalWinId())
+        if (entry.window->isVisible() && entry.window->internalWinId())
             entry.frame = connection->frameOf(Window(entry.window->internalWinId()));
         tellWindowManager(entry);
     }
@@ -92,6 +92,8 @@ void OwnedWindows::ownerEvent(const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::WindowActivate:
+        if (desktop)
+            desktop->catchUp();
         if (stacking.ownerActivated() && desktop)
             putAboveOwner(OwnedStacking::below(desktop->stackingOrder(), ownerFrame, shownFrames()));
         bringOwnedAgainToFront();
@@ -123,8 +125,10 @@ void OwnedWindows::windowEvent(Entry& entry, const QEvent& event)
         const auto active =
             std::find_if(entries.begin(), entries.end(), [&entry](const Entry& other) { return &other == &entry; });
         std::rotate(active, active + 1, entries.end());
-    } else if (event.type() == QEvent::Show && !event.spontaneous() && entry.framed) {
+    } else if (event.type() == QEvent::Show && !event.spontaneous()) {
         watchOnDesktop(entry.window);
+        if (!entry.framed)
+            return;
         // Qt untells an ordinary window's owner as it maps it: told again once it has.
         QMetaObject::invokeMethod(
             this,
@@ -178,9 +182,9 @@ void OwnedWindows::mapped(Window window)
 {
     prune();
     for (Entry& entry : entries)
-        if (entry.framed && window == Window(entry.window->internalWinId())) {
+        if (window == Window(entry.window->internalWinId())) {
             entry.frame = connection->frameOf(window);
-            if (desktop && entry.owned && !ownerBlocked &&
+            if (desktop && entry.framed && entry.owned && !ownerBlocked &&
                 OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).size())
                 desktop->restackAbove(window, Window(owner.internalWinId()));
         }
@@ -211,6 +215,10 @@ void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frame
 {
     if (ownerBlocked)
         return;
+    // Windows gone or hidden meanwhile are no longer awaited.
+    std::erase_if(asked, [this](Window frame) {
+        return std::none_of(entries.begin(), entries.end(), [frame](const Entry& entry) { return entry.frame == frame; });
+    });
     auto sibling = Window(owner.internalWinId());
     for (const OwnedStacking::Window frame : frames) {
         const auto entry =
@@ -219,7 +227,8 @@ void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frame
             continue;
         const auto window = Window(entry->window->internalWinId());
         desktop->restackAbove(window, sibling);
-        asked.push_back(frame);
+        if (std::find(asked.begin(), asked.end(), frame) == asked.end())
+            asked.push_back(frame);
         sibling = window;
     }
     if (sibling != Window(owner.internalWinId()))
@@ -235,10 +244,10 @@ void OwnedWindows::keepAttachedOnTop(Window sibling)
     const auto ownerAt = std::find(order.begin(), order.end(), ownerFrame);
     for (const Entry& entry : entries) {
         if (entry.framed || !entry.window || !entry.window->isVisible() || entry.window->isMinimized() ||
-            !entry.window->internalWinId())
+            entry.frame == XCB_WINDOW_NONE)
             continue;
         const auto window = Window(entry.window->internalWinId());
-        if (std::find(ownerAt, order.end(), desktop->frameOf(window)) == order.end())
+        if (std::find(ownerAt, order.end(), entry.frame) == order.end())
             continue;   // not above the owner: left where it is
         desktop->restackAbove(window, sibling);
         sibling = window;
@@ -363,8 +372,8 @@ std::vector<OwnedWindows::Window> OwnedWindows::withoutAttached(std::vector<Wind
 {
     prune();
     for (const Entry& entry : entries)
-        if (!entry.framed && entry.window->isVisible() && entry.window->internalWinId())
-            std::erase(order, desktop->frameOf(Window(entry.window->internalWinId())));
+        if (!entry.framed && entry.window->isVisible() && entry.frame != XCB_WINDOW_NONE)
+            std::erase(order, entry.frame);
     return order;
 }
 

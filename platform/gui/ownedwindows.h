@@ -58,7 +58,7 @@ private:
         bool owned = false;
         bool minimisedWithOwner = false;
         int toFrontWithOwner = 0;   // tries left to put it in front of the owner (owned again, or back)
-        Window frame = XCB_WINDOW_NONE;   // where the program places it itself
+        Window frame = XCB_WINDOW_NONE;   // on the desktop, from its mapping on
     };
     // The tries a window gets: the owner's activation, and once more should the window manager raise
     // the owner after it.
@@ -105,7 +105,7 @@ private:
     DesktopConnection* desktop = nullptr;
     OwnedStacking stacking;
     Window ownerFrame = XCB_WINDOW_NONE;
-    std::vector<Window> asked;   // frames put above the owner, not yet seen moving
+    std::vector<Window> asked;   // frames put above the owner, not yet seen moving; each once
 };
 
 } // namespace OwnedWindow

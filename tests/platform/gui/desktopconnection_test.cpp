@@ -118,3 +118,61 @@ TEST_F(DesktopConnectionTest, UnderXOwnedWindowsAreKeptAnewWhenTheWindowManagerC
     EXPECT_TRUE(QTest::qWaitFor([&] { return ownerOfWindow() == ownerId; }, 5000))
         << "one without it followed; the window is left with no keeper";
 }
+
+// The copy of the stacking follows the server's events: windows made, restacked, put into frames
+// and destroyed, whoever does it.
+TEST_F(DesktopConnectionTest, UnderXTheStackingIsKeptAsTheServerStacks)
+{
+    const auto followed = [&] { return QTest::qWaitFor([&] { return connection->stackingOrder() == desktop.order(); }, 5000); };
+    const Window a = desktop.window();
+    const Window b = desktop.window();
+    const Window c = desktop.window();
+    ASSERT_TRUE(followed()) << "made";
+    desktop.raise(a);
+    EXPECT_TRUE(followed()) << "raised";
+    desktop.lower(c);
+    EXPECT_TRUE(followed()) << "lowered";
+    desktop.raise(c, b);
+    EXPECT_TRUE(followed()) << "put above a sibling";
+    desktop.lower(a, c);
+    EXPECT_TRUE(followed()) << "put below a sibling";
+    const Window frame = desktop.frame(b);
+    EXPECT_TRUE(followed()) << "put into a frame";
+    EXPECT_EQ(connection->frameOf(b), frame);
+    desktop.destroy(a);
+    EXPECT_TRUE(followed()) << "destroyed";
+}
+
+// Where the window manager puts a window asked to go directly above a sibling tells whether it
+// places windows as asked; windows nobody sees (unmapped) between them do not count.
+TEST_F(DesktopConnectionTest, UnderXWhereARestackedWindowLandsTellsHowTheWindowManagerPlaces)
+{
+    struct Case {
+        const char* name;
+        bool asAsked;
+    };
+    for (const Case& answer : {Case{"put above its sibling", true}, Case{"put below its sibling, an unmapped window between", false}}) {
+        SCOPED_TRACE(answer.name);
+        desktop.announce({"_NET_RESTACK_WINDOW"});   // a window manager anew: nothing seen of it yet
+        const Window unseen = desktop.window();
+        desktop.unmap(unseen);
+        const Window sibling = desktop.window();
+        const Window between = desktop.window();
+        const Window window = desktop.window();   // order: unseen, sibling, between, window
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connection->stackingOrder() == desktop.order(); }, 5000));
+        ASSERT_TRUE(connection->placesAboveSibling());
+
+        connection->restackAbove(window, sibling);
+        const auto request = desktop.nextRestackRequest();
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->window, window);
+        EXPECT_EQ(request->sibling, sibling);
+        if (answer.asAsked)
+            desktop.raise(window, sibling);
+        else
+            desktop.lower(window, unseen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connection->stackingOrder() == desktop.order(); }, 5000));
+        EXPECT_EQ(connection->placesAboveSibling(), answer.asAsked);
+        (void)between;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -64,10 +65,15 @@ void StackingDesktop::raise(xcb_window_t window, xcb_window_t sibling)
     sync();
 }
 
-void StackingDesktop::lower(xcb_window_t window)
+void StackingDesktop::lower(xcb_window_t window, xcb_window_t sibling)
 {
-    const std::uint32_t below = XCB_STACK_MODE_BELOW;
-    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    if (sibling == XCB_WINDOW_NONE) {
+        const std::uint32_t below = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    } else {
+        const std::uint32_t values[2]{sibling, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
     sync();
 }
 
@@ -75,6 +81,37 @@ void StackingDesktop::unmap(xcb_window_t window)
 {
     xcb_unmap_window(connection, window);
     sync();
+}
+
+void StackingDesktop::destroy(xcb_window_t window)
+{
+    xcb_destroy_window(connection, window);
+    std::erase(made, window);
+    sync();
+}
+
+xcb_window_t StackingDesktop::frame(xcb_window_t window)
+{
+    const xcb_window_t frame = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, frame, root, 5, 5, 120, 110, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_reparent_window(connection, window, frame, 4, 20);
+    xcb_map_window(connection, frame);
+    made.push_back(frame);
+    sync();
+    return frame;
+}
+
+std::vector<xcb_window_t> StackingDesktop::order()
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    std::vector<xcb_window_t> children;
+    if (tree) {
+        const xcb_window_t* first = xcb_query_tree_children(tree);
+        children.assign(first, first + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+    return children;
 }
 
 void StackingDesktop::announce(const std::vector<const char*>& names)

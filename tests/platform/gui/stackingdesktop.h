@@ -23,9 +23,14 @@ public:
     xcb_window_t window();
     // Puts `window` directly above `sibling`, or at the top where there is none.
     void raise(xcb_window_t window, xcb_window_t sibling = XCB_WINDOW_NONE);
-    // Puts `window` below every other.
-    void lower(xcb_window_t window);
+    // Puts `window` below every other, or directly below `sibling`.
+    void lower(xcb_window_t window, xcb_window_t sibling = XCB_WINDOW_NONE);
     void unmap(xcb_window_t window);
+    void destroy(xcb_window_t window);
+    // Puts `window` into a new frame of the desktop's (a window manager's reparenting); the frame.
+    xcb_window_t frame(xcb_window_t window);
+    // The top-level windows as the server stacks them, bottom first.
+    std::vector<xcb_window_t> order();
 
     // Becomes the window manager that handles these requests and properties (_NET_SUPPORTED, with
     // _NET_SUPPORTING_WM_CHECK naming a window of its), as one that starts anew.
