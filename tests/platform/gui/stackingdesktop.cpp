@@ -55,25 +55,21 @@ xcb_window_t StackingDesktop::window()
 
 void StackingDesktop::raise(xcb_window_t window, xcb_window_t sibling)
 {
-    if (sibling == XCB_WINDOW_NONE) {
-        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    } else {
-        const std::uint32_t values[2]{sibling, XCB_STACK_MODE_ABOVE};
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    }
-    sync();
+    restack(window, sibling, XCB_STACK_MODE_ABOVE);
 }
 
 void StackingDesktop::lower(xcb_window_t window, xcb_window_t sibling)
 {
-    if (sibling == XCB_WINDOW_NONE) {
-        const std::uint32_t below = XCB_STACK_MODE_BELOW;
-        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
-    } else {
-        const std::uint32_t values[2]{sibling, XCB_STACK_MODE_BELOW};
+    restack(window, sibling, XCB_STACK_MODE_BELOW);
+}
+
+void StackingDesktop::restack(xcb_window_t window, xcb_window_t sibling, std::uint32_t mode)
+{
+    const std::uint32_t values[2]{sibling, mode};
+    if (sibling == XCB_WINDOW_NONE)
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_STACK_MODE, &values[1]);
+    else
         xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    }
     sync();
 }
 

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     xcb_atom_t atom(const char* name);
 
 private:
+    void restack(xcb_window_t window, xcb_window_t sibling, std::uint32_t mode);
+
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     std::vector<xcb_window_t> made;
