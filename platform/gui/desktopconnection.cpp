@@ -1,6 +1,7 @@
 #include "platform/gui/desktopconnection.h"
 
 #include "platform/gui/xcbproperties.h"
+#include "platform/gui/xcbreply.h"
 
 #include <poll.h>
 
@@ -9,15 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,7 +49,7 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     // stacking is a property of the root window.
     setEventMask(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
-    const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
     if (tree) {
         const Window* children = xcb_query_tree_children(tree.get());
         order.assign(children, children + xcb_query_tree_children_length(tree.get()));
@@ -63,6 +57,7 @@ DesktopConnection::DesktopConnection(xcb_connection_t* connection, Window root)
     }
     notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &DesktopConnection::readEvents);
+    takeQueued();
 }
 
 DesktopConnection::~DesktopConnection()
@@ -81,6 +76,7 @@ bool DesktopConnection::announces(const char* name)
 {
     const xcb_atom_t wanted = atom(name);
     const auto handled = XcbProperties::values(connection, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    takeQueued();
     return wanted != XCB_ATOM_NONE && std::find(handled.begin(), handled.end(), wanted) != handled.end();
 }
 
@@ -88,7 +84,8 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
 {
     // Up the tree to the child of the root window; a few levels at most (a frame and a wrapper).
     for (Window at = window;;) {
-        const ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        takeQueued();
         if (!tree)
             return window;
         if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
@@ -99,9 +96,10 @@ DesktopConnection::Window DesktopConnection::frameOf(Window window)
 
 void DesktopConnection::watchStacking(QObject* context,
                                       std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked,
-                                      std::function<void()> settled, std::function<void(Window)> mapped)
+                                      std::function<void()> settled, std::function<void(Window)> mapped,
+                                      std::function<void()> windowManagerChanged)
 {
-    listeners.push_back({context, std::move(restacked), std::move(settled), std::move(mapped)});
+    listeners.push_back({context, std::move(restacked), std::move(settled), std::move(mapped), std::move(windowManagerChanged)});
 }
 
 void DesktopConnection::watch(Window window)
@@ -145,6 +143,7 @@ void DesktopConnection::whenFramed(Window window, QObject* context, std::functio
 std::optional<QMargins> DesktopConnection::frameExtentsOf(Window window)
 {
     const auto value = XcbProperties::values(connection, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    takeQueued();
     if (value.size() != 4)
         return std::nullopt;
     return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
@@ -158,6 +157,7 @@ void DesktopConnection::setEventMask(Window window, std::uint32_t mask)
 DesktopConnection::Window DesktopConnection::activeWindow()
 {
     const std::vector<std::uint32_t> active = XcbProperties::values(connection, root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    takeQueued();
     return active.empty() ? Window(XCB_WINDOW_NONE) : Window(active.front());
 }
 
@@ -178,20 +178,29 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
     // of a pixel or three.
     bool shown = false;
     for (const Asked& window : asked) {
-        const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, window.attributes, nullptr));
-        const ReplyPtr<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
+        const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
         shown = shown || (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                           attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->width > 3 && geometry->height > 3);
     }
+    takeQueued();
     return shown;
 }
 
 void DesktopConnection::restackAbove(Window window, Window sibling)
 {
     Restack asked{frameOf(window), frameOf(sibling)};
-    const auto at = std::find(order.begin(), order.end(), asked.window);
-    const bool directlyBelow = at != order.end() && at + 1 != order.end() && *(at + 1) == asked.sibling;
+    // One request judged per window: a window manager that ignores them leaves no growing list.
+    const auto before = std::find_if(restacksAsked.begin(), restacksAsked.end(),
+                                     [&asked](const Restack& earlier) { return earlier.window == asked.window; });
+    if (before != restacksAsked.end()) {
+        const Window awaited = before->awaited;
+        restacksAsked.erase(before);
+        if (awaited != XCB_WINDOW_NONE)
+            setEventMask(awaited, eventMaskOf(awaited));
+    }
+    const bool directlyBelow = standsDirectlyBelow(asked.window, asked.sibling);
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
@@ -235,23 +244,49 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
         poll(&wait, 1, int(left));
     }
     setEventMask(window, ownMask);
-    if (!held.empty())
-        QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
     const std::optional<QMargins> answer = frameExtentsOf(window);
     frameQuestionsAnswered = answer.has_value();
     return answer;
 }
 
+void DesktopConnection::catchUp()
+{
+    // Whatever the server sent before its reply to a round trip comes before the reply.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    takeQueued();
+    if (!reading)
+        readEvents();
+}
+
 void DesktopConnection::readEvents()
 {
-    dispatchHeld();
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-        dispatch(*event);
-        std::free(event);
-    }
+    readPosted = false;
+    reading = true;
+    // Until nothing is left: a listener's round trip may have queued more.
+    do {
+        dispatchHeld();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            const XcbReply<xcb_generic_event_t> owned(event);
+            dispatch(*event);
+            dispatchHeld();   // queued during its round trips: before what the socket holds now
+        }
+        tellRestacked();
+    } while (!held.empty());
+    reading = false;
     if (xcb_connection_has_error(connection))
         notifier->setEnabled(false);
-    tellRestacked();
+}
+
+void DesktopConnection::takeQueued()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection))
+        held.push_back(event);
+    if (held.empty() || reading || readPosted)
+        return;
+    // A round trip outside the reading of events (the program asked of its own accord): read
+    // once the GUI thread is back in its event loop.
+    readPosted = true;
+    QMetaObject::invokeMethod(this, &DesktopConnection::readEvents, Qt::QueuedConnection);
 }
 
 void DesktopConnection::tellRestacked()
@@ -273,26 +308,51 @@ void DesktopConnection::tellRestacked()
     });
     for (const Window window : noLongerAwaited)
         setEventMask(window, eventMaskOf(window));
+    tellListeners([&](const StackingListener& listener) { listener.restacked(restacked, before); });
+}
+
+template <class Call>
+void DesktopConnection::tellListeners(const Call& call)
+{
     std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
     // A listener may ask for more, and so add to the list it is called from.
     const auto now = listeners;
     for (const StackingListener& listener : now)
         if (listener.context)
-            listener.restacked(restacked, before);
+            call(listener);
 }
 
 void DesktopConnection::judge(const Restack& asked, bool siblingMoved)
 {
-    const auto window = std::find(order.begin(), order.end(), asked.window);
-    const auto sibling = std::find(order.begin(), order.end(), asked.sibling);
-    if (!siblingMoved && window != order.end() && window + 1 == sibling)
-        restacksAsAsked = false;   // directly below it
+    if (!siblingMoved && standsDirectlyBelow(asked.window, asked.sibling))
+        restacksAsAsked = false;
+}
+
+bool DesktopConnection::standsDirectlyBelow(Window window, Window sibling)
+{
+    const auto at = std::find(order.begin(), order.end(), window);
+    const auto siblingAt = std::find(order.begin(), order.end(), sibling);
+    if (at == order.end() || siblingAt == order.end() || siblingAt < at)
+        return false;
+    // Among the windows on the screen: unmapped and input-only windows between them do not count.
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (auto between = at + 1; between != siblingAt; ++between)
+        asked.push_back(xcb_get_window_attributes(connection, *between));
+    bool shownBetween = false;
+    for (const xcb_get_window_attributes_cookie_t cookie : asked) {
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(connection, cookie, nullptr));
+        shownBetween = shownBetween || (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                        attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT);
+    }
+    if (!asked.empty())
+        takeQueued();
+    return !shownBetween;
 }
 
 void DesktopConnection::dispatchHeld()
 {
     while (!held.empty()) {
-        std::unique_ptr<xcb_generic_event_t, FreeReply> event(held.front());
+        XcbReply<xcb_generic_event_t> event(held.front());
         held.pop_front();
         dispatch(*event);
     }
@@ -301,64 +361,89 @@ void DesktopConnection::dispatchHeld()
 void DesktopConnection::dispatch(const xcb_generic_event_t& event)
 {
     follow(event);
-    std::erase_if(listeners, [](const StackingListener& listener) { return listener.context.isNull(); });
-    const std::uint8_t type = event.response_type & 0x7f;
-    if (type == XCB_PROPERTY_NOTIFY) {
+    switch (event.response_type & 0x7f) {
+    case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (change.window == root) {
-            if (change.atom != atom("_NET_CLIENT_LIST_STACKING"))
-                return;
-            // The restacks until now are the window manager's last; what comes next is another.
-            tellRestacked();
-            const auto now = listeners;
-            for (const StackingListener& listener : now)
-                if (listener.context)
-                    listener.settled();
-            return;
-        }
-        if (change.atom == atom("_NET_FRAME_EXTENTS")) {
-            // The window manager has handled a restack asked before the question: where it moved
-            // nothing, the window stands where it put it.
-            const auto awaited = std::find_if(restacksAsked.begin(), restacksAsked.end(),
-                                              [&change](const Restack& asked) { return asked.awaited == change.window; });
-            if (awaited != restacksAsked.end()) {
-                const Restack asked = *awaited;
-                restacksAsked.erase(awaited);
-                setEventMask(asked.awaited, eventMaskOf(asked.awaited));
-                const bool asAskedBefore = restacksAsAsked;
-                judge(asked, false);
-                if (asAskedBefore && !restacksAsAsked && std::find(moved.begin(), moved.end(), asked.window) == moved.end()) {
-                    // Told as a restack, so that the listeners see it.
-                    if (moved.empty())
-                        orderBeforeMoved = order;
-                    moved.push_back(asked.window);
-                }
-            }
-        }
-        const auto waiting = std::find_if(frameWaits.begin(), frameWaits.end(),
-                                          [&change](const FrameWait& wait) { return wait.window == change.window; });
-        if (waiting == frameWaits.end() || change.atom != atom("_NET_FRAME_EXTENTS"))
-            return;
-        const FrameWait wait = *waiting;
-        frameWaits.erase(waiting);
-        setEventMask(wait.window, eventMaskOf(wait.window));
-        xcb_flush(connection);
-        if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
-            wait.framed(*margins);
-        return;
+        if (change.window == root && change.atom == atom("_NET_CLIENT_LIST_STACKING"))
+            stackingPublished();
+        else if (change.window == root && (change.atom == atom("_NET_SUPPORTING_WM_CHECK") || change.atom == atom("_NET_SUPPORTED")))
+            windowManagerChanged();
+        else if (change.window != root && change.atom == atom("_NET_FRAME_EXTENTS"))
+            frameExtentsTold(change.window);
+        break;
     }
-    Window window = XCB_WINDOW_NONE;
-    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t&>(event).event != root)
-        window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
-    else if (type == XCB_REPARENT_NOTIFY && reinterpret_cast<const xcb_reparent_notify_event_t&>(event).event != root)
-        window = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
-    if (window == XCB_WINDOW_NONE)
+    case XCB_MAP_NOTIFY: {
+        const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+        if (map.event != root)
+            watchedMapped(map.window);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
+        if (reparent.event != root)
+            watchedMapped(reparent.window);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DesktopConnection::stackingPublished()
+{
+    // The restacks until now are the window manager's last; what comes next is another.
+    tellRestacked();
+    tellListeners([](const StackingListener& listener) { listener.settled(); });
+}
+
+void DesktopConnection::frameExtentsTold(Window window)
+{
+    // The window manager has handled a restack asked before the question: where it moved nothing,
+    // the window stands where it put it.
+    const auto awaited = std::find_if(restacksAsked.begin(), restacksAsked.end(),
+                                      [window](const Restack& asked) { return asked.awaited == window; });
+    if (awaited != restacksAsked.end()) {
+        const Restack asked = *awaited;
+        restacksAsked.erase(awaited);
+        setEventMask(asked.awaited, eventMaskOf(asked.awaited));
+        const bool asAskedBefore = restacksAsAsked;
+        judge(asked, false);
+        if (asAskedBefore && !restacksAsAsked && std::find(moved.begin(), moved.end(), asked.window) == moved.end()) {
+            // Told as a restack, so that the listeners see it.
+            if (moved.empty())
+                orderBeforeMoved = order;
+            moved.push_back(asked.window);
+        }
+    }
+    const auto waiting =
+        std::find_if(frameWaits.begin(), frameWaits.end(), [window](const FrameWait& wait) { return wait.window == window; });
+    if (waiting == frameWaits.end())
         return;
-    // A listener may ask for more, and so add to the list it is called from.
-    const auto now = listeners;
-    for (const StackingListener& listener : now)
-        if (listener.context)
-            listener.mapped(window);
+    const FrameWait wait = *waiting;
+    frameWaits.erase(waiting);
+    setEventMask(wait.window, eventMaskOf(wait.window));
+    xcb_flush(connection);
+    if (const auto margins = frameExtentsOf(wait.window); margins && wait.context)
+        wait.framed(*margins);
+}
+
+void DesktopConnection::windowManagerChanged()
+{
+    // What was seen of the window manager before is no longer known, nor whether the restacks asked
+    // of the one before are ever answered.
+    restacksAsAsked = true;
+    frameQuestionsAnswered = true;
+    std::vector<Restack> dropped;
+    dropped.swap(restacksAsked);
+    for (const Restack& asked : dropped)
+        if (asked.awaited != XCB_WINDOW_NONE)
+            setEventMask(asked.awaited, eventMaskOf(asked.awaited));
+    tellListeners([](const StackingListener& listener) { listener.windowManagerChanged(); });
+}
+
+void DesktopConnection::watchedMapped(Window window)
+{
+    tellListeners([window](const StackingListener& listener) { listener.mapped(window); });
 }
 
 void DesktopConnection::follow(const xcb_generic_event_t& event)

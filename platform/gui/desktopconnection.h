@@ -43,6 +43,11 @@ public:
     // `frame` in the stacking. Asks the server about each window above it, in one round trip.
     bool othersShownAbove(Window frame, const std::vector<Window>& except);
 
+    // Reads and handles every event the server has sent so far: Qt reads its own connection on a
+    // thread of its own, so what Qt tells (a window activated) may come before this connection has
+    // seen the restacks that came first. The listeners may be told meanwhile.
+    void catchUp();
+
     // The desktop's top-level windows (frames, and windows without one), bottom first.
     const std::vector<Window>& stackingOrder() const { return order; }
 
@@ -50,11 +55,14 @@ public:
     // `moved` naming them and `before` being the order until then (a window manager restacks many
     // windows at once, one by one: they are told together, as the server tells them in one go);
     // `settled()` whenever the window manager has published its stacking anew, which it does once a
-    // restack of its is over (_NET_CLIENT_LIST_STACKING; see announces); and `mapped(window)`
-    // whenever a watched window (see watch) is mapped or put into a frame. Until `context` goes.
+    // restack of its is over (_NET_CLIENT_LIST_STACKING; see announces); `mapped(window)` whenever
+    // a watched window (see watch) is mapped or put into a frame; and `windowManagerChanged()`
+    // whenever another window manager takes over or says anew what it handles (what announces
+    // answers may change then, and placesAboveSibling is true again). Until `context` goes.
     void watchStacking(QObject* context,
                        std::function<void(const std::vector<Window>& moved, const std::vector<Window>& before)> restacked,
-                       std::function<void()> settled, std::function<void(Window window)> mapped);
+                       std::function<void()> settled, std::function<void(Window window)> mapped,
+                       std::function<void()> windowManagerChanged = [] {});
     // Tells `mapped` about this window of the program's own from now on.
     void watch(Window window);
     void unwatch(Window window);
@@ -84,17 +92,35 @@ public:
 private:
     DesktopConnection(xcb_connection_t* connection, Window root);
 
+    // Events, in the order they are read: each one first keeps the copy of the stacking (follow),
+    // then goes to the one function of its kind.
     void readEvents();
-    // Tells the listeners of the windows restacked since they were last told.
-    void tellRestacked();
-    void dispatch(const xcb_generic_event_t& event);
+    // After each reply: the events xcb read from the socket while waiting for it are queued inside
+    // xcb, and the socket notifier does not see them. Held, and handled in this turn of reading
+    // events, or soon after when none is under way.
+    void takeQueued();
     void dispatchHeld();
-    void setEventMask(Window window, std::uint32_t mask);
-    // What this connection listens to on one of the program's windows.
-    std::uint32_t eventMaskOf(Window window) const;
+    void dispatch(const xcb_generic_event_t& event);
     // Keeps the order as the root window's substructure events tell it.
     void follow(const xcb_generic_event_t& event);
     void place(Window window, std::optional<Window> above);   // above none: at the bottom; nullopt: gone
+    // The window manager has published its stacking: its restack is over.
+    void stackingPublished();
+    // The window manager has said what it put around `window`: a restack asked of it has been
+    // handled, and whoever waits for the frame hears it.
+    void frameExtentsTold(Window window);
+    // A watched window has been mapped or put into a frame.
+    void watchedMapped(Window window);
+    // _NET_SUPPORTING_WM_CHECK or _NET_SUPPORTED on the root window has changed.
+    void windowManagerChanged();
+    // Tells the listeners of the windows restacked since they were last told.
+    void tellRestacked();
+
+    template <class Call>
+    void tellListeners(const Call& call);
+    void setEventMask(Window window, std::uint32_t mask);
+    // What this connection listens to on one of the program's windows.
+    std::uint32_t eventMaskOf(Window window) const;
     xcb_atom_t atom(const char* name);
 
     struct StackingListener {
@@ -102,6 +128,7 @@ private:
         std::function<void(const std::vector<Window>&, const std::vector<Window>&)> restacked;
         std::function<void()> settled;
         std::function<void(Window)> mapped;
+        std::function<void()> windowManagerChanged;
     };
 
     xcb_connection_t* connection;
@@ -121,7 +148,9 @@ private:
     };
     // A window asked to restack stands where the window manager put it: judged.
     void judge(const Restack& asked, bool siblingMoved);
-    std::vector<Restack> restacksAsked;   // not yet seen done
+    // Whether `window` stands below `sibling` with no window on the screen between them.
+    bool standsDirectlyBelow(Window window, Window sibling);
+    std::vector<Restack> restacksAsked;   // not yet seen done, one per window
     bool restacksAsAsked = true;
     // Events told before the order was first read are in it already (sequence numbers below this).
     std::optional<std::uint16_t> orderReadAt;
@@ -134,4 +163,6 @@ private:
     std::vector<FrameWait> frameWaits;
     bool frameQuestionsAnswered = true;
     std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
+    bool reading = false;
+    bool readPosted = false;
 };

@@ -1,27 +1,21 @@
 #include "platform/gui/xcbproperties.h"
 
+#include "platform/gui/xcbreply.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 
 namespace XcbProperties {
 
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using ReplyPtr = std::unique_ptr<Reply, FreeReply>;
-
-ReplyPtr<xcb_get_property_reply_t> property(xcb_connection_t* x, xcb_window_t window, xcb_atom_t name,
+XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* x, xcb_window_t window, xcb_atom_t name,
                                             xcb_atom_t type, std::uint32_t length, std::uint8_t format)
 {
-    ReplyPtr<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(x, xcb_get_property(x, 0, window, name, type, 0, length), nullptr));
     if (!reply || reply->format != format || reply->type != type)
         return nullptr;
@@ -49,7 +43,7 @@ xcb_atom_t atom(xcb_connection_t* x, const char* name)
     static std::map<std::string, xcb_atom_t> known;
     if (const auto found = known.find(name); found != known.end())
         return found->second;
-    const ReplyPtr<xcb_intern_atom_reply_t> reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     if (value != XCB_ATOM_NONE)

@@ -216,6 +216,83 @@ TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindow
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}); })) << stacking();
 }
 
+// The person list made independent and owned again in quick steps, the main window clicked after
+// each: every owned window ends in front of the main window, and behind another program's window
+// once that is activated.
+TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverAnotherProgram)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({700, 450, 400, 300});
+    ASSERT_NE(other, 0ul);
+    choose(settingsMenu, behaviourPageItem);
+    constexpr unsigned long personListIndependentBox = 56;
+    const auto settings = session.waitFor([](const Screen& now) {
+        return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(personListIndependentBox);
+    });
+    ASSERT_TRUE(settings);
+    const ScreenRect box = settings->window("GOptionsWindow")->button(personListIndependentBox)->place;
+    const auto mainPlace = session.placeOnScreen(*settings->mainWindow());
+    ASSERT_TRUE(mainPlace);
+    // As quick as a user: each step as soon as the one before is given.
+    for (int step = 0; step < 2; ++step) {
+        session.clickAt(box.x + 6, box.centreY());
+        session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
+    }
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        const ShownWindow* shown = now.window("GOptionsWindow");
+        return shown && shown->button(personListIndependentBox) && !shown->button(personListIndependentBox)->on;
+    }));
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
+    // Once the program is done, they stay there.
+    for (int look = 0; look < 5; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove(owned, {main})) << "an owned window went behind the main window; " << stacking();
+    }
+
+    ShownWindow otherWindow;
+    otherWindow.xid = other;
+    session.activate(otherWindow);
+    EXPECT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
+    for (int look = 0; look < 5; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's; " << stacking();
+    }
+}
+
+// The settings and search windows belong to the main window's work: they stay above the owned
+// windows when the main window is clicked, and a window asked for again from the menu comes to the
+// front with the keyboard, also from under another window of the program's.
+TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToTheFrontWhenAskedFor)
+{
+    startWithSideWindows();
+    const unsigned long other = session.otherProgram({900, 600, 300, 200});
+    ASSERT_NE(other, 0ul);
+    choose(settingsMenu, behaviourPageItem);
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
+    choose(settingsMenu, searchItem);
+    const auto both = session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow") && now.shows("GSearchWindow"); });
+    ASSERT_TRUE(both);
+    const std::vector<unsigned long> attached{both->window("GOptionsWindow")->xid, both->window("GSearchWindow")->xid};
+
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove(attached, owned); }))
+        << "the settings or search window went under an owned window; " << stacking();
+    for (int look = 0; look < 3; ++look) {
+        session.screen();
+        EXPECT_TRUE(standAbove(attached, owned)) << stacking();
+    }
+
+    // Buried under a window the user clicked, then asked for again.
+    ShownWindow list;
+    list.xid = owned[1];
+    session.activate(list);
+    ASSERT_TRUE(becomes([&] { return standAbove({list.xid}, {attached[0]}); })) << stacking();
+    choose(settingsMenu, behaviourPageItem);
+    EXPECT_TRUE(becomes([&] { return standAbove({attached[0]}, owned); })) << "not brought to the front; " << stacking();
+    EXPECT_TRUE(session.waitFor([](const Screen& now) { return now.window("GOptionsWindow")->active; }))
+        << "the settings window has not got the keyboard";
+}
+
 TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 {
     startProgram();
