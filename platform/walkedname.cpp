@@ -125,13 +125,13 @@ bool keepsFileNumbers(int opened)
     return ::fstatfs(opened, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC;
 }
 
-bool isSameFile(int opened, const struct stat& file, const struct stat& judged)
+bool isSameFile(int onMount, const struct stat& file, const struct stat& judged)
 {
     if ((file.st_mode & S_IFMT) != (judged.st_mode & S_IFMT) || file.st_uid != judged.st_uid
         || file.st_size != judged.st_size || file.st_mtim.tv_sec != judged.st_mtim.tv_sec
         || file.st_mtim.tv_nsec != judged.st_mtim.tv_nsec || file.st_dev != judged.st_dev)
         return false;
-    return file.st_ino == judged.st_ino || !keepsFileNumbers(opened);
+    return file.st_ino == judged.st_ino || !keepsFileNumbers(onMount);
 }
 
 } // namespace
@@ -245,16 +245,21 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat
             error = errno == ELOOP && !S_ISLNK(judged.st_mode) ? EACCES : errno;
             return -1;
         }
-        if ((error = identityOf(file.fd, opened)) != 0)
-            return -1;
-        if (isSameFile(file.fd, opened, judged))
+        const int unreadable = identityOf(file.fd, opened);
+        if (unreadable == 0 && isSameFile(file.fd, opened, judged))
             return file.release();
         // Judged once more: where the entry now is another file than a mount's cache showed (a
         // file another user's save put there), it is opened again. A link now there, or an entry
-        // that is as it was judged and yet opened as another file, is refused.
+        // that is as it was judged and yet opened as another file, is refused. A FUSE mount whose
+        // server opened a link swapped in for the file answers EIO for what was opened (the kernel
+        // gives up a file whose kind has changed), and its name then shows that link.
         struct stat again {};
-        if (::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(again.st_mode)
-            || isSameFile(file.fd, again, judged))
+        const bool found = ::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0;
+        if (unreadable != 0 && found && isSameFile(folder, again, judged)) {
+            error = unreadable;
+            return -1;
+        }
+        if (!found || S_ISLNK(again.st_mode) || isSameFile(folder, again, judged))
             break;
         judged = again;
     }

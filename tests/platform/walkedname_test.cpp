@@ -133,7 +133,8 @@ TEST(WalkedName, FollowsLinksAsTheKernelDoes)
 // what was opened is not what was judged, and is refused as a planted link, also where the other
 // file has the same size and time. A link put there for good is refused by the open itself. A new
 // version that another user's save put at the name meanwhile, which the mount had not shown, is
-// judged again and read.
+// judged again and read. Where what was opened cannot say what it is, the name tells: a link there
+// now is refused as well.
 TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
 {
     TemporaryFolder top;
@@ -162,6 +163,19 @@ TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
         fs::create_symlink(other, name);
         return ::openat(at, entry, flags);
     };
+    // A FUSE mount whose server followed a link swapped in for the file gives up the file it had
+    // cached as another kind: what was opened answers every question with an error (EIO there; a
+    // descriptor closed meanwhile stands in for it).
+    const auto unanswered = [&](int at, const char* entry, int flags) {
+        const int opened = ::openat(at, entry, flags & ~O_NOFOLLOW);
+        ::close(opened);
+        return opened;
+    };
+    const auto linkThatTheMountGivesUp = [&](int at, const char* entry, int flags) {
+        fs::remove(name);
+        fs::create_symlink(other, name);
+        return unanswered(at, entry, flags);
+    };
     const struct {
         const char* kind;
         std::string other;  // the other file's bytes
@@ -174,6 +188,8 @@ TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
         {"a link for the open to a file of the same size and time", "TREE familx", linkForTheOpen, EACCES, ""},
         {"a link for good", "TREE private", linkForGood, EACCES, ""},
         {"another save", "TREE private", firstOpenAfterAnotherSave, 0, "TREE newer"},
+        {"a link that the mount gives up", "TREE private", linkThatTheMountGivesUp, EACCES, ""},
+        {"an unanswered file, the name as judged", "TREE private", unanswered, EBADF, ""},
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
