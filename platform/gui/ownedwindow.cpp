@@ -52,9 +52,9 @@ public:
         return owner ? owner->findChild<OwnedWindows*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     }
 
-    void add(QWidget& window, bool framed, bool owned)
+    void add(QWidget& window, bool framed, bool owned, bool ownTaskBarEntry = false)
     {
-        entries.push_back({&window, framed, owned});
+        entries.push_back({&window, framed, owned, ownTaskBarEntry});
         window.installEventFilter(this);
     }
 
@@ -89,6 +89,7 @@ private:
         QPointer<QWidget> window;
         bool framed = false;
         bool owned = false;
+        bool ownTaskBarEntry = false;   // never transient for the owner
         bool minimisedWithOwner = false;
         int toFrontWithOwner = 0;   // tries left to put it in front of the owner (owned again, or back)
         DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
@@ -195,7 +196,10 @@ private:
 
     // Whether the window manager keeps a window with a frame of its own in front of the owner, as
     // its owner's transient, rather than the program.
-    bool transientFor(const Entry& entry) const { return entry.owned && (!placesItself() || ownerBlocked); }
+    bool transientFor(const Entry& entry) const
+    {
+        return entry.owned && !entry.ownTaskBarEntry && (!placesItself() || ownerBlocked);
+    }
 
     // Where the window manager takes the standard restack request and places a window as asked.
     bool placesItself() const { return desktop && desktop->placesAboveSibling(); }
@@ -431,10 +435,10 @@ Qt::WindowFlags framedFlags(Qt::WindowFlags hints)
     return Qt::Window | hints;
 }
 
-void adopt(QWidget* window, bool owned)
+void adopt(QWidget* window, bool owned, bool ownTaskBarEntry)
 {
     if (QWidget* owner = window->parentWidget())
-        OwnedWindows::of(*owner).add(*window, true, owned);
+        OwnedWindows::of(*owner).add(*window, true, owned, ownTaskBarEntry);
 }
 
 void setOwned(QWidget* window, bool owned)
