@@ -72,13 +72,9 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
 {
     writeWholeFile(session.programFolder() / "ORXs" / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
     startWithSideWindows("[REXXSCRIPTS]\n1=hello.orx\n");
-    choose(scriptsMenu, firstScriptItem);
-    const auto ended = session.waitFor([](const Screen& now) {
-        const ShownWindow* output = now.window("GScriptWindow");
-        return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
-    });
+    const auto ended = runFirstScriptToItsEnd();
     ASSERT_TRUE(ended) << "the script did not run to its end";
-    const ShownWindow output = *ended->window("GScriptWindow");
+    const ShownWindow output = *ended;
     // Active, as the program shows it: a task bar shows a window transient for another (tint2 while
     // it is active), and a dialog or tool window belonging to another, under the other's entry.
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.activeWindow() == output.xid; }));

@@ -97,13 +97,9 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     choose(settingsMenu, searchItem);
     const ShownWindow search = waitForWindow("GSearchWindow");
     focusMain();
-    choose(scriptsMenu, firstScriptItem);
-    const auto ended = session.waitFor([](const Screen& now) {
-        const ShownWindow* output = now.window("GScriptWindow");
-        return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
-    });
+    const auto ended = runFirstScriptToItsEnd();
     ASSERT_TRUE(ended) << "the script did not run to its end";
-    const ShownWindow output = *ended->window("GScriptWindow");
+    const ShownWindow output = *ended;
 
     // Each asks for no minimise or maximise button; which buttons a window manager draws all the
     // same is its own policy (openbox draws both on tool windows).
