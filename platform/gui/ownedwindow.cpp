@@ -89,7 +89,7 @@ private:
         QPointer<QWidget> window;
         bool framed = false;
         bool owned = false;
-        bool ownTaskBarEntry = false;   // never transient for the owner
+        bool ownTaskBarEntry = false;   // transient for the owner only under a modal dialog
         bool minimisedWithOwner = false;
         int toFrontWithOwner = 0;   // tries left to put it in front of the owner (owned again, or back)
         DesktopConnection::Window frame = XCB_WINDOW_NONE;   // where the program places it itself
@@ -198,7 +198,7 @@ private:
     // its owner's transient, rather than the program.
     bool transientFor(const Entry& entry) const
     {
-        return entry.owned && !entry.ownTaskBarEntry && (!placesItself() || ownerBlocked);
+        return entry.owned && (ownerBlocked || (!placesItself() && !entry.ownTaskBarEntry));
     }
 
     // Where the window manager takes the standard restack request and places a window as asked.

@@ -40,9 +40,10 @@ void attach(QWidget* window, bool listed);
 // The window flags of a window with a frame of its own, with the decoration hints given.
 Qt::WindowFlags framedFlags(Qt::WindowFlags hints = {});
 // At construction, with the window's parent widget as its owner: owned or free. With
-// `ownTaskBarEntry` (the output window) it is never transient for its owner, which task bars show
-// under the owner's entry (tint2 while it is active, others always for a dialog): where the program
-// does not place it itself it is an ordinary window then, which the owner may cover.
+// `ownTaskBarEntry` (the output window) it is transient for its owner only while a modal dialog is
+// open over the owner, as task bars show a window transient for another under that window's entry
+// (tint2 while it is active, others always for a dialog): where the program does not place it
+// itself, it is an ordinary window, which the owner may cover.
 void adopt(QWidget* window, bool owned, bool ownTaskBarEntry = false);
 // Owned by its parent widget, or free, from now on: an open window stays where and as it stands,
 // and the keyboard stays where it was.

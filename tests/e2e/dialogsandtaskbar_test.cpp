@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,24 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
     EXPECT_EQ(session.ownerOf(output), 0ul) << "transient for a window";
     EXPECT_EQ(session.property(output, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
         << "the window manager left it out of the task bar";
+
+    // A modal dialog of the main window: the output window stays in front of the main window, and
+    // afterwards is transient for none again.
+    // By the keyboard: the output window covers the main window's menu bar.
+    session.focus(*session.screen().mainWindow());
+    session.keys("alt+v");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.openMenu(); }));
+    session.keys("a");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GGenerationDialog"); }));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GGenerationDialog") && isIdle(now); }));
+    const auto above = [&] {
+        const std::vector<unsigned long> order = session.stackingOrder();
+        const auto at = [&order](unsigned long xid) { return std::find(order.begin(), order.end(), xid) - order.begin(); };
+        return at(output.xid) < long(order.size()) && at(output.xid) > at(main);
+    };
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return above() && session.ownerOf(output) == 0; }))
+        << "after the dialog the output window stands behind the main window, or stays transient";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsAndTaskBar, ::testing::Values("openbox", "fluxbox", "xfwm4"),
