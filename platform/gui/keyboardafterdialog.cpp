@@ -1,5 +1,7 @@
 #include "platform/gui/keyboardafterdialog.h"
 
+#include "platform/gui/xcbproperties.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -11,6 +13,22 @@
 namespace KeyboardAfterDialog {
 
 namespace {
+
+// The keyboard to the window, without raising it: on X11 the input focus, which a client that has
+// it in one of its windows may give to another of its own (a window manager's activation request
+// would also raise the window, over a window of the program's that is not transient for it).
+void giveKeyboard(QWindow& window)
+{
+    xcb_connection_t* x = XcbProperties::connection();
+    if (!x) {
+        window.requestActivate();
+        return;
+    }
+    // At once, while the keyboard is still where the window manager put it (Qt tells no server time
+    // to give instead): a key or click of the user's meanwhile has ended the watch.
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
+    xcb_flush(x);
+}
 
 class Follower : public QObject {
 public:
@@ -77,8 +95,8 @@ private:
         });
         stopWaiting();
         if (owner && now != owner.data() && openAlready && !shownSince && owner->isVisible() &&
-            now->modality() == Qt::NonModal && !QGuiApplication::modalWindow())
-            owner->requestActivate();
+            !(owner->windowStates() & Qt::WindowMinimized) && now->modality() == Qt::NonModal && !QGuiApplication::modalWindow())
+            giveKeyboard(*owner);
     }
 
     bool isOpenBefore(const QWindow* window) const

@@ -4,8 +4,8 @@
 // was opened over (its transient parent), as a user who pressed Esc or OK expects. Most window
 // managers give it there themselves; others give it to the window on top of that window's group,
 // another window of the program's standing above it. Where the keyboard lands first in such a
-// window, one that was open already, the program asks the window manager to activate the dialog's
-// parent, once, as any client may (the desktop's activation request, from an application). A
+// window, one that was open already, the program gives the keyboard to the dialog's parent, once,
+// as a client that has the keyboard may, without raising anything (on X11 the input focus). A
 // window the program shows after the dialog closed (the output window after the run dialog) keeps
 // the keyboard, and so does a window the user turns to once the dialog has closed (a key or mouse
 // button pressed in the program meanwhile ends the watch). GUI thread only.
