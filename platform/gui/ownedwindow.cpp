@@ -362,8 +362,13 @@ private:
         prune();
         for (const Entry& entry : entries)
             tellWindowManager(entry);
-        if (ownerActive)
-            X11WindowHints::raise(&owner);
+        if (!ownerActive)
+            return;
+        X11WindowHints::raise(&owner);
+        // A window never transient for the owner is not brought along: it goes in front of it.
+        for (const Entry& entry : entries)
+            if (entry.ownTaskBarEntry && shown(entry))
+                X11WindowHints::raise(entry.window);
     }
 
     // Windows with a frame of their own go with the owner and come back with it, unless the user
