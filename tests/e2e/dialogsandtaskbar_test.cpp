@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,16 @@ protected:
         main = shown->mainWindow()->xid;
         const auto place = session.placeOnScreen(*shown->mainWindow());
         ASSERT_TRUE(place);
-        session.clickAt(place->x + 20, place->y + place->height - 20);   // a part the side windows leave free
-        ASSERT_TRUE(session.waitFor([&](const Screen&) { return session.activeWindow() == main; }))
-            << "the main window did not get the keyboard at a click";
+        // A click into a part the side windows leave free; once more where a side window the window
+        // manager was still showing took the keyboard meanwhile.
+        bool active = false;
+        for (int click = 0; click < 3 && !active; ++click) {
+            session.clickAt(place->x + 20, place->y + place->height - 20);
+            active = session.waitFor([&](const Screen&) { return session.activeWindow() == main; },
+                                     std::chrono::seconds(10))
+                         .has_value();
+        }
+        ASSERT_TRUE(active) << "the main window did not get the keyboard at a click";
     }
 
     // A modal dialog of the main window opens; Esc closes it: the window manager gives the keyboard
@@ -54,6 +62,18 @@ protected:
             return session.activeWindow() == main && now.mainWindow() && now.mainWindow()->active;
         })) << "after " << dialogClass << " the keyboard is in window " << session.activeWindow() << ", not in the main window "
             << main;
+    }
+
+    // The stacking and the windows, for a failure's message.
+    std::string stacking(unsigned long output)
+    {
+        std::string text = "stacking, bottom first:";
+        for (const unsigned long xid : session.stackingOrder())
+            text += " " + std::to_string(xid);
+        ShownWindow window;
+        window.xid = output;
+        return text + "; main " + std::to_string(main) + ", output " + std::to_string(output) + " transient for " +
+               std::to_string(session.ownerOf(window));
     }
 
     unsigned long main = 0;
@@ -87,9 +107,10 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
     EXPECT_EQ(session.property(output, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
         << "the window manager left it out of the task bar";
 
-    // A modal dialog of the main window: the output window stays in front of the main window, and
-    // afterwards is transient for none again.
-    // By the keyboard: the output window covers the main window's menu bar.
+    // A modal dialog of the main window, opened by the keyboard (the output window covers the main
+    // window's menu bar): afterwards the output window is transient for none again, and where the
+    // program places the owned windows itself (they are not transient for the main window), it
+    // stands in front of the main window.
     session.focus(*session.screen().mainWindow());
     session.keys("alt+v");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.openMenu(); }));
@@ -102,8 +123,11 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
         const auto at = [&order](unsigned long xid) { return std::find(order.begin(), order.end(), xid) - order.begin(); };
         return at(output.xid) < long(order.size()) && at(output.xid) > at(main);
     };
-    EXPECT_TRUE(session.waitFor([&](const Screen&) { return above() && session.ownerOf(output) == 0; }))
-        << "after the dialog the output window stands behind the main window, or stays transient";
+    ShownWindow list;
+    list.xid = session.screen().window("GPersonListWindow")->xid;
+    EXPECT_TRUE(session.waitFor([&](const Screen&) {
+        return session.ownerOf(output) == 0 && (session.ownerOf(list) != 0 || above());
+    })) << "after the dialog the output window stays transient, or stands behind the main window: " << stacking(output.xid);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsAndTaskBar, ::testing::Values("openbox", "fluxbox", "xfwm4"),
