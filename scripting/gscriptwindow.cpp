@@ -89,16 +89,17 @@ private:
 
 GScriptWindow::GScriptWindow(QWidget* owner, const std::filesystem::path& folder, const std::string& file,
                              const std::string& title, Links links)
-    : QWidget(owner, OwnedWindow::attachedFlags(owner, OwnedWindow::AttachedKind::dialog,
-                                                 Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowCloseButtonHint)),
+    : QWidget(owner, OwnedWindow::framedFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowCloseButtonHint)),
       objectTitle(text(titlePrefixText) + literalWindowTitle(QString::fromStdString(title)) + " ("
                   + literalWindowTitle(QString::fromStdString(file)) + ")"),
       listFont(QString::fromStdString(scriptWindowFont.faceName), scriptWindowFont.pointSize),
       programLinks(std::move(links)),
       host(this, programLinks.keepsImportLeftoversWithoutAsking)
 {
-    OwnedWindow::attach(this, true);
+    // An ordinary window with an entry of its own in the task bar: a desktop shows a dialog that
+    // belongs to another window, or any window transient for another, under that window's entry.
+    OwnedWindow::adopt(this, true, true);
     setWindowId(this, frameId);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(objectTitle);

@@ -3,6 +3,7 @@
 #include "platform/dosservices.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/isaveapplicationhandler.h"
+#include "platform/gui/keyboardafterdialog.h"
 #include "platform/iexception.h"
 #include "platform/threadhandover.h"
 
@@ -27,6 +28,7 @@ void installGuiPlatform()
 IApplication::IApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     installGuiPlatform();
+    KeyboardAfterDialog::install();
     connect(this, &QGuiApplication::commitDataRequest, this, [](QSessionManager&) { saveApplicationState(); });
 }
 

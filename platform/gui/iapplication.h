@@ -7,7 +7,8 @@
 class IException;
 
 // The program's QApplication. On construction it installs the desktop's bell as the beep of
-// DosBeep, maps the old font names onto installed faces and keeps numbers in the C locale. An
+// DosBeep, maps the old font names onto installed faces, keeps numbers in the C locale and gives
+// the keyboard back to the window a modal dialog was opened over once the dialog closes. An
 // IException that escapes an event handler while the message loop runs is shown in a box with its
 // text and one Enter button, and ends the loop, so that start-up goes on with shut-down (the
 // settings are still saved). When the desktop session ends, every window saves its state.

@@ -55,10 +55,10 @@ Qt::WindowFlags framedFlags(Qt::WindowFlags hints)
     return Qt::Window | hints;
 }
 
-void adopt(QWidget* window, bool owned)
+void adopt(QWidget* window, bool owned, bool ownTaskBarEntry)
 {
     if (QWidget* owner = window->parentWidget())
-        OwnedWindows::of(*owner).add(*window, true, owned);
+        OwnedWindows::of(*owner).add(*window, true, owned, ownTaskBarEntry);
 }
 
 void setOwned(QWidget* window, bool owned)

@@ -6,7 +6,7 @@ class QWidget;
 
 // Top-level windows with an owner (the main window), of two kinds, each kept in front of its owner.
 //
-// A window attached to its owner (the settings, search and output windows, the run dialog) has no
+// A window attached to its owner (the settings and search windows, the run dialog) has no
 // minimise or maximise button; it goes and comes back with its owner. It is a tool window or a
 // dialog, and the window manager, told its owner (transient-for), keeps it in front of the owner and
 // minimises it with the owner.
@@ -39,8 +39,12 @@ void attach(QWidget* window, bool listed);
 
 // The window flags of a window with a frame of its own, with the decoration hints given.
 Qt::WindowFlags framedFlags(Qt::WindowFlags hints = {});
-// At construction, with the window's parent widget as its owner: owned or free.
-void adopt(QWidget* window, bool owned);
+// At construction, with the window's parent widget as its owner: owned or free. With
+// `ownTaskBarEntry` (the output window) it is transient for its owner only while a modal dialog is
+// open over the owner, as task bars show a window transient for another under that window's entry
+// (tint2 while it is active, others always for a dialog): where the program does not place it
+// itself, it is an ordinary window, which the owner may cover.
+void adopt(QWidget* window, bool owned, bool ownTaskBarEntry = false);
 // Owned by its parent widget, or free, from now on: an open window stays where and as it stands,
 // and the keyboard stays where it was.
 void setOwned(QWidget* window, bool owned);

@@ -56,9 +56,9 @@ void OwnedWindows::chooseKeeper()
     }
 }
 
-void OwnedWindows::add(QWidget& window, bool framed, bool owned)
+void OwnedWindows::add(QWidget& window, bool framed, bool owned, bool ownTaskBarEntry)
 {
-    entries.push_back({&window, framed, owned});
+    entries.push_back({&window, framed, owned, ownTaskBarEntry});
     window.installEventFilter(this);
 }
 
@@ -283,8 +283,13 @@ void OwnedWindows::leaveToWindowManager()
     prune();
     for (const Entry& entry : entries)
         tellWindowManager(entry);
-    if (ownerActive)
-        X11WindowHints::raise(&owner);
+    if (!ownerActive)
+        return;
+    X11WindowHints::raise(&owner);
+    // A window never transient for the owner is not brought along: it goes in front of it.
+    for (const Entry& entry : entries)
+        if (entry.ownTaskBarEntry && shown(entry))
+            X11WindowHints::raise(entry.window);
 }
 
 // Windows with a frame of their own go with the owner and come back with it, unless the user
@@ -357,7 +362,7 @@ bool OwnedWindows::shown(const Entry& entry) const
 // its owner's transient, rather than the program.
 bool OwnedWindows::transientFor(const Entry& entry) const
 {
-    return entry.owned && (!placesItself() || ownerBlocked);
+    return entry.owned && (ownerBlocked || (!placesItself() && !entry.ownTaskBarEntry));
 }
 
 // Where the window manager takes the standard restack request and places a window as asked.

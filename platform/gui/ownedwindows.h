@@ -43,7 +43,7 @@ public:
     // The windows of the owner of `window`; null when it has none.
     static OwnedWindows* find(const QWidget* window);
 
-    void add(QWidget& window, bool framed, bool owned);
+    void add(QWidget& window, bool framed, bool owned, bool ownTaskBarEntry = false);
     void setOwned(const QWidget& window, bool owned);
     bool isOwned(const QWidget& window);
 
@@ -56,6 +56,7 @@ private:
         QPointer<QWidget> window;
         bool framed = false;
         bool owned = false;
+        bool ownTaskBarEntry = false;   // transient for the owner only under a modal dialog
         bool minimisedWithOwner = false;
         int toFrontWithOwner = 0;   // tries left to put it in front of the owner (owned again, or back)
         Window frame = XCB_WINDOW_NONE;   // on the desktop, from its mapping on

@@ -97,23 +97,19 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     choose(settingsMenu, searchItem);
     const ShownWindow search = waitForWindow("GSearchWindow");
     focusMain();
-    choose(scriptsMenu, firstScriptItem);
-    const auto ended = session.waitFor([](const Screen& now) {
-        const ShownWindow* output = now.window("GScriptWindow");
-        return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
-    });
+    const auto ended = runFirstScriptToItsEnd();
     ASSERT_TRUE(ended) << "the script did not run to its end";
-    const ShownWindow output = *ended->window("GScriptWindow");
+    const ShownWindow output = *ended;
 
-    // Each asks for no minimise or maximise button; which buttons a window manager draws on a tool
-    // window or a dialog all the same is its own policy (openbox draws both).
+    // Each asks for no minimise or maximise button; which buttons a window manager draws all the
+    // same is its own policy (openbox draws both on tool windows).
     for (const ShownWindow* window : {&settings, &search, &output}) {
         EXPECT_TRUE(allows(*window, "CLOSE")) << window->className;
         EXPECT_FALSE(asksFor(*window, motifMinimise) || asksFor(*window, motifMaximise)) << window->className;
     }
     EXPECT_TRUE(isOfType(settings, "UTILITY")) << "the settings window is a tool window";
     EXPECT_TRUE(isOfType(search, "UTILITY")) << "the search window is a tool window";
-    EXPECT_TRUE(isOfType(output, "DIALOG")) << "the output window is a dialog";
+    EXPECT_TRUE(isOfType(output, "NORMAL")) << "the output window is an ordinary window";
     EXPECT_TRUE(allows(settings, "RESIZE")) << "the settings window has a sizing border";
     EXPECT_FALSE(allows(search, "RESIZE")) << "the search window has a dialog border";
     EXPECT_FALSE(allows(search, "MAXIMIZE_HORZ")) << "a window of a fixed size has no maximise button";

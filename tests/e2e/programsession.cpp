@@ -316,6 +316,9 @@ ProgramSession::~ProgramSession()
     endChild(program);
     for (pid_t& other : otherPrograms)
         endChild(other);
+    // The window manager with what it started (a session bus and its services).
+    if (windowManager > 0)
+        kill(-windowManager, SIGKILL);
     endChild(windowManager);
     endChild(xvfb);
     std::error_code ignored;
@@ -372,10 +375,13 @@ void ProgramSession::startWindowManager()
         std::ofstream(home / ".fluxbox" / "init") << "session.screen0.toolbar.visible: false\n"
                                                      "session.screen0.slit.autoHide: true\n";
         command = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
+    } else if (windowManagerName == "xfwm4") {
+        // It keeps its settings in a session bus service of the desktop's, started on demand.
+        command = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
     }
     windowManager = spawn(command,
                           {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-                           "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
+                           "NO_AT_BRIDGE=1", "PATH=" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")},
                           work, work / "wm.log", work / "wm.log");
     // It manages the screen once it has announced itself on the root window.
     const auto deadline = Clock::now() + 30s;
@@ -390,6 +396,8 @@ void ProgramSession::startWindowManager()
         std::this_thread::sleep_for(pollInterval);
     }
     problem = "the window manager (" + windowManagerName + ") did not start: " + readFile(work / "wm.log");
+    if (windowManager > 0)
+        kill(-windowManager, SIGKILL);
     endChild(windowManager);
 }
 
@@ -737,6 +745,13 @@ unsigned long ProgramSession::ownerOf(const ShownWindow& window)
 {
     const auto owner = toolOutput({"xprop", "-id", std::to_string(window.xid), "WM_TRANSIENT_FOR"});
     const auto numbers = owner ? propertyNumbers(*owner) : std::vector<unsigned long>{};
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+unsigned long ProgramSession::activeWindow()
+{
+    const auto active = toolOutput({"xprop", "-root", "_NET_ACTIVE_WINDOW"});
+    const auto numbers = active ? propertyNumbers(*active) : std::vector<unsigned long>{};
     return numbers.empty() ? 0 : numbers.front();
 }
 

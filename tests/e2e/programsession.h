@@ -105,7 +105,7 @@ struct Screen {
 };
 
 // The real program, started on a virtual X display of its own with a window manager (openbox unless
-// another is named: fluxbox), as a user's desktop has, and a fresh home and configuration folder,
+// another is named: fluxbox or xfwm4), as a user's desktop has, and a fresh home and configuration folder,
 // driven by real key presses and mouse clicks (xdotool) and read through its test probe.
 // Everything it starts is ended when it goes, also when a test fails half-way: the processes are
 // killed, and they die with the test program should that be killed first. Its work folder (below
@@ -174,6 +174,8 @@ public:
     void lower(const ShownWindow& window);
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
+    // The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW), 0 for none.
+    unsigned long activeWindow();
     // A property of the window as xprop prints it ("NAME(TYPE) = value"); "" when it has none.
     std::string property(const ShownWindow& window, const std::string& name);
     // Whether the window manager shows the window minimised, or maximised.

@@ -131,6 +131,16 @@ std::optional<Screen> RunningProgram::choose(unsigned long menuId, unsigned long
     return opened;
 }
 
+std::optional<ShownWindow> RunningProgram::runFirstScriptToItsEnd()
+{
+    choose(scriptsMenu, firstScriptItem);
+    const auto ended = session.waitFor([](const Screen& now) {
+        const ShownWindow* output = now.window("GScriptWindow");
+        return output && output->button(scriptCloseButton) && output->button(scriptCloseButton)->enabled;
+    });
+    return ended ? std::optional<ShownWindow>(*ended->window("GScriptWindow")) : std::nullopt;
+}
+
 void RunningProgram::press(unsigned long buttonId)
 {
     const Screen shown = session.screen();

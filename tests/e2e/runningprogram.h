@@ -76,6 +76,9 @@ protected:
     // when the item was not on it.
     std::optional<Screen> choose(unsigned long menuId, unsigned long itemId);
     void press(unsigned long buttonId);
+    // Runs the first script of the Scripts menu; its output window once the script has ended, or
+    // nothing when it did not end in time.
+    std::optional<ShownWindow> runFirstScriptToItsEnd();
     // A window of this class opens; Esc (or its close box) ends it and the program is idle again.
     void expectWindowThatCloses(const std::string& className, bool escapeCloses = true);
 

@@ -28,7 +28,11 @@ FrameAnsweringDesktop::~FrameAnsweringDesktop()
 {
     if (!connection)
         return;
-    stopping = true;
+    {
+        std::scoped_lock guard(stopLock);
+        stopping = true;
+    }
+    stopped.notify_all();
     answering.join();
     xcb_delete_property(connection, root, atom("_NET_SUPPORTED"));
     xcb_disconnect(connection);
@@ -37,19 +41,27 @@ FrameAnsweringDesktop::~FrameAnsweringDesktop()
 void FrameAnsweringDesktop::answer()
 {
     const xcb_atom_t question = atom("_NET_REQUEST_FRAME_EXTENTS");
+    std::unique_lock guard(stopLock);
     while (!stopping) {
+        guard.unlock();
         pollfd wait{xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&wait, 1, 20);
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
             if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && message->type == question) {
                 ++asked;
-                std::this_thread::sleep_for(delay);
-                setFrameExtents(message->window);
-                xcb_flush(connection);
+                guard.lock();
+                const bool going = stopped.wait_for(guard, delay, [this] { return stopping; });
+                guard.unlock();
+                if (!going) {
+                    ++answered;   // counted before a waiting window can see it
+                    setFrameExtents(message->window);
+                    xcb_flush(connection);
+                }
             }
             std::free(event);
         }
+        guard.lock();
     }
 }
 

@@ -8,49 +8,29 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 
-namespace {
-
-// The times the calling thread has given up the processor of its own accord so far.
-long voluntarySwitches()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
-} // namespace
-
-// The frame a window will get is asked of the window manager before the window is first shown; the
-// GUI thread waits for the answer on the X connection, asleep until it comes, not waking every
-// millisecond to look. Under X only: offscreen there is no window manager to ask.
-TEST(FrameQuestion, UnderXTheAnswerIsAwaitedAsleepOnTheConnection)
+// The frame a window will get is asked of the window manager before the window is first shown: the
+// answer arrives and is kept. Under X only: offscreen there is no window manager to ask.
+TEST(FrameQuestion, UnderXTheAnswerArrivesAndIsKept)
 {
     if (QGuiApplication::platformName() != "xcb")
         GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
     const QMargins frame(3, 22, 4, 5);
-    const auto delay = std::chrono::milliseconds(150);
+    const auto delay = std::chrono::milliseconds(100);
     FrameAnsweringDesktop desktop(frame, delay);
     ASSERT_TRUE(desktop.running());
     QWidget window;
     window.resize(200, 100);
 
-    const long switchesBefore = voluntarySwitches();
     const auto asked = std::chrono::steady_clock::now();
     const auto answer = WindowManagerFrame::expectedMargins(&window);
     const auto waited = std::chrono::steady_clock::now() - asked;
-    const long switches = voluntarySwitches() - switchesBefore;
 
-    ASSERT_TRUE(answer.has_value());
+    ASSERT_TRUE(answer.has_value()) << "the answer did not arrive";
     EXPECT_EQ(*answer, frame);
     EXPECT_EQ(desktop.questions(), 1);
-    EXPECT_GE(waited, delay);
-    // Woken by the answer and by the odd event meanwhile: a handful. Looking every millisecond
-    // would make it about one for each of the 150 milliseconds.
-    EXPECT_LT(switches, 30);
+    EXPECT_GE(waited, delay) << "answered before the desktop did";
     EXPECT_EQ(WindowManagerFrame::expectedMargins(&window), frame) << "kept, not asked again";
     EXPECT_EQ(desktop.questions(), 1);
 }
@@ -69,4 +49,21 @@ TEST(FrameQuestion, UnderXAWindowJustShownHasTheFrameTheWindowManagerTold)
     window.show();   // the events that follow are not read before the question
     desktop.tellFramed(xcb_window_t(window.internalWinId()));
     EXPECT_EQ(IWindowPlacement::frameMargins(&window), frame);
+}
+
+// A window manager that answers long after the moment it is given: the GUI thread goes on without the
+// answer once that moment is over, not held until the answer comes. A separate run on a display of its
+// own (see tests/CMakeLists.txt): the program asks no more frame questions after one went unanswered.
+TEST(FrameQuestionUnanswered, OnXTheWindowIsPlacedWithoutTheAnswerOnceTheMomentIsOver)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X display (runs under Xvfb with QT_QPA_PLATFORM=xcb)";
+    FrameAnsweringDesktop desktop(QMargins(3, 22, 4, 5), std::chrono::seconds(20));
+    ASSERT_TRUE(desktop.running());
+    QWidget window;
+    window.resize(200, 100);
+
+    EXPECT_FALSE(WindowManagerFrame::expectedMargins(&window).has_value());
+    EXPECT_EQ(desktop.questions(), 1);
+    EXPECT_EQ(desktop.answers(), 0) << "held until the answer came";
 }

@@ -1,0 +1,131 @@
+#include "platform/gui/keyboardafterdialog.h"
+
+#include "platform/gui/xcbproperties.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace KeyboardAfterDialog {
+
+namespace {
+
+// The keyboard to the window, without raising it: on X11 the input focus, which a client that has
+// it in one of its windows may give to another of its own (a window manager's activation request
+// would also raise the window, over a window of the program's that is not transient for it).
+void giveKeyboard(QWindow& window)
+{
+    xcb_connection_t* x = XcbProperties::connection();
+    if (!x) {
+        window.requestActivate();
+        return;
+    }
+    // At once, while the keyboard is still where the window manager put it (Qt tells no server time
+    // to give instead): a key or click of the user's meanwhile has ended the watch.
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
+    xcb_flush(x);
+}
+
+class Follower : public QObject {
+public:
+    explicit Follower(QGuiApplication& application) : QObject(&application)
+    {
+        connect(&application, &QGuiApplication::focusWindowChanged, this, &Follower::focusMoved);
+    }
+
+    // Watched only between a dialog's close and the keyboard's landing: the user's own key or
+    // click meanwhile says where the user wants to work.
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            stopWaiting();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void focusMoved(QWindow* now)
+    {
+        if (waiting)
+            landed(now);
+        focused = now;
+        if (now && now->modality() != Qt::NonModal && now->transientParent() && now != dialog) {
+            dialog = now;
+            connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
+                if (!visible && now == dialog && now == focused)
+                    closed(*now);
+            });
+        }
+    }
+
+    // The dialog that had the keyboard has closed: where the keyboard lands is still to come.
+    void closed(QWindow& closedDialog)
+    {
+        parent = closedDialog.transientParent();
+        if (!parent)
+            return;
+        openBefore.clear();
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && window != parent && window != &closedDialog)
+                openBefore.emplace_back(window);
+        if (!waiting)
+            QGuiApplication::instance()->installEventFilter(this);
+        waiting = true;
+    }
+
+    void landed(QWindow* now)
+    {
+        if (!now)
+            return;   // between windows, or in another program's for a moment
+        const QPointer<QWindow> owner = parent;
+        const bool openAlready = isOpenBefore(now);
+        const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+        const bool shownSince = std::any_of(windows.begin(), windows.end(), [this](QWindow* window) {
+            return window->isVisible() && window != parent && !isOpenBefore(window);
+        });
+        stopWaiting();
+        if (owner && now != owner.data() && openAlready && !shownSince && owner->isVisible() &&
+            !(owner->windowStates() & Qt::WindowMinimized) && now->modality() == Qt::NonModal && !QGuiApplication::modalWindow())
+            giveKeyboard(*owner);
+    }
+
+    bool isOpenBefore(const QWindow* window) const
+    {
+        return std::find(openBefore.begin(), openBefore.end(), window) != openBefore.end();
+    }
+
+    void stopWaiting()
+    {
+        if (waiting)
+            QGuiApplication::instance()->removeEventFilter(this);
+        waiting = false;
+        parent = nullptr;
+        openBefore.clear();
+    }
+
+    QPointer<QWindow> focused;   // the window that had the keyboard last
+    QPointer<QWindow> dialog;    // the modal dialog that had it last
+    QPointer<QWindow> parent;    // the window a closed dialog was opened over, while the keyboard lands
+    std::vector<QPointer<QWindow>> openBefore;   // the program's other windows open at the close
+    bool waiting = false;
+};
+
+} // namespace
+
+void install()
+{
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        new Follower(*application);
+}
+
+} // namespace KeyboardAfterDialog

@@ -1,0 +1,134 @@
+// Under each window manager tried (openbox, fluxbox, xfwm4), with the person list, event and person
+// windows open in front of the main window: the keyboard is back in the main window once a modal
+// dialog of its closes, and the output window has an entry of its own in the task bar. Read from the
+// X server (what the window manager says), not from the program.
+
+#include "tests/e2e/runningprogram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned long ancestorsItem = 1042;
+constexpr unsigned long runDialogItem = 1420;
+
+class DialogsAndTaskBar : public RunningProgram, public ::testing::WithParamInterface<std::string> {
+protected:
+    DialogsAndTaskBar() : RunningProgram(GetParam()) {}
+
+    // The main window with the person list, event and person windows, the main window active.
+    void startWithSideWindows(const std::string& moreProfile = "")
+    {
+        writeWholeFile(session.configFolder() / "ORVAN.INI",
+                       "[MAIN]\nMINX=0\nMINY=0\nMAXX=0\nMAXY=0\nMAXED=0\nEDIT=1\nLIST=1\nEVNT=1\n" + moreProfile);
+        session.start();
+        const auto shown = session.waitFor([](const Screen& now) {
+            return now.shows("GPersonEditWindow") && now.shows("GPersonListWindow") && now.shows("GEvents") &&
+                   isIdle(now);
+        });
+        ASSERT_TRUE(shown) << session.output();
+        main = shown->mainWindow()->xid;
+        const auto place = session.placeOnScreen(*shown->mainWindow());
+        ASSERT_TRUE(place);
+        // A click into a part the side windows leave free; once more where a side window the window
+        // manager was still showing took the keyboard meanwhile.
+        bool active = false;
+        for (int click = 0; click < 3 && !active; ++click) {
+            session.clickAt(place->x + 20, place->y + place->height - 20);
+            active = session.waitFor([&](const Screen&) { return session.activeWindow() == main; },
+                                     std::chrono::seconds(10))
+                         .has_value();
+        }
+        ASSERT_TRUE(active) << "the main window did not get the keyboard at a click";
+    }
+
+    // A modal dialog of the main window opens; Esc closes it: the window manager gives the keyboard
+    // back to the main window, not to a window standing above it.
+    void expectKeyboardBackAfter(const std::string& dialogClass)
+    {
+        const auto open = session.waitFor([&](const Screen& now) { return now.shows(dialogClass); });
+        ASSERT_TRUE(open) << dialogClass << " did not open";
+        const unsigned long dialog = open->window(dialogClass)->xid;
+        ASSERT_TRUE(session.waitFor([&](const Screen&) { return session.activeWindow() == dialog; }))
+            << dialogClass << " did not get the keyboard";
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitFor([&](const Screen& now) { return !now.shows(dialogClass) && isIdle(now); }));
+        EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+            return session.activeWindow() == main && now.mainWindow() && now.mainWindow()->active;
+        })) << "after " << dialogClass << " the keyboard is in window " << session.activeWindow() << ", not in the main window "
+            << main;
+    }
+
+    // The stacking and the windows, for a failure's message.
+    std::string stacking(unsigned long output)
+    {
+        std::string text = "stacking, bottom first:";
+        for (const unsigned long xid : session.stackingOrder())
+            text += " " + std::to_string(xid);
+        ShownWindow window;
+        window.xid = output;
+        return text + "; main " + std::to_string(main) + ", output " + std::to_string(output) + " transient for " +
+               std::to_string(session.ownerOf(window));
+    }
+
+    unsigned long main = 0;
+};
+
+} // namespace
+
+TEST_P(DialogsAndTaskBar, TheKeyboardIsBackInTheMainWindowOnceItsDialogCloses)
+{
+    startWithSideWindows();
+    choose(viewMenu, ancestorsItem);
+    expectKeyboardBackAfter("GGenerationDialog");
+    choose(scriptsMenu, runDialogItem);
+    expectKeyboardBackAfter("GScriptDialog");
+}
+
+TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
+{
+    writeWholeFile(session.programFolder() / "ORXs" / "hello.orx", "/* <><><English:Hello:English> */ say 'hello'\n");
+    startWithSideWindows("[REXXSCRIPTS]\n1=hello.orx\n");
+    const auto ended = runFirstScriptToItsEnd();
+    ASSERT_TRUE(ended) << "the script did not run to its end";
+    const ShownWindow output = *ended;
+    // Active, as the program shows it: a task bar shows a window transient for another (tint2 while
+    // it is active), and a dialog or tool window belonging to another, under the other's entry.
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.activeWindow() == output.xid; }));
+    const std::string types = session.property(output, "_NET_WM_WINDOW_TYPE");
+    EXPECT_EQ(types.find("_NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << types;
+    EXPECT_NE(types.find("_NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << types;
+    EXPECT_EQ(session.ownerOf(output), 0ul) << "transient for a window";
+    EXPECT_EQ(session.property(output, "_NET_WM_STATE").find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos)
+        << "the window manager left it out of the task bar";
+
+    // A modal dialog of the main window, opened by the keyboard (the output window covers the main
+    // window's menu bar): afterwards the output window is transient for none again, and where the
+    // program places the owned windows itself (they are not transient for the main window), it
+    // stands in front of the main window.
+    session.focus(*session.screen().mainWindow());
+    session.keys("alt+v");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.openMenu(); }));
+    session.keys("a");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GGenerationDialog"); }));
+    session.keys("Escape");
+    ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GGenerationDialog") && isIdle(now); }));
+    const auto above = [&] {
+        const std::vector<unsigned long> order = session.stackingOrder();
+        const auto at = [&order](unsigned long xid) { return std::find(order.begin(), order.end(), xid) - order.begin(); };
+        return at(output.xid) < long(order.size()) && at(output.xid) > at(main);
+    };
+    ShownWindow list;
+    list.xid = session.screen().window("GPersonListWindow")->xid;
+    EXPECT_TRUE(session.waitFor([&](const Screen&) {
+        return session.ownerOf(output) == 0 && (session.ownerOf(list) != 0 || above());
+    })) << "after the dialog the output window stays transient, or stands behind the main window: " << stacking(output.xid);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsAndTaskBar, ::testing::Values("openbox", "fluxbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
