@@ -1,26 +1,20 @@
 #include "tests/platform/gui/frameansweringdesktop.h"
 
+#include "tests/platform/gui/testdesktopconnection.h"
+
 #include <poll.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 FrameAnsweringDesktop::FrameAnsweringDesktop(QMargins frame, std::chrono::milliseconds delay) : frame(frame), delay(delay)
 {
-    xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(opened)) {
-        xcb_disconnect(opened);
+    connection = TestDesktopConnection::open(root);
+    if (!connection)
         return;
-    }
-    connection = opened;
-    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // The question is a client message to the root window, sent to whoever listens on its substructure.
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_atom_t handled[2]{atom("_NET_REQUEST_FRAME_EXTENTS"), atom("_NET_FRAME_EXTENTS")};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 2, handled);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));   // all done
+    TestDesktopConnection::roundTrip(connection);   // all done
     answering = std::thread([this] { answer(); });
 }
 
@@ -68,7 +62,7 @@ void FrameAnsweringDesktop::answer()
 void FrameAnsweringDesktop::tellFramed(xcb_window_t window)
 {
     setFrameExtents(window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));   // done
+    TestDesktopConnection::roundTrip(connection);   // done
 }
 
 void FrameAnsweringDesktop::setFrameExtents(xcb_window_t window)
@@ -80,9 +74,5 @@ void FrameAnsweringDesktop::setFrameExtents(xcb_window_t window)
 
 xcb_atom_t FrameAnsweringDesktop::atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
+    return TestDesktopConnection::atom(connection, name);
 }

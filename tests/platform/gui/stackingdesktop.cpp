@@ -1,10 +1,11 @@
 #include "tests/platform/gui/stackingdesktop.h"
 
+#include "tests/platform/gui/testdesktopconnection.h"
+
 #include <poll.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -15,18 +16,9 @@ using Clock = std::chrono::steady_clock;
 
 StackingDesktop::StackingDesktop()
 {
-    xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(opened)) {
-        xcb_disconnect(opened);
-        return;
-    }
-    connection = opened;
-    root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // Requests to the window manager are client messages to the root window, sent to whoever
-    // listens on its substructure.
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    sync();
+    connection = TestDesktopConnection::open(root);
+    if (connection)
+        sync();
 }
 
 StackingDesktop::~StackingDesktop()
@@ -171,14 +163,10 @@ xcb_window_t StackingDesktop::transientFor(xcb_window_t window)
 
 void StackingDesktop::sync()
 {
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    TestDesktopConnection::roundTrip(connection);
 }
 
 xcb_atom_t StackingDesktop::atom(const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
+    return TestDesktopConnection::atom(connection, name);
 }
