@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,18 +34,21 @@ protected:
         });
         ASSERT_TRUE(shown) << session.output();
         main = shown->mainWindow()->xid;
-        const auto place = session.placeOnScreen(*shown->mainWindow());
-        ASSERT_TRUE(place);
         // A click into a part the side windows leave free; once more where a side window the window
-        // manager was still showing took the keyboard meanwhile.
+        // manager was still showing took the keyboard meanwhile. The place is read anew each time:
+        // under load the first one read may be from before the window took its size.
         bool active = false;
+        std::optional<ScreenRect> place;
         for (int click = 0; click < 3 && !active; ++click) {
+            place = session.placeOnScreen(*session.screen().mainWindow());
+            ASSERT_TRUE(place);
             session.clickAt(place->x + 20, place->y + place->height - 20);
             active = session.waitFor([&](const Screen&) { return session.activeWindow() == main; },
                                      std::chrono::seconds(10))
                          .has_value();
         }
-        ASSERT_TRUE(active) << "the main window did not get the keyboard at a click";
+        ASSERT_TRUE(active) << "the main window did not get the keyboard at a click at " << place->x + 20 << ","
+                            << place->y + place->height - 20 << "; " << windowsNow();
     }
 
     // A modal dialog of the main window opens; Esc closes it: the window manager gives the keyboard
@@ -62,6 +66,21 @@ protected:
             return session.activeWindow() == main && now.mainWindow() && now.mainWindow()->active;
         })) << "after " << dialogClass << " the keyboard is in window " << session.activeWindow() << ", not in the main window "
             << main;
+    }
+
+    // Where the program's windows stand and which has the keyboard, for a failure's message.
+    std::string windowsNow()
+    {
+        std::string text = "active " + std::to_string(session.activeWindow()) + ";";
+        for (const ShownWindow& window : session.screen().windows) {
+            const auto place = session.placeOnScreen(window);
+            text += " " + window.className + " " + std::to_string(window.xid) + (window.active ? "*" : "");
+            if (place)
+                text += " at " + std::to_string(place->x) + "," + std::to_string(place->y) + " " +
+                        std::to_string(place->width) + "x" + std::to_string(place->height);
+            text += ";";
+        }
+        return text;
     }
 
     // The stacking and the windows, for a failure's message.
