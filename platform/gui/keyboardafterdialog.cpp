@@ -61,7 +61,9 @@ private:
         focused = now;
         if (now && now->modality() != Qt::NonModal && now->transientParent() && now != dialog) {
             dialog = now;
-            connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
+            // One watch at a time: a dialog kept and shown again is not watched twice.
+            disconnect(dialogWatch);
+            dialogWatch = connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
                 if (!visible && now == dialog && now == focused)
                     closed(*now);
             });
@@ -115,6 +117,7 @@ private:
 
     QPointer<QWindow> focused;   // the window that had the keyboard last
     QPointer<QWindow> dialog;    // the modal dialog that had it last
+    QMetaObject::Connection dialogWatch;   // to its closing
     QPointer<QWindow> parent;    // the window a closed dialog was opened over, while the keyboard lands
     std::vector<QPointer<QWindow>> openBefore;   // the program's other windows open at the close
     bool waiting = false;
