@@ -90,8 +90,14 @@ std::vector<Window> OwnedStacking::ownerRestacked(const Order& before, const Ord
                                                   const Order& owned, const Order& moving, bool ownerActive,
                                                   bool settles)
 {
-    if (unclearSince)
-        return {};   // judged once the restack is over
+    if (unclearSince) {
+        // Judged over the whole restack once it is over; a clear rise since it began is answered
+        // now, as the window manager's word that it is over may never come.
+        if (riseOf(*unclearSince, after, owner, moving) != Rise::risen)
+            return {};
+        unclearSince.reset();
+        return answer(Rise::risen, after, owner, owned, moving, ownerActive);
+    }
     const Rise rise = riseOf(before, after, owner, moving);
     if (rise == Rise::unclear && settles) {
         unclearSince = before;

@@ -33,7 +33,8 @@ public:
     // put back over a moving one; none when not, or too often already.
     // An unclear rise is judged anew over the whole of the window manager's restack where it tells
     // when that is over (`settles`, see settled): a window manager may restack many windows to lower
-    // one, and the server may tell them in parts. Then, or where the window manager does not tell,
+    // one, and the server may tell them in parts. A clear rise over the whole of it so far is
+    // answered at once. Then, or where the window manager does not tell,
     // an unclear rise counts when the owner is active, as a user's rise makes it; otherwise it counts
     // if the owner is activated before anything else restacks (see ownerActivated).
     std::vector<Window> ownerRestacked(const std::vector<Window>& before, const std::vector<Window>& after,

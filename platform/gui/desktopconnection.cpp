@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <QCoreApplication>
+#include <QRect>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -161,7 +162,7 @@ DesktopConnection::Window DesktopConnection::activeWindow()
     return active.empty() ? Window(XCB_WINDOW_NONE) : Window(active.front());
 }
 
-bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>& except)
+bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>& except, const std::vector<Window>& over)
 {
     const auto at = std::find(order.begin(), order.end(), frame);
     if (at == order.end())
@@ -174,6 +175,15 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
     for (auto above = at + 1; above != order.end(); ++above)
         if (std::find(except.begin(), except.end(), *above) == except.end())
             asked.push_back({xcb_get_window_attributes(connection, *above), xcb_get_geometry(connection, *above)});
+    std::vector<xcb_get_geometry_cookie_t> coveredAsked;
+    for (const Window window : over)
+        coveredAsked.push_back(xcb_get_geometry(connection, window));
+    // Top-level windows are placed in the root window's coordinates.
+    std::vector<QRect> covered;
+    for (const xcb_get_geometry_cookie_t cookie : coveredAsked)
+        if (const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, cookie, nullptr)); geometry)
+            covered.emplace_back(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                 geometry->height + 2 * geometry->border_width);
     // Windows nobody sees are left out: input-only ones, and the toolkits' and window managers' own
     // of a pixel or three.
     bool shown = false;
@@ -181,8 +191,13 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
         const XcbReply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(connection, window.attributes, nullptr));
         const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
-        shown = shown || (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-                          attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT && geometry->width > 3 && geometry->height > 3);
+        if (shown || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || attributes->override_redirect ||
+            geometry->width <= 3 || geometry->height <= 3)
+            continue;
+        const QRect place(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                          geometry->height + 2 * geometry->border_width);
+        shown = std::any_of(covered.begin(), covered.end(), [&place](const QRect& area) { return area.intersects(place); });
     }
     takeQueued();
     return shown;

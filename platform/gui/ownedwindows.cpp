@@ -210,7 +210,10 @@ void OwnedWindows::ownerRestacked(const std::vector<Window>& before, const std::
                                           owned, moving, owner.isActiveWindow(), settles));
 }
 
-// Puts these windows (frames) directly above the owner, each above the one before.
+// Puts these windows (frames) directly above the owner, each above the one before; not while
+// another program's window over them stands above the owner: a window manager may take the request
+// for a raise to the top, and a rise judged late (the window manager's word that its restack is over
+// read after the user turned to that program) is no reason to come over it.
 void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frames)
 {
     if (ownerBlocked)
@@ -219,6 +222,10 @@ void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frame
     std::erase_if(asked, [this](Window frame) {
         return std::none_of(entries.begin(), entries.end(), [frame](const Entry& entry) { return entry.frame == frame; });
     });
+    std::vector<Window> covered{ownerFrame};
+    covered.insert(covered.end(), frames.begin(), frames.end());
+    if (frames.empty() || desktop->othersShownAbove(ownerFrame, programFrames(), covered))
+        return;
     auto sibling = Window(owner.internalWinId());
     for (const OwnedStacking::Window frame : frames) {
         const auto entry =
@@ -255,7 +262,7 @@ void OwnedWindows::keepAttachedOnTop(Window sibling)
 }
 
 // At the owner's activation, and once more should the window manager raise the owner after it;
-// only where the owner stands in front of every other program's window, as activation alone
+// only where no other program's window over the two stands above the owner, as activation alone
 // (the keyboard given to it) raises nothing, and a window manager may take the request for a
 // raise to the top.
 void OwnedWindows::bringOwnedAgainToFront()
@@ -265,7 +272,7 @@ void OwnedWindows::bringOwnedAgainToFront()
         if (entry.toFrontWithOwner == 0 || !desktop || ownerBlocked || !shown(entry))
             continue;
         if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty() ||
-            desktop->othersShownAbove(ownerFrame, programFrames()))
+            desktop->othersShownAbove(ownerFrame, programFrames(), {ownerFrame, entry.frame}))
             continue;
         --entry.toFrontWithOwner;
         desktop->restackAbove(Window(entry.window->internalWinId()), Window(owner.internalWinId()));

@@ -119,3 +119,15 @@ TEST(OwnedStackingTest, WhereTheWindowManagerTellsWhenARestackIsOverAnUnclearRis
     EXPECT_EQ(stacking.settled({x, a, owner}, owner, {a}, {}, true), Order{a});
     EXPECT_TRUE(stacking.settled({x, a, owner}, owner, {a}, {}, true).empty()) << "answered once";
 }
+
+// The window manager's word that its restack is over may come late or never: a clear rise of the
+// owner meanwhile is answered at once, judged over everything since the unclear part began.
+TEST(OwnedStackingTest, AClearRiseIsAnsweredWhileAnUnclearOneAwaitsTheEndOfTheRestack)
+{
+    OwnedStacking stacking;
+    EXPECT_TRUE(stacking.ownerRestacked({owner, a, b, x}, {a, owner, b, x}, owner, {a, b}, {}, true, true).empty())
+        << "A lowered or the owner raised over it: judged at the end";
+    EXPECT_EQ(stacking.ownerRestacked({a, owner, b, x}, {a, b, x, owner}, owner, {a, b}, {}, true, true), (Order{a, b}))
+        << "then clicked to the top";
+    EXPECT_TRUE(stacking.settled({a, b, x, owner}, owner, {a, b}, {}, true).empty()) << "judged already";
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -175,4 +176,41 @@ TEST_F(DesktopConnectionTest, UnderXWhereARestackedWindowLandsTellsHowTheWindowM
         EXPECT_EQ(connection->placesAboveSibling(), answer.asAsked);
         (void)between;
     }
+}
+
+// The window manager's word that its restack is over, read late: the user has turned to another
+// program meanwhile, whose window now stands over the owner. A rise of the owner judged then is no
+// reason to put the owned window over that program (a window manager may take the request for a
+// raise to the top).
+TEST_F(DesktopConnectionTest, UnderXARiseJudgedLateBringsNoOwnedWindowOverAnotherProgram)
+{
+    desktop.announce({"_NET_RESTACK_WINDOW", "_NET_CLIENT_LIST_STACKING"});
+    QWidget owner;
+    owner.setGeometry(50, 50, 400, 300);
+    owner.show();
+    auto* window = new QWidget(&owner, OwnedWindow::framedFlags());
+    OwnedWindow::adopt(window, true);
+    window->setGeometry(100, 100, 200, 150);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto ownerId = xcb_window_t(owner.winId());
+    const auto windowId = xcb_window_t(window->winId());
+    const Window other = desktop.window();   // over the owner's place
+    desktop.lower(other);
+    ASSERT_TRUE(becomesAbove(windowId, ownerId));
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    listen();
+    while (desktop.nextRestackRequest(std::chrono::milliseconds(300))) {
+    }
+
+    desktop.raise(ownerId);   // over its window only: a rise, or the window lowered
+    ASSERT_TRUE(becomesAbove(ownerId, windowId));
+    desktop.raise(other);   // the user turns to the other program
+    ASSERT_TRUE(becomesAbove(other, ownerId));
+    desktop.publish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settles == 1; }, 5000));
+    connection->activeWindow();   // what was asked meanwhile is at the server
+    const auto request = desktop.nextRestackRequest(std::chrono::milliseconds(500));
+    EXPECT_FALSE(request) << "the owned window was asked above the owner, over the other program";
 }
