@@ -192,7 +192,7 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
             xcb_get_window_attributes_reply(connection, window.attributes, nullptr));
         const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, window.geometry, nullptr));
         if (shown || !attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT || attributes->override_redirect ||
+            attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT ||
             geometry->width <= 3 || geometry->height <= 3)
             continue;
         const QRect place(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,

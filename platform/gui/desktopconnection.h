@@ -40,9 +40,9 @@ public:
     Window activeWindow();
 
     // Whether a top-level window on the screen (mapped), other than those in `except`, stands above
-    // `frame` in the stacking and covers part of one of the windows `over`. Windows the window manager
-    // does not stack (menus, tooltips: override-redirect) are left out. Asks the server about each
-    // window above it and each of `over`, in one round trip.
+    // `frame` in the stacking and covers part of one of the windows `over`. Asks the server about
+    // each window above it and each of `over`, in one round trip. (Not told by override-redirect:
+    // some window managers make their frames so.)
     bool othersShownAbove(Window frame, const std::vector<Window>& except, const std::vector<Window>& over);
 
     // Reads and handles every event the server has sent so far: Qt reads its own connection on a

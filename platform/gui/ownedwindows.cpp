@@ -213,7 +213,8 @@ void OwnedWindows::ownerRestacked(const std::vector<Window>& before, const std::
 // Puts these windows (frames) directly above the owner, each above the one before; not while
 // another program's window over them stands above the owner: a window manager may take the request
 // for a raise to the top, and a rise judged late (the window manager's word that its restack is over
-// read after the user turned to that program) is no reason to come over it.
+// read after the user turned to that program) is no reason to come over it. A panel at the screen's
+// edge, over none of them, stops nothing.
 void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frames)
 {
     if (ownerBlocked)
@@ -268,15 +269,33 @@ void OwnedWindows::keepAttachedOnTop(Window sibling)
 void OwnedWindows::bringOwnedAgainToFront()
 {
     prune();
+    if (!desktop || ownerBlocked)
+        return;
+    // They go above the owned windows in front of the owner, the attached ones staying on top.
+    auto sibling = Window(owner.internalWinId());
+    const std::vector<Window>& order = desktop->stackingOrder();
+    for (auto at = std::find(order.begin(), order.end(), ownerFrame); at != order.end(); ++at)
+        for (const Entry& entry : entries)
+            if (entry.frame == *at && entry.framed && shown(entry))
+                sibling = Window(entry.window->internalWinId());
+    const Window topmost = sibling;
     for (Entry& entry : entries) {
-        if (entry.toFrontWithOwner == 0 || !desktop || ownerBlocked || !shown(entry))
+        if (entry.toFrontWithOwner == 0 || !shown(entry))
             continue;
+        if (std::find(asked.begin(), asked.end(), entry.frame) != asked.end()) {
+            --entry.toFrontWithOwner;   // on its way already, with the others below the owner
+            continue;
+        }
         if (OwnedStacking::below(desktop->stackingOrder(), ownerFrame, {entry.frame}).empty() ||
             desktop->othersShownAbove(ownerFrame, programFrames(), {ownerFrame, entry.frame}))
             continue;
         --entry.toFrontWithOwner;
-        desktop->restackAbove(Window(entry.window->internalWinId()), Window(owner.internalWinId()));
+        const auto window = Window(entry.window->internalWinId());
+        desktop->restackAbove(window, sibling);
+        sibling = window;
     }
+    if (sibling != topmost)
+        keepAttachedOnTop(sibling);
 }
 
 // The window manager put a window elsewhere than asked: from now on it keeps the windows in

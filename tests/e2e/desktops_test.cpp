@@ -230,6 +230,7 @@ TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverA
         return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(personListIndependentBox);
     });
     ASSERT_TRUE(settings);
+    const unsigned long settingsWindow = settings->window("GOptionsWindow")->xid;
     const ScreenRect box = settings->window("GOptionsWindow")->button(personListIndependentBox)->place;
     const auto mainPlace = session.placeOnScreen(*settings->mainWindow());
     ASSERT_TRUE(mainPlace);
@@ -242,11 +243,21 @@ TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverA
         const ShownWindow* shown = now.window("GOptionsWindow");
         return shown && shown->button(personListIndependentBox) && !shown->button(personListIndependentBox)->on;
     }));
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
+    // Where the program places the owned windows (they are not the main window's transients, which
+    // the window manager orders among themselves), the settings window stays in front of them.
+    ShownWindow firstOwned;
+    firstOwned.xid = owned[0];
+    const bool programPlaces = session.ownerOf(firstOwned) == 0;
+    EXPECT_TRUE(becomes([&] {
+        return standAbove(owned, {main}) && standAbove({main}, {other}) &&
+               (!programPlaces || standAbove({settingsWindow}, owned));
+    })) << stacking();
     // Once the program is done, they stay there.
     for (int look = 0; look < 5; ++look) {
         session.screen();
         EXPECT_TRUE(standAbove(owned, {main})) << "an owned window went behind the main window; " << stacking();
+        EXPECT_TRUE(!programPlaces || standAbove({settingsWindow}, owned))
+            << "an owned window came over the settings window; " << stacking();
     }
 
     ShownWindow otherWindow;
