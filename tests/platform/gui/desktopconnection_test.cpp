@@ -53,6 +53,18 @@ protected:
             [this] { ++settles; }, [](Window) {});
     }
 
+    // Shows the owner and a window it owns, over part of it; the window.
+    static QWidget* showWithOwnedWindow(QWidget& owner)
+    {
+        owner.setGeometry(50, 50, 400, 300);
+        owner.show();
+        auto* window = new QWidget(&owner, OwnedWindow::framedFlags());
+        OwnedWindow::adopt(window, true);
+        window->setGeometry(100, 100, 200, 150);
+        window->show();
+        return window;
+    }
+
     DesktopConnection* connection = nullptr;
     StackingDesktop desktop;
     QObject context;
@@ -100,12 +112,7 @@ TEST_F(DesktopConnectionTest, UnderXEventsThatCameDuringARoundTripAreHandled)
 TEST_F(DesktopConnectionTest, UnderXOwnedWindowsAreKeptAnewWhenTheWindowManagerChanges)
 {
     QWidget owner;
-    owner.setGeometry(50, 50, 400, 300);
-    owner.show();
-    auto* window = new QWidget(&owner, OwnedWindow::framedFlags());
-    OwnedWindow::adopt(window, true);
-    window->setGeometry(100, 100, 200, 150);
-    window->show();
+    QWidget* window = showWithOwnedWindow(owner);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto ownerOfWindow = [&] { return desktop.transientFor(xcb_window_t(window->winId())); };
     const auto ownerId = xcb_window_t(owner.winId());
@@ -186,12 +193,7 @@ TEST_F(DesktopConnectionTest, UnderXARiseJudgedLateBringsNoOwnedWindowOverAnothe
 {
     desktop.announce({"_NET_RESTACK_WINDOW", "_NET_CLIENT_LIST_STACKING"});
     QWidget owner;
-    owner.setGeometry(50, 50, 400, 300);
-    owner.show();
-    auto* window = new QWidget(&owner, OwnedWindow::framedFlags());
-    OwnedWindow::adopt(window, true);
-    window->setGeometry(100, 100, 200, 150);
-    window->show();
+    QWidget* window = showWithOwnedWindow(owner);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto ownerId = xcb_window_t(owner.winId());
     const auto windowId = xcb_window_t(window->winId());
