@@ -203,7 +203,7 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
     return shown;
 }
 
-void DesktopConnection::restackAbove(Window window, Window sibling)
+void DesktopConnection::restackAbove(Window window, Window sibling, bool judged)
 {
     Restack asked{frameOf(window), frameOf(sibling)};
     // One request judged per window: a window manager that ignores them leaves no growing list.
@@ -215,10 +215,12 @@ void DesktopConnection::restackAbove(Window window, Window sibling)
         if (awaited != XCB_WINDOW_NONE)
             setEventMask(awaited, eventMaskOf(awaited));
     }
-    const bool directlyBelow = standsDirectlyBelow(asked.window, asked.sibling);
+    const bool directlyBelow = judged && standsDirectlyBelow(asked.window, asked.sibling);
     XcbProperties::askWindowManager(connection, window, atom("_NET_RESTACK_WINDOW"),
                                     {2,   // source: a pager, which a window manager does not pass over
                                      sibling, XCB_STACK_MODE_ABOVE});
+    if (!judged)
+        return;
     if (directlyBelow) {
         asked.awaited = window;
         restacksAsked.push_back(asked);

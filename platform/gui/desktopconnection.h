@@ -71,8 +71,10 @@ public:
 
     // Asks the window manager to put `window` directly above `sibling` (the standard restack
     // request, as a pager sends it). Where the window lands tells whether the window manager places
-    // windows as asked (see placesAboveSibling), unless the sibling moves as well.
-    void restackAbove(Window window, Window sibling);
+    // windows as asked (see placesAboveSibling), unless the sibling moves as well, or the window is
+    // not `judged`: a transient window, which the window manager moves along with its owner and
+    // stacks among its other transients as it sees fit whenever it raises the owner meanwhile.
+    void restackAbove(Window window, Window sibling, bool judged = true);
     // Whether the window manager puts a window above its sibling as restackAbove asks (true until
     // one has been seen put directly below its sibling instead, as some window managers do).
     bool placesAboveSibling() const { return restacksAsAsked; }

@@ -257,7 +257,7 @@ void OwnedWindows::keepAttachedOnTop(Window sibling)
         const auto window = Window(entry.window->internalWinId());
         if (std::find(ownerAt, order.end(), entry.frame) == order.end())
             continue;   // not above the owner: left where it is
-        desktop->restackAbove(window, sibling);
+        desktop->restackAbove(window, sibling, false);   // the owner's transient
         sibling = window;
     }
 }

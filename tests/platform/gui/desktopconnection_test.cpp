@@ -157,9 +157,12 @@ TEST_F(DesktopConnectionTest, UnderXWhereARestackedWindowLandsTellsHowTheWindowM
 {
     struct Case {
         const char* name;
-        bool asAsked;
+        bool putAbove;
+        bool judged;   // not for a transient window, which its owner's rises move
     };
-    for (const Case& answer : {Case{"put above its sibling", true}, Case{"put below its sibling, an unmapped window between", false}}) {
+    for (const Case& answer : {Case{"put above its sibling", true, true},
+                               Case{"put below its sibling, an unmapped window between", false, true},
+                               Case{"a transient put below its sibling", false, false}}) {
         SCOPED_TRACE(answer.name);
         desktop.announce({"_NET_RESTACK_WINDOW"});   // a window manager anew: nothing seen of it yet
         const Window unseen = desktop.window();
@@ -170,17 +173,17 @@ TEST_F(DesktopConnectionTest, UnderXWhereARestackedWindowLandsTellsHowTheWindowM
         ASSERT_TRUE(QTest::qWaitFor([&] { return connection->stackingOrder() == desktop.order(); }, 5000));
         ASSERT_TRUE(connection->placesAboveSibling());
 
-        connection->restackAbove(window, sibling);
+        connection->restackAbove(window, sibling, answer.judged);
         const auto request = desktop.nextRestackRequest();
         ASSERT_TRUE(request);
         EXPECT_EQ(request->window, window);
         EXPECT_EQ(request->sibling, sibling);
-        if (answer.asAsked)
+        if (answer.putAbove)
             desktop.raise(window, sibling);
         else
             desktop.lower(window, unseen);
         ASSERT_TRUE(QTest::qWaitFor([&] { return connection->stackingOrder() == desktop.order(); }, 5000));
-        EXPECT_EQ(connection->placesAboveSibling(), answer.asAsked);
+        EXPECT_EQ(connection->placesAboveSibling(), answer.putAbove || !answer.judged);
         (void)between;
     }
 }
