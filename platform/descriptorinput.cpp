@@ -21,8 +21,11 @@ std::streamsize DescriptorInput::Buffer::readSome(char* bytes, std::streamsize c
         const ssize_t got = ::read(descriptor, bytes, std::size_t(count));
         if (got >= 0)
             return got;
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            if (error == 0)
+                error = errno;
             return -1;  // the stream fails as at the end; the reader then fails the load
+        }
     }
 }
 

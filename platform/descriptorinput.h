@@ -15,12 +15,15 @@ public:
     DescriptorInput& operator=(const DescriptorInput&) = delete;
 
     void close();
+    // The errno of the first read that failed (the stream then ends there); 0 while none did.
+    int readError() const { return input.error; }
 
 private:
     class Buffer : public std::streambuf {
     public:
         explicit Buffer(int descriptor);
         int descriptor = -1;
+        int error = 0;
 
     protected:
         int_type underflow() override;

@@ -1,5 +1,6 @@
 #include "platform/iprofile.h"
 
+#include "platform/descriptorinput.h"
 #include "platform/iexception.h"
 #include "platform/tempfilebeside.h"
 #include "platform/walkedname.h"
@@ -7,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -141,22 +142,11 @@ void IProfile::load()
             return;  // no profile yet
         throw ISystemError("profile " + filePath.string() + " cannot be opened: " + std::strerror(error));
     }
-    std::string bytes;
-    char chunk[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(opened, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
-        }
-        bytes.append(chunk, std::size_t(got));
-    }
-    ::close(opened);
+    DescriptorInput file(opened);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     // A profile read in part must not be written back as the whole.
-    if (error != 0)
-        throw ISystemError("profile " + filePath.string() + " cannot be read: " + std::strerror(error));
+    if (file.readError() != 0)
+        throw ISystemError("profile " + filePath.string() + " cannot be read: " + std::strerror(file.readError()));
     std::istringstream in(bytes);
     std::string line;
     std::string application;

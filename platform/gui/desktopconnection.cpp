@@ -70,7 +70,9 @@ DesktopConnection::~DesktopConnection()
 
 xcb_atom_t DesktopConnection::atom(const char* name)
 {
-    return XcbProperties::atom(connection, name);
+    const xcb_atom_t known = XcbProperties::atom(connection, name);
+    takeQueued();   // a round trip the first time
+    return known;
 }
 
 bool DesktopConnection::announces(const char* name)
@@ -178,12 +180,15 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
     std::vector<xcb_get_geometry_cookie_t> coveredAsked;
     for (const Window window : over)
         coveredAsked.push_back(xcb_get_geometry(connection, window));
-    // Top-level windows are placed in the root window's coordinates.
+    // Top-level windows are placed in the root window's coordinates, their border outside.
+    const auto placeOf = [](const xcb_get_geometry_reply_t& geometry) {
+        return QRect(geometry.x, geometry.y, geometry.width + 2 * geometry.border_width,
+                     geometry.height + 2 * geometry.border_width);
+    };
     std::vector<QRect> covered;
     for (const xcb_get_geometry_cookie_t cookie : coveredAsked)
         if (const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, cookie, nullptr)); geometry)
-            covered.emplace_back(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                                 geometry->height + 2 * geometry->border_width);
+            covered.push_back(placeOf(*geometry));
     // Windows nobody sees are left out: input-only ones, and the toolkits' and window managers' own
     // of a pixel or three.
     bool shown = false;
@@ -195,8 +200,7 @@ bool DesktopConnection::othersShownAbove(Window frame, const std::vector<Window>
             attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT ||
             geometry->width <= 3 || geometry->height <= 3)
             continue;
-        const QRect place(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
-                          geometry->height + 2 * geometry->border_width);
+        const QRect place = placeOf(*geometry);
         shown = std::any_of(covered.begin(), covered.end(), [&place](const QRect& area) { return area.intersects(place); });
     }
     takeQueued();
@@ -269,7 +273,7 @@ std::optional<QMargins> DesktopConnection::askFrameExtents(Window window, std::c
 void DesktopConnection::catchUp()
 {
     // Whatever the server sent before its reply to a round trip comes before the reply.
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     takeQueued();
     if (!reading)
         readEvents();

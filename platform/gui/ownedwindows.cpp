@@ -220,18 +220,15 @@ void OwnedWindows::putAboveOwner(const std::vector<OwnedStacking::Window>& frame
     if (ownerBlocked)
         return;
     // Windows gone or hidden meanwhile are no longer awaited.
-    std::erase_if(asked, [this](Window frame) {
-        return std::none_of(entries.begin(), entries.end(), [frame](const Entry& entry) { return entry.frame == frame; });
-    });
+    std::erase_if(asked, [this](Window frame) { return !entryWithFrame(frame); });
     std::vector<Window> covered{ownerFrame};
     covered.insert(covered.end(), frames.begin(), frames.end());
     if (frames.empty() || desktop->othersShownAbove(ownerFrame, programFrames(), covered))
         return;
     auto sibling = Window(owner.internalWinId());
     for (const OwnedStacking::Window frame : frames) {
-        const auto entry =
-            std::find_if(entries.begin(), entries.end(), [frame](const Entry& candidate) { return candidate.frame == frame; });
-        if (entry == entries.end() || !entry->window)
+        const Entry* entry = entryWithFrame(frame);
+        if (!entry || !entry->window)
             continue;
         const auto window = Window(entry->window->internalWinId());
         desktop->restackAbove(window, sibling);
@@ -275,9 +272,8 @@ void OwnedWindows::bringOwnedAgainToFront()
     auto sibling = Window(owner.internalWinId());
     const std::vector<Window>& order = desktop->stackingOrder();
     for (auto at = std::find(order.begin(), order.end(), ownerFrame); at != order.end(); ++at)
-        for (const Entry& entry : entries)
-            if (entry.frame == *at && entry.framed && shown(entry))
-                sibling = Window(entry.window->internalWinId());
+        if (const Entry* entry = entryWithFrame(*at); entry && entry->framed && shown(*entry))
+            sibling = Window(entry->window->internalWinId());
     const Window topmost = sibling;
     for (Entry& entry : entries) {
         if (entry.toFrontWithOwner == 0 || !shown(entry))
@@ -376,6 +372,13 @@ OwnedWindows::Entry* OwnedWindows::entryOf(const QObject* window)
     prune();
     const auto found =
         std::find_if(entries.begin(), entries.end(), [window](const Entry& entry) { return entry.window == window; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+OwnedWindows::Entry* OwnedWindows::entryWithFrame(Window frame)
+{
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [frame](const Entry& entry) { return entry.frame == frame; });
     return found == entries.end() ? nullptr : &*found;
 }
 

@@ -88,6 +88,7 @@ private:
 
     void prune();
     Entry* entryOf(const QObject* window);
+    Entry* entryWithFrame(Window frame);   // the window in this frame, if one of these
     bool shown(const Entry& entry) const;
     bool transientFor(const Entry& entry) const;
     bool placesItself() const;
