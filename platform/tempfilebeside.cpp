@@ -372,7 +372,7 @@ int TempFileBeside::chooseModel(const HandedAccess* opened, std::optional<Handed
     HandedAccess there;
     struct stat place {};
     if (::fstat(old.fd, &there.status) == 0 && S_ISREG(there.status.st_mode)
-        && ((opened && opened->status.st_dev == there.status.st_dev && opened->status.st_ino == there.status.st_ino)
+        && ((opened && isSameFile(opened->status, there.status))
             || there.status.st_uid == ::geteuid()
             || (::fstat(folder, &place) == 0 && there.status.st_uid == place.st_uid))) {
         if (const int unreadable = readTargetList(old.fd, there.list))
@@ -510,15 +510,20 @@ int TempFileBeside::openTargetToRead(int& error) const
         error = failure ? failure : EBADF;
         return -1;
     }
-    // What the walk judged there, or, where it found nothing, what has come there since.
     struct stat judged {};
-    if (judgedTarget)
-        judged = *judgedTarget;
-    else if (::fstatat(folder, targetName.c_str(), &judged, AT_SYMLINK_NOFOLLOW) != 0) {
-        error = errno;
+    if ((error = judgementOfTarget(judged)) != 0)
         return -1;
-    }
     return openEntryToRead(folder, targetName, judged, error);
+}
+
+// What the walk judged at the target, or, where it found nothing, what has come there since.
+int TempFileBeside::judgementOfTarget(struct stat& judged) const
+{
+    if (judgedTarget) {
+        judged = *judgedTarget;
+        return 0;
+    }
+    return ::fstatat(folder, targetName.c_str(), &judged, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 // The access list of the target open as a path; where there is no /proc to read it through, from
@@ -537,13 +542,10 @@ int TempFileBeside::readTargetList(int target, AccessList& list) const
 // Opens the target with `flags`, held against what the walk judged there (openJudgedEntry()).
 int TempFileBeside::openTarget(int flags, int& error) const
 {
-    if (judgedTarget) {
-        struct stat judged = *judgedTarget;
-        return openJudgedEntry(folder, targetName, flags, judged, error);
-    }
-    const int opened = ::openat(folder, targetName.c_str(), flags | O_NOFOLLOW);
-    error = opened < 0 ? errno : 0;
-    return opened;
+    struct stat judged {};
+    if ((error = judgementOfTarget(judged)) != 0)
+        return -1;
+    return openJudgedEntry(folder, targetName, flags, judged, error);
 }
 
 void TempFileBeside::recordFailure(int error)
@@ -654,7 +656,8 @@ int TempFileBeside::moveToFreeName()
 int TempFileBeside::moveKeepingPrevious()
 {
     // Locked before it takes a name of this object's, so that no clean-up takes it for a leftover.
-    previousLock = ::openat(folder, targetName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int unopened = 0;
+    previousLock = openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, unopened);
     if (previousLock >= 0 && !lockFile(previousLock, F_RDLCK)) {
         ::close(previousLock);
         previousLock = -1;

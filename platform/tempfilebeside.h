@@ -141,6 +141,7 @@ private:
     int chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const;
     int readTargetList(int target, AccessList& list) const;
     int create(LinkRule links, const HandedAccess* opened);
+    int judgementOfTarget(struct stat& judged) const;
     int openTarget(int flags, int& error) const;
     int moveToFreeName();
     int moveKeepingPrevious();
