@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -82,7 +83,9 @@ int runProgram(const std::optional<std::string>& firstArgument)
                          &QCoreApplication::quit, Qt::QueuedConnection);
         writeStartupMark("5 ");
         if (firstArgument) {
-            setCurrentFileName(dataFileFromArgument(*firstArgument, programFolder()));
+            std::error_code noCurrentFolder;   // a removed current folder leaves the name as typed
+            setCurrentFileName(dataFileFromArgument(*firstArgument, std::filesystem::current_path(noCurrentFolder),
+                                                    programFolder()));
             postCommand(window.get(), command::openCurrent);
         }
         writeStartupMark("6 ");

@@ -1,5 +1,6 @@
 #include "shell/backupname.h"
 #include "shell/commandline.h"
+#include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,38 @@ TEST(BackupName, KeepsFolderAndCaseAndReplacesOnlyATrailingOrf)
     }
 }
 
-TEST(CommandLine, RelativeNamesAreTakenFromTheProgramFolder)
+TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgram)
 {
-    EXPECT_EQ(dataFileFromArgument("FAMILY.ORF", "/opt/app"), "/opt/app/FAMILY.ORF");
-    EXPECT_EQ(dataFileFromArgument("sub/FAMILY.ORF", "/opt/app"), "/opt/app/sub/FAMILY.ORF");
-    EXPECT_EQ(dataFileFromArgument("/data/FAMILY.ORF", "/opt/app"), "/data/FAMILY.ORF");
-    EXPECT_EQ(dataFileFromArgument("FAMILY.ORF", ""), "FAMILY.ORF");
+    TemporaryFolder current;
+    TemporaryFolder program;
+    writeWholeFile(current / "here.orf", "");
+    writeWholeFile(current / "both.orf", "");
+    writeWholeFile(program / "both.orf", "");
+    writeWholeFile(program / "beside.orf", "");
+    std::filesystem::create_directory(current / "sub");
+    writeWholeFile(current / "sub/nested.orf", "");
+    std::filesystem::create_symlink("gone.orf", current / "dangling.orf");
+    writeWholeFile(program / "dangling.orf", "");
+
+    const struct {
+        std::string argument;
+        std::filesystem::path expected;
+    } cases[] = {
+        {"here.orf", current / "here.orf"},
+        {"sub/nested.orf", current / "sub/nested.orf"},
+        {"both.orf", current / "both.orf"},             // the current folder's comes first
+        {"beside.orf", program / "beside.orf"},         // only beside the program
+        {"missing.orf", current / "missing.orf"},       // in neither: the open names where it looked
+        {"dangling.orf", current / "dangling.orf"},     // a link there is what the user named
+        {(program / "both.orf").string(), program / "both.orf"},
+        {"/nowhere/x.orf", "/nowhere/x.orf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(dataFileFromArgument(c.argument, current.path(), program.path()), c.expected.string());
+    }
+    // Without a current folder (removed while the shell stood in it) or a program folder.
+    EXPECT_EQ(dataFileFromArgument("beside.orf", "", program.path()), (program / "beside.orf").string());
+    EXPECT_EQ(dataFileFromArgument("missing.orf", "", program.path()), "missing.orf");
+    EXPECT_EQ(dataFileFromArgument("here.orf", current.path(), ""), (current / "here.orf").string());
 }
