@@ -82,7 +82,7 @@ std::size_t GTreeDrawing::drawPersonBox(std::size_t index, const IRectangle& cul
 {
     const GTreeBox& box = layout.boxes()[index];
     const IPoint centre{box.x, box.y};
-    if (!cull.contains(centre) || !box.person)
+    if (!cull.contains(centre) || !box.person || layout.repeatsEarlierBox(index))
         return index + 1;
 
     const GPerson& person = *box.person;

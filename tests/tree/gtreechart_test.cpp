@@ -190,6 +190,37 @@ TEST_F(TreePicture, LineStylesAndTheLinesColour)
     EXPECT_EQ(at({first.x, first.y + halfHeight() + 5}), green);
 }
 
+TEST_F(TreePicture, APersonStandingTwiceAtOnePlaceIsDrawnOnce)
+{
+    // With the root's brothers and sisters shown, his mother stands beside his father both as an
+    // ancestor and as the partner whose children are drawn. Both parents have the same texts, so
+    // her box must look like his: a text drawn twice over itself comes out darker.
+    ASSERT_TRUE(mankind.addParents("Parent", "Parent"));
+    GFamily* parents = root->getParentFamily();
+    ASSERT_NE(parents, nullptr);
+    const GPerson* father = parents->getPartner(1);
+    const GPerson* mother = parents->getPartner(2);
+    image = QImage(1000, 600, QImage::Format_RGB32);
+    // The first text a process draws in a face comes out a shade darker while the toolkit fills its
+    // glyph cache: the second picture is the one to compare.
+    paint();
+    paint();
+    ASSERT_TRUE(chart.layout().isSiblingMode());
+    const GTreeBox fatherBox = boxOf(father);
+    const GTreeBox motherBox = boxOf(mother);
+    ASSERT_EQ(fatherBox.y, motherBox.y);
+    int differing = 0;
+    int text = 0;
+    for (int y = -halfHeight() + 2; y <= halfHeight() - 2; ++y)
+        for (int x = -halfWidth() + 8; x <= halfWidth() - 8; ++x) {
+            const QColor mine = at({motherBox.x + x, motherBox.y + y});
+            differing += mine != at({fatherBox.x + x, fatherBox.y + y}) ? 1 : 0;
+            text += mine != white ? 1 : 0;
+        }
+    EXPECT_GT(text, 0);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TreePicture, PrintingDrawsEverythingBlackWithoutHaloOrSheet)
 {
     GTreeSettings::setDetailFlags(GTreeSettings::detailSheet, 0);

@@ -282,6 +282,7 @@ void GTreeLayout::clearChart()
     positions.clear();
     size = ISize();
     anchor = 0;
+    repeated = noBox;
 }
 
 void GTreeLayout::build(GPerson* root, const GTreeLayoutOptions& options)
@@ -379,7 +380,9 @@ bool GTreeLayout::layOut(GPerson& root, GPerson& start, const GPerson* onlyPartn
     }
     ancestorContour.popFront();
     anchor = ancestorPart.box;
+    std::size_t ancestorMotherBox = noBox;
     if (siblingMode) {
+        ancestorMotherBox = std::size_t(ancestorPart.motherBox);
         const std::size_t fatherBox = anchor - 1;
         ancestorContour.shift(position[anchor].x - position[fatherBox].x);
         ancestorContour.popFront();
@@ -428,6 +431,10 @@ bool GTreeLayout::layOut(GPerson& root, GPerson& start, const GPerson* onlyPartn
                           boxList[i].person};
     }
     size = horizontal ? ISize{depthExtent + width, height + high - low} : ISize{width + high - low, depthExtent + height};
+    // In sibling mode the mother stands beside the father in both parts: her ancestry hangs on the
+    // first box, the family's record on the second, at the same place.
+    if (ancestorMotherBox != noBox && anchor + 1 < boxList.size() && boxList[anchor + 1] == boxList[ancestorMotherBox])
+        repeated = anchor + 1;
     return true;
 }
 

@@ -89,6 +89,10 @@ public:
     GPerson* hitTest(IPoint canvasPoint, IPoint chartOrigin, double zoom) const;
     static IPoint chartPointOf(IPoint canvasPoint, IPoint chartOrigin, double zoom);
 
+    // Whether a box repeats an earlier one (the same person at the same place), so that a picture
+    // draws it once; hit tests and the connection records still see both.
+    bool repeatsEarlierBox(std::size_t box) const { return box == repeated; }
+
     // The first box of a person, -1 when the person is not on the chart.
     std::ptrdiff_t firstBoxOf(const GPerson* person) const;
 
@@ -128,4 +132,6 @@ private:
     int descendantDepthShown = -1;
     ISize size;
     std::size_t anchor = 0;
+    static constexpr std::size_t noBox = std::size_t(-1);
+    std::size_t repeated = noBox;
 };
