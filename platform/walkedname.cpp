@@ -74,6 +74,22 @@ int openPart(int folder, const std::string& part, bool last)
     return ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Opens one part (openPart()) and asks what it is. A FUSE mount gives up a file whose kind changed
+// between the open and the question (a link swapped in for a file: EIO); the part, opened once
+// more, then shows what stands there now, to be judged as any other.
+int openAndAsk(int folder, const std::string& part, bool last, ScopedDescriptor& found, struct stat& kind)
+{
+    for (int attempt = 0;; ++attempt) {
+        found.reset(openPart(folder, part, last));
+        if (found.fd < 0)
+            return errno;
+        if (::fstat(found.fd, &kind) == 0)
+            return 0;
+        if (errno != EIO || attempt > 0)
+            return errno;
+    }
+}
+
 // The text of the link open as `link` (O_PATH | O_NOFOLLOW), or an errno.
 int readLink(int link, std::string& text)
 {
@@ -125,7 +141,7 @@ bool keepsFileNumbers(int opened)
     return ::fstatfs(opened, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC;
 }
 
-bool isSameFile(int onMount, const struct stat& file, const struct stat& judged)
+bool isAsJudged(int onMount, const struct stat& file, const struct stat& judged)
 {
     if ((file.st_mode & S_IFMT) != (judged.st_mode & S_IFMT) || file.st_uid != judged.st_uid
         || file.st_size != judged.st_size || file.st_mtim.tv_sec != judged.st_mtim.tv_sec
@@ -198,17 +214,15 @@ int WalkedName::walk(const std::string& name, LinkRule links)
                 return errno;
             continue;
         }
-        ScopedDescriptor found{openPart(folderDescriptor, part, last)};
-        if (found.fd < 0) {
-            if (last && errno == ENOENT) {
+        ScopedDescriptor found;
+        struct stat kind {};
+        if (const int unopened = openAndAsk(folderDescriptor, part, last, found, kind)) {
+            if (last && unopened == ENOENT) {
                 entryName = part;  // a file that is not there yet
                 return 0;
             }
-            return errno;
+            return unopened;
         }
-        struct stat kind {};
-        if (::fstat(found.fd, &kind) != 0)
-            return errno;
         if (S_ISLNK(kind.st_mode) && !(last && links == LinkRule::replace)) {
             if (isPlantedByAnotherUser(folderDescriptor, kind))
                 return EACCES;
@@ -235,8 +249,9 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     return EISDIR;  // "/", or a link to it
 }
 
-int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat& judged, int& error)
+int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judgedFirst, int& error)
 {
+    struct stat judged = judgedFirst;
     for (int judging = 0; judging < 2; ++judging) {
         ScopedDescriptor file{openEntry(folder, entry, flags | O_NOFOLLOW)};
         struct stat opened {};
@@ -246,7 +261,7 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat
             return -1;
         }
         const int unreadable = identityOf(file.fd, opened);
-        if (unreadable == 0 && isSameFile(file.fd, opened, judged))
+        if (unreadable == 0 && isAsJudged(file.fd, opened, judged))
             return file.release();
         // Judged once more: where the entry now is another file than a mount's cache showed (a
         // file another user's save put there), it is opened again. A link now there, or an entry
@@ -255,11 +270,11 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat
         // gives up a file whose kind has changed), and its name then shows that link.
         struct stat again {};
         const bool found = ::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0;
-        if (unreadable != 0 && found && isSameFile(folder, again, judged)) {
+        if (unreadable != 0 && found && isAsJudged(folder, again, judged)) {
             error = unreadable;
             return -1;
         }
-        if (!found || S_ISLNK(again.st_mode) || isSameFile(folder, again, judged))
+        if (!found || S_ISLNK(again.st_mode) || isAsJudged(folder, again, judged))
             break;
         judged = again;
     }
@@ -273,14 +288,22 @@ void openEntriesForTesting(std::function<int(int folder, const char* entry, int 
     testOpener = std::move(opener);
 }
 
-int openEntryToRead(int folder, const std::string& entry, struct stat& judged, int& error)
+int openEntryToRead(int folder, const std::string& entry, const struct stat& judged, int& error)
 {
-    const auto refusal = [&] { return S_ISDIR(judged.st_mode) ? EISDIR : S_ISREG(judged.st_mode) ? 0 : ESPIPE; };
-    if ((error = refusal()) != 0)
+    const auto refusal = [](mode_t mode) { return S_ISDIR(mode) ? EISDIR : S_ISREG(mode) ? 0 : ESPIPE; };
+    if ((error = refusal(judged.st_mode)) != 0)
         return -1;
     // Not blocking: a named pipe that took the file's place must be refused, not waited on.
     ScopedDescriptor file{openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error)};
-    if (file.fd < 0 || (error = refusal()) != 0)
+    if (file.fd < 0)
+        return -1;
+    // What was opened may be what the name was judged again to hold.
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0)
+        error = errno;
+    else
+        error = refusal(opened.st_mode);
+    if (error != 0)
         return -1;
     if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0) {
         error = errno;
@@ -289,7 +312,15 @@ int openEntryToRead(int folder, const std::string& entry, struct stat& judged, i
     return file.release();
 }
 
-int openToRead(const std::filesystem::path& name, int& error)
+std::optional<FilePlace> placeOf(int folder, const std::string& entry)
+{
+    struct stat place {};
+    if (::fstat(folder, &place) != 0)
+        return std::nullopt;
+    return FilePlace{place.st_dev, place.st_ino, entry};
+}
+
+int openToRead(const std::filesystem::path& name, int& error, std::optional<FilePlace>* reached)
 {
     WalkedName walked(name, LinkRule::follow);
     if ((error = walked.error()) != 0)
@@ -298,6 +329,7 @@ int openToRead(const std::filesystem::path& name, int& error)
         error = ENOENT;
         return -1;
     }
-    struct stat judged = *walked.judged();
-    return openEntryToRead(walked.folder(), walked.entry(), judged, error);
+    if (reached)
+        *reached = placeOf(walked.folder(), walked.entry());
+    return openEntryToRead(walked.folder(), walked.entry(), *walked.judged(), error);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/largeblock.h"
 #include "platform/tempfilebeside.h"
+#include "platform/temporaryleftovers.h"
 #include "tests/shell/filejobstest.h"
 
 #include <gtest/gtest.h>
@@ -495,7 +496,7 @@ TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSa
     std::filesystem::create_directory(real);
     std::filesystem::create_symlink("real/linked.orf", folder / "link.orf");
     // Left by saves and backup copies whose process has ended (no process has so high an id).
-    const std::string made = TempFileBeside::thisMachine() + "-999999999-";
+    const std::string made = thisMachine() + "-999999999-";
     for (const char* name : {"family", "linked"}) {
         const std::string data = std::string(name) + ".orf";
         const auto place = std::string(name) == "family" ? folder.path() : real;
