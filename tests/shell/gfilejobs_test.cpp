@@ -347,8 +347,8 @@ TEST_F(FileJobsTest, APipeOrAFolderInTheDataFilesPlaceIsNamedWithItsOwnReason)
         const std::function<void()>& put;
         std::string message;
     } cases[] = {
-        {"named pipe before", false, pipe, loadText(2300) + path.string() + "\n" + loadText(2314)},
-        {"folder before", false, folderThere, loadText(2300) + path.string() + "\n" + isADirectory},
+        {"named pipe before", false, pipe, loadText(2305) + path.string() + "\n" + loadText(2314)},
+        {"folder before", false, folderThere, loadText(2305) + path.string() + "\n" + isADirectory},
         {"named pipe while writing", true, pipe, loadText(2304) + path.string() + "\n" + loadText(2314)},
         {"folder while writing", true, folderThere, loadText(2304) + path.string() + "\n" + isADirectory},
     };
@@ -460,9 +460,9 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
         std::string message;  // the first line, then the reason
         std::string reason;
     } cases[] = {
-        {"read-only mount", Step::create, EROFS, loadText(2300) + path, loadText(2312)},
-        {"folder without permission", Step::create, EACCES, loadText(2300) + path, loadText(2311)},
-        {"full inode table", Step::create, ENOSPC, loadText(2300) + path, loadText(2313)},
+        {"read-only mount", Step::create, EROFS, loadText(2305) + path, loadText(2312)},
+        {"folder without permission", Step::create, EACCES, loadText(2305) + path, loadText(2311)},
+        {"full inode table", Step::create, ENOSPC, loadText(2305) + path, loadText(2313)},
         {"full disk", Step::write, ENOSPC, loadText(2304) + path, loadText(2313)},
         {"failing device", Step::sync, EIO, loadText(2304) + path,
          std::error_code(EIO, std::generic_category()).message()},

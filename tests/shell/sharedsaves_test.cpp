@@ -4,6 +4,8 @@
 
 #include "tests/shell/filejobstest.h"
 
+#include "platform/accesshandover.h"
+#include "platform/tempfilebeside.h"
 #include "platform/walkedname.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +39,8 @@ protected:
         childJobs.openFile(name.string());
         waitUntilIdle();
         ASSERT_EQ(messenger.shown.size(), 3u);
-        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + name.string() + "\n" + loadText(2311));
-        EXPECT_EQ(messenger.shown[1].text, loadText(2300) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[0].text, loadText(2305) + name.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[1].text, loadText(2305) + name.string() + "\n" + loadText(2311));
         EXPECT_EQ(messenger.shown[2].text, loadText(2300) + name.string() + "\n" + loadText(2316));
     }
 
@@ -135,7 +137,8 @@ TEST_F(SharedSaveTest, InASharedFolderNoLinkThatAnotherUserPlantedIsFollowed)
 // What a save hands on, tried as two ordinary users of a family with a group of their own: the new
 // file and the backup take the data file's group and permission bits, so that every member keeps
 // the access the file gave and nobody gains any. Where the saving user may not give a file the
-// data file's group (not a member), that group may do no more than everyone may.
+// data file's group (not a member), the file's own group may do no more than everyone may, and the
+// data file's group keeps its rights through an entry of the access list that names it.
 TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions)
 {
     const auto a = familyMember(0);
@@ -163,7 +166,8 @@ TEST_F(SharedSaveTest, TheNewFileAndTheBackupTakeTheDataFilesGroupAndPermissions
         {"group-shared, in a sticky 1777 folder", 01777, 0, *a, *family, 0640, "0644", *a, *family, 0640, true},
         {"private, in a sticky 1777 folder", 01777, 0, *a, a->gid, 0600, nullptr, *a, a->gid, 0600, false},
         {"private, over an older 0644 backup", 01777, 0, *a, a->gid, 0600, "0644", *a, a->gid, 0600, false},
-        {"in a group its owner is not in", 0777, 0, *a, b->gid, 0664, nullptr, *a, a->gid, 0644, true},
+        // The group keeps its rights by an entry that names it (group:B:rw-; the mask in the bits).
+        {"in a group its owner is not in", 0777, 0, *a, b->gid, 0664, nullptr, *a, a->gid, 0664, true},
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
@@ -281,14 +285,20 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     }
     EXPECT_NE(readWholeFile(kept).find(savedByA), std::string::npos);
 
-    // In B's group, which A is not in: the group the file gets may do what everyone may (nothing).
+    // In B's group, which A is not in: the group the file gets may do what everyone may (nothing),
+    // and B's group keeps reading and writing it through an entry that names it.
     const auto otherGroup = place("other group", b->gid, 0600, accessListGranting(0660, c->uid, 6));
     ASSERT_TRUE(save(otherGroup, ""));
+    std::string listForCAndBsGroup = listForC;
+    const char groupEntry[8] = {8, 0, 6, 0, char(b->gid & 0xff), char(b->gid >> 8 & 0xff), char(b->gid >> 16 & 0xff),
+                                char(b->gid >> 24)};
+    listForCAndBsGroup.insert(4 + 3 * 8, groupEntry, 8);  // after the file's own group, before the mask
     for (const auto& file : {otherGroup, std::filesystem::path(otherGroup).replace_extension("BAK")}) {
         SCOPED_TRACE(file.filename().string());
         EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0660));
-        EXPECT_EQ(accessListOf(file), listForC);
+        EXPECT_EQ(accessListOf(file), listForCAndBsGroup);
         EXPECT_TRUE(opens(*c, file, O_RDWR));
+        EXPECT_TRUE(opens(*b, file, O_RDWR));
     }
 
     // A file system that takes no list: the file keeps its list, nothing is saved, and the message
@@ -296,7 +306,7 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     const auto refused = place("refused", *family, 0600, listForC);
     writeWholeFile(refused.parent_path() / "tree.BAK", "older backup");
     const auto plain = place("plain", *family, 0640, "");
-    EXPECT_TRUE(save(refused, loadText(2300) + refused.string() + "\n" + loadText(2320), {false, false, true}));
+    EXPECT_TRUE(save(refused, loadText(2305) + refused.string() + "\n" + loadText(2320), {false, false, true}));
     EXPECT_EQ(readWholeFile(refused), couple);
     EXPECT_EQ(accessListOf(refused), listForC);
     EXPECT_EQ(readWholeFile(refused.parent_path() / "tree.BAK"), "older backup");
@@ -363,7 +373,7 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
     }
 
     // A file system without access lists: C's save of A's file would shut A out.
-    EXPECT_TRUE(openAndSave(*c, shared, loadText(2300) + shared.string() + "\n" + loadText(2322), {false, false, true}));
+    EXPECT_TRUE(openAndSave(*c, shared, loadText(2305) + shared.string() + "\n" + loadText(2322), {false, false, true}));
     EXPECT_EQ(readWholeFile(shared), couple);
     struct stat kept {};
     ASSERT_EQ(::stat(shared.c_str(), &kept), 0);
@@ -371,10 +381,12 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
     EXPECT_EQ(entriesIn(home), 3) << "no temporary file left";
 }
 
-// In a family's folder without the sticky bit any member may put a file of theirs at the data
-// file's name between the load and the save. The save hands on the access of the file the user
-// opened, not the wider one of that file.
-TEST_F(SharedSaveTest, AFileThatAnotherMemberPutAtTheNameHandsNothingOn)
+// In a family's folder without the sticky bit any member may put a file at the data file's name, or
+// remove it, between the load and the save. The save hands on the access of the file the user
+// opened, as it is now: not that of another member's wider file moved there, nor of a file of the
+// user's own made there (on ext4 often with the freed inode number), nor the umask's where nothing
+// is there. A Save As that failed in between changes none of that.
+TEST_F(SharedSaveTest, WhatASaveHandsOnIsTheAccessOfTheFileTheUserOpened)
 {
     const auto a = familyMember(0);
     const auto b = familyMember(1);
@@ -389,34 +401,231 @@ TEST_F(SharedSaveTest, AFileThatAnotherMemberPutAtTheNameHandsNothingOn)
     ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
     ASSERT_EQ(::chmod(fam.c_str(), 02770), 0);
     const auto tree = fam / "tree.orf";
+    const auto other = fam / "other.orf";
     const auto put = fam / ".x";
+    const std::string wideList = accessListGranting(0666, c->uid, 7);
+    enum class Meanwhile { anothersFileMovedThere, ownFileMadeThere, removed, failedSaveAs };
+    const struct {
+        const char* kind;
+        Meanwhile meanwhile;
+        mode_t mode;
+    } cases[] = {
+        {"another member's file moved there", Meanwhile::anothersFileMovedThere, 0640},
+        {"a file of the user's own made there", Meanwhile::ownFileMadeThere, 0640},
+        {"the file removed", Meanwhile::removed, 0600},
+        {"a Save As over another file that failed", Meanwhile::failedSaveAs, 0640},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        writeWholeFile(tree, couple);
+        ASSERT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
+        ASSERT_EQ(::chmod(tree.c_str(), place.mode), 0);
+        writeWholeFile(put, couple);
+        ASSERT_EQ(::chown(put.c_str(), b->uid, *family), 0);
+        ASSERT_EQ(::chmod(put.c_str(), 0666), 0);
+        const bool listed = setAccessList(put, wideList);
+        std::filesystem::copy_file(put, other, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(::chown(other.c_str(), b->uid, *family), 0);
+        ASSERT_EQ(::chmod(other.c_str(), 0666), 0);
+        const auto steps = [&](GFileJobs& childJobs) {
+            childJobs.openFile(tree.string());
+            waitUntilIdle();
+            ASSERT_EQ(database.personCount(), 2);
+            switch (place.meanwhile) {
+            case Meanwhile::anothersFileMovedThere:
+                ASSERT_EQ(::rename(put.c_str(), tree.c_str()), 0);
+                break;
+            case Meanwhile::ownFileMadeThere:
+                ASSERT_EQ(::unlink(tree.c_str()), 0);
+                writeWholeFile(tree, couple);
+                ASSERT_EQ(::chmod(tree.c_str(), 0666), 0);
+                if (listed) {
+                    ASSERT_TRUE(setAccessList(tree, wideList));
+                }
+                break;
+            case Meanwhile::removed:
+                ASSERT_EQ(::unlink(tree.c_str()), 0);
+                break;
+            case Meanwhile::failedSaveAs:
+                TempFileBeside::failStepForTesting(TempFileBeside::Step::write, ENOSPC);
+                childJobs.saveFile(other.string());
+                waitUntilIdle();
+                TempFileBeside::failStepForTesting(std::nullopt);
+                ASSERT_EQ(messenger.shown.size(), 1u);
+                messenger.shown.clear();
+                ASSERT_EQ(::rename(put.c_str(), tree.c_str()), 0);
+                break;
+            }
+            database.getCurrentPerson()->setName("Saved by A");
+            childJobs.saveFile(tree.string());
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        ASSERT_TRUE(inChildProcess(steps, &*a));
+        struct stat saved {};
+        ASSERT_EQ(::stat(tree.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_uid, a->uid);
+        EXPECT_EQ(saved.st_gid, *family);
+        EXPECT_EQ(saved.st_mode & 07777, place.mode) << std::oct << (saved.st_mode & 07777);
+        EXPECT_EQ(accessListOf(tree), "");
+        EXPECT_NE(readWholeFile(tree).find("Saved by A"), std::string::npos);
+        for (const auto& made : {tree, put, other, fam / "tree.BAK"})
+            std::filesystem::remove(made);
+    }
+}
+
+// Save As over a file that another member of the family has, with nothing opened before (File >
+// New): the new file takes that file's access, as a save does, and its owner keeps their rights,
+// through the family's group or an entry that names them; nobody else gains any. (A file that this
+// user may not write is read-only to them, and not replaced.)
+TEST_F(SharedSaveTest, SaveAsOverAnotherMembersFileHandsOnThatFilesAccess)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    const auto family = familyGroup();
+    if (!a || !b || !c || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    const std::string couple = coupleFile();
+    const auto fam = folder / "fam";
+    std::filesystem::create_directory(fam);
+    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
+    ASSERT_EQ(::chmod(fam.c_str(), 02770), 0);
+    const auto tree = fam / "tree.orf";
+    // B's file shared with the family's group, and B's private file that B's list lets A write.
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "a list for A" : "the group's");
+        writeWholeFile(tree, couple);
+        ASSERT_EQ(::chown(tree.c_str(), b->uid, *family), 0);
+        ASSERT_EQ(::chmod(tree.c_str(), listed ? 0600 : 0660), 0);
+        if (listed && !setAccessList(tree, accessListGranting(0600, a->uid, 6)))
+            break;  // this file system keeps no access lists
+        const auto steps = [&](GFileJobs& childJobs) {
+            childJobs.newFile();
+            database.getCurrentPerson()->setName("Saved by A");
+            messenger.files = {tree.string()};
+            childJobs.saveFile("");
+            waitUntilIdle();
+            EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+        };
+        ASSERT_TRUE(inChildProcess(steps, &*a));
+        struct stat saved {};
+        ASSERT_EQ(::stat(tree.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_uid, a->uid);
+        EXPECT_EQ(saved.st_gid, *family);
+        EXPECT_EQ(saved.st_mode & 07777, 0660u) << std::oct << (saved.st_mode & 07777);
+        EXPECT_TRUE(opens(*b, tree, O_RDWR));
+        EXPECT_FALSE(opens(*c, tree, O_RDONLY));
+        EXPECT_NE(readWholeFile(tree).find("Saved by A"), std::string::npos);
+        std::filesystem::remove(fam / "tree.BAK");
+    }
+}
+
+// A user outside the file's group saves it (C, whom the list of A's 0640 file of the family lets
+// write): the new file is C's and in C's group, and the family keeps reading file and backup
+// through an entry that names its group. Where such entries grant nothing (a FUSE mount that checks
+// the bits alone) the save is refused and says why, as where the permission bits cannot be set
+// (bindfs --chmod-deny); the file stays as it was.
+TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
+{
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const auto c = outsider();
+    const auto family = familyGroup();
+    if (!a || !b || !c || !family)
+        GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    writeWholeFile(folder / "probe", "");
+    if (!setAccessList(folder / "probe", accessListGranting(0640, c->uid, 6)))
+        GTEST_SKIP() << "this file system keeps no access lists";
+    std::filesystem::remove(folder / "probe");
+    const std::string couple = coupleFile();
+    const auto fam = folder / "fam";
+    std::filesystem::create_directory(fam);
+    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
+    ASSERT_EQ(::chmod(fam.c_str(), 0777), 0);
+    const auto tree = fam / "tree.orf";
+    const auto backup = fam / "tree.BAK";
+    const auto place = [&](bool listed) {
+        std::filesystem::remove(tree);
+        writeWholeFile(tree, couple);
+        EXPECT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
+        EXPECT_EQ(::chmod(tree.c_str(), listed ? 0640 : 0664), 0);
+        if (listed) {
+            EXPECT_TRUE(setAccessList(tree, accessListGranting(0640, c->uid, 6)));
+        }
+        std::filesystem::remove(backup);
+    };
+    const std::string refusedStart = loadText(2305) + tree.string() + "\n";
+    const struct {
+        const char* kind;
+        std::optional<AccessList::NamedEntries> named;
+        RefusedCalls refused;
+        const TestUser& saver;
+        bool listed;  // else the family's 0664 file without a list
+        std::string message;
+    } cases[] = {
+        {"a disk", std::nullopt, {}, *c, true, ""},
+        {"a FUSE mount", AccessList::NamedEntries::grantNothing, {}, *c, true, refusedStart + loadText(2326)},
+        // The bits are all a file without a list has: a file system that will not set them.
+        {"permission bits refused", std::nullopt, {.modes = true}, *a, false, refusedStart + loadText(2325)},
+    };
+    for (const auto& mount : cases) {
+        SCOPED_TRACE(mount.kind);
+        place(mount.listed);
+        judgeNamedEntriesForTesting(mount.named);
+        EXPECT_TRUE(openAndSave(mount.saver, tree, mount.message, mount.refused));
+        judgeNamedEntriesForTesting(std::nullopt);
+        if (!mount.message.empty()) {
+            EXPECT_EQ(readWholeFile(tree), couple);
+            EXPECT_FALSE(std::filesystem::exists(backup));
+            EXPECT_EQ(entriesIn(fam), 1) << "no temporary file left";
+            continue;
+        }
+        for (const auto& file : {tree, backup}) {
+            SCOPED_TRACE(file.filename().string());
+            struct stat saved {};
+            ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+            EXPECT_EQ(saved.st_uid, c->uid);
+            EXPECT_EQ(saved.st_gid, c->gid);
+            EXPECT_TRUE(opens(*b, file, O_RDONLY));
+            EXPECT_FALSE(opens(*b, file, O_WRONLY));
+            EXPECT_TRUE(opens(*a, file, O_RDWR));
+            EXPECT_TRUE(opens(*c, file, O_RDWR));
+        }
+    }
+}
+
+// The superuser's save (or one with CAP_CHOWN) leaves the file and its backup with their owner and
+// group, and their permission bits.
+TEST_F(SharedSaveTest, TheSuperusersSaveKeepsTheFilesOwnerAndGroup)
+{
+    const auto a = familyMember(0);
+    const auto family = familyGroup();
+    if (!a || !family)
+        GTEST_SKIP() << "needs the superuser";
+    const std::string couple = coupleFile();
+    const auto tree = folder / "tree.orf";
     writeWholeFile(tree, couple);
     ASSERT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
     ASSERT_EQ(::chmod(tree.c_str(), 0640), 0);
-    writeWholeFile(put, couple);
-    ASSERT_EQ(::chown(put.c_str(), b->uid, *family), 0);
-    ASSERT_EQ(::chmod(put.c_str(), 0666), 0);
-    const bool listed = setAccessList(put, accessListGranting(0666, c->uid, 7));
-    const auto steps = [&](GFileJobs& childJobs) {
-        childJobs.openFile(tree.string());
-        waitUntilIdle();
-        ASSERT_EQ(database.personCount(), 2);
-        ASSERT_EQ(::rename(put.c_str(), tree.c_str()), 0);  // as B could, in this folder
-        database.getCurrentPerson()->setName("Saved by A");
-        childJobs.saveFile(tree.string());
-        waitUntilIdle();
-        EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
-    };
-    ASSERT_TRUE(inChildProcess(steps, &*a));
-    struct stat saved {};
-    ASSERT_EQ(::stat(tree.c_str(), &saved), 0);
-    EXPECT_EQ(saved.st_uid, a->uid);
-    EXPECT_EQ(saved.st_gid, *family);
-    EXPECT_EQ(saved.st_mode & 07777, 0640u) << std::oct << (saved.st_mode & 07777);
-    if (listed) {
-        EXPECT_EQ(accessListOf(tree), "");
+    jobs.openFile(tree.string());
+    waitUntilIdle();
+    database.getCurrentPerson()->setName("Saved by root");
+    jobs.saveFile(tree.string());
+    waitUntilIdle();
+    EXPECT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+    for (const auto& file : {tree, folder / "tree.BAK"}) {
+        SCOPED_TRACE(file.filename().string());
+        struct stat saved {};
+        ASSERT_EQ(::stat(file.c_str(), &saved), 0);
+        EXPECT_EQ(saved.st_uid, a->uid);
+        EXPECT_EQ(saved.st_gid, *family);
+        EXPECT_EQ(saved.st_mode & 07777, 0640u) << std::oct << (saved.st_mode & 07777);
+        EXPECT_EQ(accessListOf(file), "");
     }
-    EXPECT_NE(readWholeFile(tree).find("Saved by A"), std::string::npos);
+    EXPECT_NE(readWholeFile(tree).find("Saved by root"), std::string::npos);
 }
 
 // A save that would be refused at its last step is refused before the backup moves: another
@@ -448,7 +657,7 @@ TEST_F(SharedSaveTest, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheBackupMo
         childJobs.saveFile(tree.string());
         waitUntilIdle();
         ASSERT_EQ(messenger.shown.size(), 1u);
-        EXPECT_EQ(messenger.shown[0].text, loadText(2300) + tree.string() + "\n" + loadText(2311));
+        EXPECT_EQ(messenger.shown[0].text, loadText(2305) + tree.string() + "\n" + loadText(2311));
     };
     EXPECT_TRUE(inChildProcess(steps, &*a, [] { ASSERT_TRUE(refuseRenameFlags({true})) << "no system call filter"; }));
     EXPECT_EQ(readWholeFile(tree), couple);
@@ -627,7 +836,7 @@ TEST_F(SharedSaveTest, AFileThatAServerOpensAfterALinkWasSwappedInIsRefused)
         std::string saveText;
     } cases[] = {
         {"opened to read", false, loadText(2304) + tree.string() + "\n" + loadText(2316)},
-        {"every open", true, loadText(2300) + tree.string() + "\n" + loadText(2311)},
+        {"every open", true, loadText(2304) + tree.string() + "\n" + loadText(2316)},
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
