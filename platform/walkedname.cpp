@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int maximumLinks = 40;  // the kernel's own limit for one name
+constexpr int maximumKindChanges = 3;  // a part that changes more often than this is given up
 
 // A folder that users other than its owner may write into: a write bit for its group or for
 // everyone, with the sticky bit or without (a family's 0770, 2770 or 1770 folder, /tmp). An access
@@ -75,19 +76,18 @@ int openPart(int folder, const std::string& part, bool last)
 }
 
 // Opens one part (openPart()) and asks what it is. A FUSE mount gives up a file whose kind changed
-// between the open and the question (a link swapped in for a file: EIO); the part, opened once
-// more, then shows what stands there now, to be judged as any other.
+// since the system last asked (a link swapped in for a file), and answers EIO for it; the part,
+// opened once more, then shows what stands there now, to be judged as any other.
 int openAndAsk(int folder, const std::string& part, bool last, ScopedDescriptor& found, struct stat& kind)
 {
-    for (int attempt = 0;; ++attempt) {
+    int error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         found.reset(openPart(folder, part, last));
-        if (found.fd < 0)
-            return errno;
-        if (::fstat(found.fd, &kind) == 0)
-            return 0;
-        if (errno != EIO || attempt > 0)
-            return errno;
+        error = found.fd < 0 ? errno : ::fstat(found.fd, &kind) == 0 ? 0 : errno;
+        if (error != EIO)
+            return error;
     }
+    return error;
 }
 
 // The text of the link open as `link` (O_PATH | O_NOFOLLOW), or an errno.
@@ -203,6 +203,7 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     const std::vector<std::string> parts = partsOf(name);
     std::deque<std::string> pending(parts.begin(), parts.end());
     int linksFollowed = 0;
+    int kindChanges = 0;
     while (!pending.empty()) {
         const std::string part = std::move(pending.front());
         pending.pop_front();
@@ -229,8 +230,15 @@ int WalkedName::walk(const std::string& name, LinkRule links)
             if (++linksFollowed > maximumLinks)
                 return ELOOP;
             std::string text;
-            if (const int unreadable = readLink(found.fd, text))
+            if (const int unreadable = readLink(found.fd, text)) {
+                // No longer a link (a FUSE mount asked its server by name): the part once more.
+                if (unreadable == EINVAL && ++kindChanges <= maximumKindChanges) {
+                    --linksFollowed;
+                    pending.push_front(part);
+                    continue;
+                }
                 return unreadable;
+            }
             const std::vector<std::string> linked = partsOf(text);
             pending.insert(pending.begin(), linked.begin(), linked.end());
             if (text.front() == '/' && !enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)))
@@ -249,20 +257,26 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     return EISDIR;  // "/", or a link to it
 }
 
-int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judgedFirst, int& error)
+int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judgedFirst, int& error,
+                    struct stat* identity)
 {
     struct stat judged = judgedFirst;
     for (int judging = 0; judging < 2; ++judging) {
         ScopedDescriptor file{openEntry(folder, entry, flags | O_NOFOLLOW)};
         struct stat opened {};
-        if (file.fd < 0) {
+        int unreadable = EIO;  // a FUSE mount gave up the file the name held when it was judged
+        if (file.fd < 0 && errno != EIO) {
             // A link where a file was judged: put there after the judging.
             error = errno == ELOOP && !S_ISLNK(judged.st_mode) ? EACCES : errno;
             return -1;
         }
-        const int unreadable = identityOf(file.fd, opened);
-        if (unreadable == 0 && isAsJudged(file.fd, opened, judged))
+        if (file.fd >= 0)
+            unreadable = identityOf(file.fd, opened);
+        if (unreadable == 0 && isAsJudged(file.fd, opened, judged)) {
+            if (identity)
+                *identity = opened;
             return file.release();
+        }
         // Judged once more: where the entry now is another file than a mount's cache showed (a
         // file another user's save put there), it is opened again. A link now there, or an entry
         // that is as it was judged and yet opened as another file, is refused. A FUSE mount whose
@@ -294,16 +308,11 @@ int openEntryToRead(int folder, const std::string& entry, const struct stat& jud
     if ((error = refusal(judged.st_mode)) != 0)
         return -1;
     // Not blocking: a named pipe that took the file's place must be refused, not waited on.
-    ScopedDescriptor file{openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error)};
-    if (file.fd < 0)
-        return -1;
     // What was opened may be what the name was judged again to hold.
     struct stat opened {};
-    if (::fstat(file.fd, &opened) != 0)
-        error = errno;
-    else
-        error = refusal(opened.st_mode);
-    if (error != 0)
+    ScopedDescriptor file{
+        openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error, &opened)};
+    if (file.fd < 0 || (error = refusal(opened.st_mode)) != 0)
         return -1;
     if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0) {
         error = errno;

@@ -71,8 +71,11 @@ private:
 // opens the name (sshfs, bindfs): what was opened then differs, and is refused as a planted link is
 // (EACCES), as is a link found there now. Where the entry itself differs (another user's save put
 // a new file there, which a mount's cache did not show yet), it is judged once more and opened
-// again. -1 with the errno in `error` otherwise.
-int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judged, int& error);
+// again. -1 with the errno in `error` otherwise. `identity`, when given, gets what was opened. A
+// FUSE mount that gave up the file judged there (EIO: its kind changed, a link swapped in) has the
+// name judged once more, as has a file that cannot say what it is.
+int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judged, int& error,
+                    struct stat* identity = nullptr);
 
 // How openJudgedEntry() opens an entry (`flags` hold O_NOFOLLOW): tests stand in for a server that
 // follows a link placed at the name after its judging. Empty: openat(2).
