@@ -76,6 +76,25 @@ protected:
             &saver, [&] { ASSERT_TRUE(refuseRenameFlags(refused)) << "no system call filter"; });
     }
 
+    // Whether the file system of the test's folder keeps access lists.
+    bool keepsAccessLists(uid_t user)
+    {
+        writeWholeFile(folder / "probe", "");
+        const bool kept = setAccessList(folder / "probe", accessListGranting(0600, user, 6));
+        std::filesystem::remove(folder / "probe");
+        return kept;
+    }
+
+    // The family's folder "fam": root's, in the family's group, of `mode`.
+    std::filesystem::path familyFolder(gid_t family, mode_t mode)
+    {
+        const auto fam = folder / "fam";
+        std::filesystem::create_directory(fam);
+        EXPECT_EQ(::chown(fam.c_str(), 0, family), 0);
+        EXPECT_EQ(::chmod(fam.c_str(), mode), 0);
+        return fam;
+    }
+
     // Makes the couple and answers the bytes of its data file.
     std::string coupleFile()
     {
@@ -242,10 +261,8 @@ TEST_F(SharedSaveTest, AnAccessListIsHandedOnToTheNewFileAndTheBackupOrNothingIs
     if (!a || !b || !c || !family)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    writeWholeFile(folder / "probe", "");
-    if (!setAccessList(folder / "probe", accessListGranting(0600, c->uid, 6)))
+    if (!keepsAccessLists(c->uid))
         GTEST_SKIP() << "this file system keeps no access lists";
-    std::filesystem::remove(folder / "probe");
     const std::string couple = coupleFile();
     const auto place = [&](const std::string& name, gid_t group, mode_t mode, const std::string& list) {
         const auto shared = folder / name;
@@ -396,10 +413,7 @@ TEST_F(SharedSaveTest, WhatASaveHandsOnIsTheAccessOfTheFileTheUserOpened)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const std::string couple = coupleFile();
-    const auto fam = folder / "fam";
-    std::filesystem::create_directory(fam);
-    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
-    ASSERT_EQ(::chmod(fam.c_str(), 02770), 0);
+    const auto fam = familyFolder(*family, 02770);
     const auto tree = fam / "tree.orf";
     const auto other = fam / "other.orf";
     const auto put = fam / ".x";
@@ -488,10 +502,7 @@ TEST_F(SharedSaveTest, SaveAsOverAnotherMembersFileHandsOnThatFilesAccess)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     const std::string couple = coupleFile();
-    const auto fam = folder / "fam";
-    std::filesystem::create_directory(fam);
-    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
-    ASSERT_EQ(::chmod(fam.c_str(), 02770), 0);
+    const auto fam = familyFolder(*family, 02770);
     const auto tree = fam / "tree.orf";
     // B's file shared with the family's group, and B's private file that B's list lets A write.
     for (const bool listed : {false, true}) {
@@ -536,15 +547,10 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
     if (!a || !b || !c || !family)
         GTEST_SKIP() << "needs the superuser, to act as two users of a group and one outside it";
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
-    writeWholeFile(folder / "probe", "");
-    if (!setAccessList(folder / "probe", accessListGranting(0640, c->uid, 6)))
+    if (!keepsAccessLists(c->uid))
         GTEST_SKIP() << "this file system keeps no access lists";
-    std::filesystem::remove(folder / "probe");
     const std::string couple = coupleFile();
-    const auto fam = folder / "fam";
-    std::filesystem::create_directory(fam);
-    ASSERT_EQ(::chown(fam.c_str(), 0, *family), 0);
-    ASSERT_EQ(::chmod(fam.c_str(), 0777), 0);
+    const auto fam = familyFolder(*family, 0777);
     const auto tree = fam / "tree.orf";
     const auto backup = fam / "tree.BAK";
     const auto place = [&](bool listed) {
