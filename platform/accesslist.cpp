@@ -70,12 +70,6 @@ std::uint16_t posixTag(const std::string& value, std::size_t entry)
     return std::uint16_t(static_cast<unsigned char>(value[at]) | static_cast<unsigned char>(value[at + 1]) << 8);
 }
 
-// The permissions byte of an entry (read, write, execute: 4, 2, 1); the high byte is always 0.
-char& posixPermissionsByte(std::string& value, std::size_t entry)
-{
-    return value[headerSize + entry * entrySize + 2];
-}
-
 mode_t posixPermissions(const std::string& value, std::size_t entry)
 {
     return static_cast<unsigned char>(value[headerSize + entry * entrySize + 2]) & 07;
@@ -149,6 +143,49 @@ std::string posixValue(std::vector<PosixEntry> entries)
                                          entry.id >> 16 & 0xff, entry.id >> 24})
             value += char(part);
     return value;
+}
+
+// The entries of a POSIX list, or those its permission bits `mode` stand for where it is empty.
+std::vector<PosixEntry> entriesOf(const std::string& value, mode_t mode)
+{
+    if (value.empty())
+        return {{ACL_USER_OBJ, mode >> 6 & 7, noId}, {ACL_GROUP_OBJ, mode >> 3 & 7, noId}, {ACL_OTHER, mode & 7, noId}};
+    return posixEntryList(value);
+}
+
+// The most that an entry of the group class grants: the mask, where there is one.
+mode_t maskOf(const std::vector<PosixEntry>& entries)
+{
+    for (const PosixEntry& e : entries)
+        if (e.tag == ACL_MASK)
+            return e.permissions;
+    return 7;
+}
+
+// Gives the entry that names `id` (a user or group, by `tag`) `rights`, adding it where it is
+// missing. The mask is opened for it and every other entry of the group class held to what it
+// granted under the old mask, so that nobody else gains anything.
+void grantNamed(std::vector<PosixEntry>& entries, std::uint16_t tag, std::uint32_t id, mode_t rights)
+{
+    const mode_t bound = maskOf(entries);
+    bool found = false;
+    mode_t opened = rights;
+    for (PosixEntry& e : entries)
+        if (e.tag == ACL_USER || e.tag == ACL_GROUP_OBJ || e.tag == ACL_GROUP) {
+            e.permissions &= bound;
+            if (e.tag == tag && e.id == id) {
+                e.permissions = rights;
+                found = true;
+            }
+            opened |= e.permissions;
+        }
+    if (!found)
+        entries.push_back({tag, rights, id});
+    const auto mask = std::find_if(entries.begin(), entries.end(), [](const PosixEntry& e) { return e.tag == ACL_MASK; });
+    if (mask != entries.end())
+        mask->permissions = opened;
+    else
+        entries.push_back({ACL_MASK, opened, noId});
 }
 
 // A full disk or a failing device, named as such where a file system refuses an access list.
@@ -226,10 +263,12 @@ std::optional<mode_t> AccessList::mode() const
     return owner << 6 | mask.value_or(owningGroup) << 3 | others;
 }
 
-void AccessList::limitOwningGroupToOthers()
+AccessList::Kept AccessList::keepGroupsAccess(gid_t group, mode_t mode, NamedEntries named)
 {
+    const mode_t others = mode & 07;
     if (kind == Kind::nfs4) {
-        // Without the group's own entries, its members get what the entries for everyone give.
+        // Without the group's own entries, its members get what the entries for everyone give;
+        // entries that name a group by its number cannot be written here.
         std::string kept = value.substr(0, 4);
         std::uint32_t count = 0;
         for (const Nfs4Entry& entry : nfs4Entries(value))
@@ -240,43 +279,68 @@ void AccessList::limitOwningGroupToOthers()
         for (std::size_t k = 0; k < 4; ++k)
             kept[k] = char(count >> (24 - 8 * k) & 0xff);
         value = std::move(kept);
-        return;
+        return ((mode >> 3 & 07) & ~others) == 0 ? Kept::withoutEntry : Kept::notKept;
     }
-    char others = 0;
-    for (std::size_t entry = 0; entry < posixEntries(value); ++entry)
-        if (posixTag(value, entry) == ACL_OTHER)
-            others = posixPermissionsByte(value, entry);
-    for (std::size_t entry = 0; entry < posixEntries(value); ++entry)
-        if (posixTag(value, entry) == ACL_GROUP_OBJ)
-            posixPermissionsByte(value, entry) = others;
+    std::vector<PosixEntry> entries = entriesOf(value, mode);
+    const mode_t bound = maskOf(entries);
+    mode_t everyone = 0, granted = 0;
+    for (const PosixEntry& e : entries)
+        if (e.tag == ACL_OTHER)
+            everyone = e.permissions;
+    for (PosixEntry& e : entries)
+        if (e.tag == ACL_GROUP_OBJ) {
+            granted = e.permissions & bound;
+            e.permissions = everyone;
+        }
+    const auto namedEntry = std::find_if(entries.begin(), entries.end(),
+                                     [&](const PosixEntry& e) { return e.tag == ACL_GROUP && e.id == group; });
+    if (namedEntry != entries.end()) {
+        // Its members had the better of the two entries that matched them.
+        const mode_t already = namedEntry->permissions & bound;
+        if ((granted & ~already) == 0)
+            granted = already;
+        else if ((already & ~granted) != 0)
+            return Kept::notKept;  // neither covers the other: no one entry grants what both did
+    }
+    if ((granted & ~everyone) == 0) {
+        if (!value.empty())
+            value = posixValue(std::move(entries));
+        return Kept::withoutEntry;
+    }
+    if (named == NamedEntries::grantNothing)
+        return Kept::notKept;
+    grantNamed(entries, ACL_GROUP, group, granted);
+    value = posixValue(std::move(entries));
+    return Kept::byEntry;
 }
 
-bool AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode)
+AccessList::Kept AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup,
+                                              mode_t mode, NamedEntries named)
 {
     if (kind == Kind::nfs4)
-        return false;  // its entries name users by their names on the server
+        return Kept::notKept;  // its entries name users by their names on the server
     const mode_t ownerRights = mode >> 6 & 7;
-    std::vector<PosixEntry> entries = posixEntryList(value);
-    if (value.empty())
-        entries = {{ACL_USER_OBJ, ownerRights, noId},
-                   {ACL_GROUP_OBJ, mode >> 3 & 7, noId},
-                   {ACL_OTHER, mode & 7, noId}};
-    const auto mask = std::find_if(entries.begin(), entries.end(), [](const PosixEntry& e) { return e.tag == ACL_MASK; });
-    const mode_t bound = mask == entries.end() ? 7 : mask->permissions;
+    const auto covers = [&](mode_t granted) { return (granted & ownerRights) == ownerRights; };
+    const auto member = [&](gid_t group) {
+        return std::find(ownerGroups.begin(), ownerGroups.end(), group) != ownerGroups.end();
+    };
+    if (named == NamedEntries::grantNothing) {
+        // The bits alone: those of the file's group for its members, everyone's for the rest.
+        const mode_t bits = value.empty() ? mode : this->mode().value_or(mode);
+        return covers(member(fileGroup) ? bits >> 3 & 7 : bits & 7) ? Kept::withoutEntry : Kept::notKept;
+    }
+    std::vector<PosixEntry> entries = entriesOf(value, mode);
+    const mode_t bound = maskOf(entries);
     // What the owner gets as another user, in the order the system asks: an entry that names
     // them, else the entries of their groups (one of which must grant it all), else everyone's.
     const auto isTheirs = [&](const PosixEntry& e) {
-        const auto member = [&](gid_t group) {
-            return std::find(ownerGroups.begin(), ownerGroups.end(), group) != ownerGroups.end();
-        };
         return (e.tag == ACL_GROUP_OBJ && member(fileGroup)) || (e.tag == ACL_GROUP && member(gid_t(e.id)));
     };
-    const auto covers = [&](mode_t granted) { return (granted & ownerRights) == ownerRights; };
-    const auto named = std::find_if(entries.begin(), entries.end(),
-                                    [&](const PosixEntry& e) { return e.tag == ACL_USER && e.id == owner; });
+    const auto namedEntry = std::find_if(entries.begin(), entries.end(),
+                                     [&](const PosixEntry& e) { return e.tag == ACL_USER && e.id == owner; });
     bool kept = false;
-    if (named != entries.end()) {
-        kept = covers(named->permissions & bound);
+    if (namedEntry != entries.end()) {
+        kept = covers(namedEntry->permissions & bound);
     } else if (std::any_of(entries.begin(), entries.end(), isTheirs)) {
         kept = std::any_of(entries.begin(), entries.end(),
                            [&](const PosixEntry& e) { return isTheirs(e) && covers(e.permissions & bound); });
@@ -286,27 +350,10 @@ bool AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGr
                 kept = covers(e.permissions);
     }
     if (kept)
-        return true;
-    const bool hasMask = mask != entries.end();
-    const bool hasNamed = named != entries.end();
-    // Every entry of the group class grants what it granted under the old mask, no more, once the
-    // mask is opened for the owner's entry.
-    mode_t opened = ownerRights;
-    for (PosixEntry& e : entries)
-        if (e.tag == ACL_USER || e.tag == ACL_GROUP_OBJ || e.tag == ACL_GROUP) {
-            e.permissions &= bound;
-            if (e.tag == ACL_USER && e.id == owner)
-                e.permissions = ownerRights;
-            opened |= e.permissions;
-        }
-    if (hasMask)
-        mask->permissions = opened;
-    else
-        entries.push_back({ACL_MASK, opened, noId});
-    if (!hasNamed)
-        entries.push_back({ACL_USER, ownerRights, owner});
+        return Kept::withoutEntry;
+    grantNamed(entries, ACL_USER, owner, ownerRights);
     value = posixValue(std::move(entries));
-    return true;
+    return Kept::byEntry;
 }
 
 int AccessList::giveTo(int descriptor) const

@@ -16,6 +16,16 @@ constexpr int ownerAccessRefused = 0x10001;
 // Not an errno: the file system would not take away the access list that the folder's default
 // list gave the new file, which the file it replaces does not have, so the new file was not made.
 constexpr int accessListNotRemoved = 0x10002;
+// Not an errno: the new file cannot have the group of the file it replaces, and the file system
+// would not keep that group's access to it in its access list, so the new file was not made.
+constexpr int groupAccessRefused = 0x10003;
+// Not an errno: the owner's or the group's access could be kept only by an entry of the access
+// list that names them, and on this mount such entries grant nothing (FUSE checks the permission
+// bits alone), so the new file was not made.
+constexpr int namedEntriesIgnored = 0x10004;
+// Not an errno: the file system would not give the new file the permission bits of the file it
+// replaces or copies, so the new file was not made.
+constexpr int permissionsRefused = 0x10005;
 
 // The access list of a file beyond its permission bits, handed from a file to the file that
 // replaces or copies it: the POSIX access control list that the system keeps in the extended
@@ -46,16 +56,30 @@ public:
     // The permission bits a POSIX list stands for: the owner's, the mask (or, without one, the
     // owning group's) and everyone's. None for an NFSv4 list, whose server sets the bits.
     std::optional<mode_t> mode() const;
-    // For a file that cannot have the group of the file it takes the list from: its own group
-    // may do no more than everyone may.
-    void limitOwningGroupToOthers();
+    // How keepGroupsAccess() and keepOwnersAccess() kept someone's rights.
+    enum class Kept {
+        withoutEntry,  // through what the list and bits give them anyway
+        byEntry,       // through an entry that names them, added here
+        notKept,       // not at all: the list cannot name them, or such entries would grant nothing
+    };
+    // Whether entries that name a user or group grant anything where the list is given: not on
+    // a mount that checks the permission bits alone (FUSE with default_permissions).
+    enum class NamedEntries { grant, grantNothing };
+
+    // For a file that cannot have `group`, the group of the file this list comes from (of `mode`,
+    // its permission bits while it has no list): its own group may do no more than everyone may,
+    // and `group` keeps what it could do through an entry that names it, unless everyone may do
+    // as much. Where the list is empty and no entry is needed, it stays empty: the caller's bits
+    // then give the file's own group what everyone gets.
+    Kept keepGroupsAccess(gid_t group, mode_t mode, NamedEntries named);
     // For a file that another user owns from now on, the rights that `owner` had as the owner of
     // the file this list comes from (of `mode`, in the group `fileGroup`): a named entry for them,
     // the mask opened for it and every other entry of the group class held to what it granted
     // under the old mask, so that nobody else gains anything. Nothing changes where they keep those
-    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). False for an
-    // NFSv4 list, whose entries name users by their names on the server, not by their numbers.
-    bool keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode);
+    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). Not kept for
+    // an NFSv4 list, whose entries name users by their names on the server, not by their numbers.
+    Kept keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode,
+                          NamedEntries named);
 
     // Gives the file open for writing as `descriptor` this list, or, when it is empty, takes away
     // a POSIX list the file was made with (from its folder's default list), where it has one. The

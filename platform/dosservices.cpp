@@ -30,19 +30,15 @@ namespace {
 CopyFault copyFrom(int input, TempFileBeside& copy)
 {
     using Side = CopyFault::Side;
-    struct stat sourceFile {};
+    HandedAccess source;
     CopyFault fault;
-    if (::fstat(input, &sourceFile) != 0)
-        fault = {Side::source, errno};
+    if (const int error = HandedAccess::read(input, source))
+        fault = {Side::source, error};
     std::vector<char> buffer(1 << 16);
     if (!fault && !copy.isOpen())
         fault = {Side::target, copy.error() ? copy.error() : EIO};
-    AccessList list;
     if (!fault)
-        if (const int error = AccessList::read(input, list))
-            fault = {Side::source, error};
-    if (!fault)
-        if (const int refused = copy.takeAccessOf(sourceFile, list))  // a copy is never more open than what it copies
+        if (const int refused = copy.takeAccessOf(source))  // a copy is never more open than what it copies
             fault = {Side::target, refused};
     while (!fault) {
         const ssize_t count = ::read(input, buffer.data(), buffer.size());

@@ -28,6 +28,12 @@ std::string fileFaultText(int error, FileAccess access)
         return loadText(2322);
     case accessListNotRemoved:
         return loadText(2323);
+    case groupAccessRefused:
+        return loadText(2324);
+    case permissionsRefused:
+        return loadText(2325);
+    case namedEntriesIgnored:
+        return loadText(2326);
     default:
         return std::error_code(error, std::generic_category()).message();
     }

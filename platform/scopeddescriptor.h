@@ -16,6 +16,14 @@ struct ScopedDescriptor {
             ::close(fd);
     }
 
+    // Closes what it holds and holds `opened` instead.
+    void reset(int opened = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = opened;
+    }
+
     int release()
     {
         const int released = fd;

@@ -1,35 +1,18 @@
 #include "platform/tempfilebeside.h"
 
 #include "platform/scopeddescriptor.h"
-#include "platform/username.h"
+#include "platform/temporaryleftovers.h"
 
 #include <atomic>
-#include <chrono>
-#include <charconv>
-#include <climits>
-#include <csignal>
-#include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
-#include <linux/magic.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::string_view leftoverMarker = ".orvantmp-";
-constexpr std::size_t machineRoom = 64;  // the system's limit for a host name (HOST_NAME_MAX)
-constexpr std::size_t randomLength = 6;
-// The marker, the machine, '-', a process id (at most 7 digits on Linux; room for 10), '-' and the
-// random characters.
-constexpr std::size_t suffixRoom = leftoverMarker.size() + machineRoom + 1 + 10 + 1 + randomLength;
-// A temporary file of the older form, without the machine, that has not changed for this long
-// belongs to no save that still runs, on any machine.
-constexpr std::chrono::hours unmachinedLeftoverAge{24};
 constexpr int noFailure = -1;
 std::atomic<int> failingStep{noFailure};
 std::atomic<int> injectedError{EIO};
@@ -55,16 +38,6 @@ int refusalForKind(mode_t mode)
     return S_ISREG(mode) ? 0 : ESPIPE;  // a named pipe, socket or device is no file to keep data in
 }
 
-// The start of the temporary names for `name`, shortened (at a character's start) so that the
-// whole temporary name stays within NAME_MAX.
-std::string leftoverPrefix(const std::string& name)
-{
-    std::size_t keep = std::min(name.size(), std::size_t(NAME_MAX) - suffixRoom);
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;
-    return name.substr(0, keep) + std::string(leftoverMarker);
-}
-
 std::string randomLetters(std::size_t count)
 {
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -83,46 +56,7 @@ void syncFolder(int folder)
         ::fsync(opened.fd);
 }
 
-// Who made a temporary file: the machine (empty in the older form without it) and the process.
-struct LeftoverMaker {
-    std::string machine;
-    pid_t process = 0;
-};
-
-// The maker in a temporary file's name, "<prefix><machine>-<process id>-XXXXXX" (or the older
-// "<prefix><process id>-XXXXXX"), or none when the name is not of that form.
-std::optional<LeftoverMaker> leftoverMaker(const std::string& name, const std::string& prefix)
-{
-    if (name.size() <= prefix.size() + randomLength + 1 || name.compare(0, prefix.size(), prefix) != 0)
-        return std::nullopt;
-    const std::size_t randomStart = name.size() - randomLength;
-    if (name[randomStart - 1] != '-')
-        return std::nullopt;
-    // The process id is what follows the last dash; a machine's name may hold dashes itself.
-    const std::string_view maker(name.data() + prefix.size(), randomStart - 1 - prefix.size());
-    const std::size_t dash = maker.rfind('-');
-    const std::string_view machine = dash == std::string_view::npos ? std::string_view() : maker.substr(0, dash);
-    const std::string_view digits = dash == std::string_view::npos ? maker : maker.substr(dash + 1);
-    long process = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size() || process <= 0
-        || (dash != std::string_view::npos && machine.empty()))
-        return std::nullopt;
-    return LeftoverMaker{std::string(machine), pid_t(process)};
-}
-
-// A temporary file is live while the save that made it holds a lock on it: an open file
-// description lock (whole file), which NFS carries to its server, so that every other copy of the
-// program sees it, on this machine, in a sandbox with process ids of its own, or on another machine.
-bool lockFile(int descriptor, short type)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
-}
-
-bool isSameFile(const struct stat& one, const struct stat& other)
+bool isSameInode(const struct stat& one, const struct stat& other)
 {
     return one.st_ino == other.st_ino && one.st_dev == other.st_dev;
 }
@@ -133,108 +67,11 @@ bool isSameFile(const struct stat& one, const struct stat& other)
 // goes without one.
 bool holdAsLive(int folder, const std::string& name, int descriptor)
 {
-    if (!lockFile(descriptor, F_WRLCK))
+    if (!lockWholeFile(descriptor, F_WRLCK))
         return errno != EAGAIN && errno != EACCES;
     struct stat made {}, there {};
     return ::fstat(descriptor, &made) == 0 && ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0
-        && isSameFile(made, there);
-}
-
-// How a file system that takes no locks refuses them (an NFS mount without its lock service).
-bool isLockRefused(int error)
-{
-    return error == ENOLCK || isRefusedByFileSystem(error);
-}
-
-// Takes the lock of the temporary file `name` (`file` as it stood), opened without following a
-// link, when no save holds any: a read lock, which is what a file opened to read takes, and then
-// the question whether another lock of any kind is there (a save holds a read lock on a previous
-// backup that it keeps under such a name). The descriptor that holds it until the file is
-// removed, or -1 for a file that is live, or that cannot be opened or locked here (`refused`: the
-// file system takes no locks).
-int takeLeftover(int folder, const std::string& name, const struct stat& file, bool& refused)
-{
-    ScopedDescriptor opened{::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    struct flock other {};
-    other.l_type = F_WRLCK;
-    other.l_whence = SEEK_SET;
-    struct stat locked {};
-    if (opened.fd < 0 || ::fstat(opened.fd, &locked) != 0 || !isSameFile(locked, file))
-        return -1;
-    if (!lockFile(opened.fd, F_RDLCK) || ::fcntl(opened.fd, F_OFD_GETLK, &other) != 0) {
-        refused = isLockRefused(errno);
-        return -1;
-    }
-    return other.l_type == F_UNLCK ? opened.release() : -1;
-}
-
-// Where the file system takes no locks, what the name tells: a file that this machine made in a
-// process that has ended.
-bool madeByEndedProcessHere(const LeftoverMaker& maker, const std::string& here)
-{
-    return maker.machine == here && ::kill(maker.process, 0) != 0 && errno == ESRCH;
-}
-
-// Whether a FUSE file system holds the folder: many keep locks on the machine that takes them,
-// where another machine's saves do not see them.
-bool locksMayStayOnThisMachine(int folder)
-{
-    struct statfs mount {};
-    return ::fstatfs(folder, &mount) == 0 && mount.f_type == FUSE_SUPER_MAGIC;
-}
-
-bool isOlderThan(const struct stat& file, std::chrono::seconds age)
-{
-    const auto changed = std::chrono::system_clock::from_time_t(file.st_mtime);
-    return std::chrono::system_clock::now() - changed > age;
-}
-
-// Whether the temporary file `file` may be a leftover, before its lock is tried: one of the older
-// form, made before names carried the machine (and locks were held), once it has not changed for
-// a day; this machine's; another machine's unless the file system may keep locks on this machine
-// alone (`locksStayHere`), where that machine removes it.
-bool mayBeLeftover(const LeftoverMaker& maker, const std::string& here, const std::function<bool()>& locksStayHere,
-                   const struct stat& file)
-{
-    if (maker.machine.empty())
-        return isOlderThan(file, unmachinedLeftoverAge);
-    return maker.machine == here || !locksStayHere();
-}
-
-int removeLeftoversIn(int folder, const std::string& name)
-{
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
-    if (!entries) {
-        if (listed >= 0)
-            ::close(listed);
-        return 0;
-    }
-    const std::string prefix = leftoverPrefix(name);
-    const std::string here = TempFileBeside::thisMachine();
-    std::optional<bool> locksStayHere;
-    const auto askLocksStayHere = [&] {
-        if (!locksStayHere)
-            locksStayHere = locksMayStayOnThisMachine(folder);
-        return *locksStayHere;
-    };
-    int removed = 0;
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string leftover = entry->d_name;
-        const auto maker = leftoverMaker(leftover, prefix);
-        struct stat file {};
-        if (!maker || ::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)
-            || !mayBeLeftover(*maker, here, askLocksStayHere, file))
-            continue;
-        // Removed while its lock is held here, so that no save can take it up meanwhile.
-        bool locksRefused = false;
-        ScopedDescriptor taken{takeLeftover(folder, leftover, file, locksRefused)};
-        if ((taken.fd >= 0 || (locksRefused && madeByEndedProcessHere(*maker, here)))
-            && ::unlinkat(folder, leftover.c_str(), 0) == 0)
-            ++removed;
-    }
-    ::closedir(entries);
-    return removed;
+        && isSameInode(made, there);
 }
 
 std::filesystem::path folderOf(const std::filesystem::path& path)
@@ -250,29 +87,12 @@ void TempFileBeside::failStepForTesting(std::optional<Step> step, int error)
     failingStep = step ? int(*step) : noFailure;
 }
 
-std::string TempFileBeside::machineInNames(std::string_view hostName)
-{
-    std::string machine;
-    for (const char c : hostName.substr(0, machineRoom)) {
-        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-            || c == '_' || c == '-';
-        machine += safe ? c : '_';
-    }
-    return machine.empty() ? "localhost" : machine;
-}
-
-std::string TempFileBeside::thisMachine()
-{
-    char name[256] = {};
-    return machineInNames(::gethostname(name, sizeof name - 1) == 0 ? name : "");
-}
-
 int TempFileBeside::removeLeftoversOf(const std::string& name) const
 {
     return folder >= 0 ? removeLeftoversIn(folder, name) : 0;
 }
 
-TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links, const HandedAccess* opened)
+TempFileBeside::TempFileBeside(const std::filesystem::path& target, LinkRule links, const OpenedFile* opened)
 {
     if (const int refused = locate(target, links)) {
         recordFailure(refused);
@@ -313,7 +133,7 @@ int TempFileBeside::locate(const std::filesystem::path& target, LinkRule links)
 
 // Once the folder is open: judges what stands at the target's name, removes what killed saves of
 // it left, and makes the temporary file.
-void TempFileBeside::start(LinkRule links, const HandedAccess* opened)
+void TempFileBeside::start(LinkRule links, const OpenedFile* opened)
 {
     if (const int refused = judgeTarget(links)) {
         recordFailure(refused);
@@ -349,10 +169,10 @@ int TempFileBeside::judgeTarget(LinkRule links) const
 // errno; EEXIST tries another name) and answers that name, or empty with the errno.
 std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const
 {
-    const std::string prefix = leftoverPrefix(targetName) + thisMachine() + "-" + std::to_string(::getpid()) + "-";
+    const std::string prefix = ownTemporaryNamePrefix(targetName);
     error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        const std::string name = prefix + randomLetters(randomLength);
+        const std::string name = prefix + randomLetters(temporaryNameRandomLength);
         error = make(name);
         if (error == 0)
             return name;
@@ -360,31 +180,35 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
     return {};
 }
 
-// What the file that replaces the target takes its access from: the file at the target's name where
-// it is the file the user opened, the user's own or the folder owner's; otherwise the file the user
-// opened, if any. None where nothing is there. 0, or why the file's access could not be read.
-int TempFileBeside::chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const
+// What the file that replaces the target takes its access from: the file the user opened, as it
+// is now, where the save goes to the place it was opened from, whatever stands at its name;
+// otherwise the file it replaces (a Save As over an existing file, a script's output, the
+// profile). None where nothing is there. 0, or why the access could not be read.
+int TempFileBeside::chooseModel(const OpenedFile* opened, std::optional<HandedAccess>& model) const
 {
+    if (opened && opened->isOpen() && placeOf(folder, targetName) == opened->place()) {
+        HandedAccess now;
+        if (const int unreadable = opened->access(now))
+            return unreadable;
+        model = std::move(now);
+        return 0;
+    }
     int refused = 0;
     ScopedDescriptor old{openTarget(O_PATH | O_CLOEXEC, refused)};
     if (old.fd < 0)
         return refused == ENOENT ? 0 : refused;  // else not the file that was judged there
     HandedAccess there;
-    struct stat place {};
-    if (::fstat(old.fd, &there.status) == 0 && S_ISREG(there.status.st_mode)
-        && ((opened && isSameFile(opened->status, there.status))
-            || there.status.st_uid == ::geteuid()
-            || (::fstat(folder, &place) == 0 && there.status.st_uid == place.st_uid))) {
-        if (const int unreadable = readTargetList(old.fd, there.list))
-            return unreadable;
-        model = std::move(there);
-    } else if (opened) {
-        model = *opened;
-    }
+    if (::fstat(old.fd, &there.status) != 0)
+        return errno;
+    if (!S_ISREG(there.status.st_mode))
+        return 0;
+    if (const int unreadable = readTargetList(old.fd, there.list))
+        return unreadable;
+    model = std::move(there);
     return 0;
 }
 
-int TempFileBeside::create(LinkRule links, const HandedAccess* opened)
+int TempFileBeside::create(LinkRule links, const OpenedFile* opened)
 {
     // A user's file that is replaced hands on its group, permissions and access list. A file made
     // new is made as any program makes one, and the system gives it its folder's default access
@@ -408,19 +232,17 @@ int TempFileBeside::create(LinkRule links, const HandedAccess* opened)
     }, error);
     if (descriptor < 0)
         return error;
-    if (model) {
-        if (const int refused = takeAccessOf(model->status, model->list)) {
-            ::close(descriptor);
-            descriptor = -1;
-            ::unlinkat(folder, tempName.c_str(), 0);
-            tempName.clear();
-            return refused;
-        }
-        handed = std::move(model);
-    }
-    tempPath = folderOf(finalTarget) / tempName;
     // The lock stays with the file until this object ends, also once the file is closed.
     liveLock = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    const int refused = liveLock < 0 ? errno : model ? takeAccessOf(*model) : 0;
+    if (refused != 0) {
+        ::close(descriptor);
+        descriptor = -1;
+        ::unlinkat(folder, tempName.c_str(), 0);
+        tempName.clear();
+        return refused;
+    }
+    tempPath = folderOf(finalTarget) / tempName;
     buffer.attach(descriptor);
     return 0;
 }
@@ -442,48 +264,30 @@ TempFileBeside::~TempFileBeside()
         ::close(folder);
 }
 
-int TempFileBeside::takeAccessOf(const struct stat& model, AccessList list)
+int TempFileBeside::takeAccessOf(const HandedAccess& model)
 {
-    struct stat made {};
-    if (descriptor < 0 || ::fstat(descriptor, &made) != 0)
-        return 0;
-    mode_t mode = model.st_mode & 0777;
-    // Only the superuser and the group's members can give a file that group. Otherwise the file
-    // keeps the group it was made with (this user's, or the folder's), which may then do no more
-    // than everyone may.
-    gid_t group = model.st_gid;
-    if (made.st_gid != model.st_gid && ::fchown(descriptor, uid_t(-1), model.st_gid) != 0) {
-        mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);
-        list.limitOwningGroupToOthers();
-        group = made.st_gid;
-    }
-    // The file is this user's. Where that was another user's, they keep what they could do.
-    bool onlyTheOwnersEntry = false;
-    if (made.st_uid != model.st_uid) {
-        onlyTheOwnersEntry = list.empty();
-        if (!list.keepOwnersAccess(model.st_uid, groupsOfUser(model.st_uid), group, mode)) {
-            recordFailure(ownerAccessRefused);
-            return ownerAccessRefused;
-        }
-        onlyTheOwnersEntry = onlyTheOwnersEntry && !list.empty();
-    }
-    // The list before the permission bits: with a list, the group bits are its mask, which would
-    // open the file to the whole group without the list's entries. Until the list stands the file
-    // keeps the bits it was made with, for this user alone; a list it got from its folder's
-    // default list goes first, so that no permission bits open its entries.
-    if (int refused = list.giveTo(descriptor)) {
-        if (refused == accessListRefused && onlyTheOwnersEntry)
-            refused = ownerAccessRefused;
+    if (descriptor < 0)
+        return error() ? error() : EBADF;
+    const int refused = handAccessOn(descriptor, model);
+    if (refused != 0)
         recordFailure(refused);
-        return refused;
-    }
-    // A file system without permissions refuses this; the file then stays as private as it was made.
-    // An NFSv4 server sets the bits from its list itself.
-    if (list.empty())
-        ::fchmod(descriptor, mode);
-    else if (const auto bits = list.mode())
-        ::fchmod(descriptor, *bits);
-    return 0;
+    return refused;
+}
+
+OpenedFile TempFileBeside::openedAfterRename()
+{
+    if (!committed || liveLock < 0)
+        return {};
+    const auto place = placeOf(folder, targetName);
+    ScopedDescriptor kept{::fcntl(liveLock, F_DUPFD_CLOEXEC, 0)};
+    if (!place || kept.fd < 0)
+        return {};
+    // In its place the file is no temporary file: the lock that told that its save runs goes.
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    ::fcntl(kept.fd, F_OFD_SETLK, &unlock);
+    return OpenedFile(kept.release(), *place);
 }
 
 bool TempFileBeside::replacesEarlierFile() const
@@ -658,7 +462,7 @@ int TempFileBeside::moveKeepingPrevious()
     // Locked before it takes a name of this object's, so that no clean-up takes it for a leftover.
     int unopened = 0;
     previousLock = openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, unopened);
-    if (previousLock >= 0 && !lockFile(previousLock, F_RDLCK)) {
+    if (previousLock >= 0 && !lockWholeFile(previousLock, F_RDLCK)) {
         ::close(previousLock);
         previousLock = -1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/accesslist.h"
+#include "platform/accesshandover.h"
 #include "platform/descriptorbuffer.h"
 #include "platform/walkedname.h"
 
@@ -13,12 +13,6 @@
 #include <string_view>
 #include <sys/stat.h>
 
-// The access of a file as it was opened: its status and access list, handed on by a save of it.
-struct HandedAccess {
-    struct stat status {};
-    AccessList list;
-};
-
 // The outcome of writing a file: the errno of the step that failed first, 0 on success.
 struct WriteResult {
     int error = 0;
@@ -27,13 +21,13 @@ struct WriteResult {
 
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
-// the file gets the group, permissions and access list of the file it replaces (takeAccessOf()):
-// of the file at the target's name where that is the file the user opened, the user's own or the
-// folder owner's; otherwise of the file the user opened (another member of a group may have put a
-// file of theirs at the name since). A file made new gets what the system gives any program's new
-// file: it is made with 0666 under the folder's default access list, or the umask where there is
-// none. With LinkRule::replace it stays private to this user until it is given those of the file it
-// copies.
+// the file gets the owner, group, permissions and access list of the file it replaces
+// (handAccessOn()): of the file the user opened, as it is now, where the save goes to the place it
+// was opened from (another member of a group may have put a file of theirs at the name since);
+// otherwise of the file at the target's name, which a Save As replaces. A file made new gets what
+// the system gives any program's new file: it is made with 0666 under the folder's default access
+// list, or the umask where there is none. With LinkRule::replace it stays private to this user
+// until it is given those of the file it copies.
 //
 // The name is walked once (WalkedName, which judges every link on the way) and every later step
 // works inside the folder it reached, so that a link planted under a folder's name half-way cannot
@@ -49,17 +43,13 @@ struct WriteResult {
 // own and people can tell whose it is. While this object lives the file holds a lock (an open file
 // description lock, which NFS carries to its server), as does what renameOverKeepingPrevious()
 // keeps under such a name: a save killed half-way leaves an unlocked file, and the next replacement
-// of the same target removes those whose lock it can take, whoever made them, never one that a
-// save elsewhere (another machine, a sandbox with process ids of its own) still holds. On a FUSE
-// mount, which may keep locks on the machine that takes them, another machine's stay for it to
-// remove; where the file system takes no locks, this machine's go once their process has ended.
-// Those of the older form without the machine go once a day has passed without a change to them.
+// of the same target removes those that no save holds (removeLeftoversIn()).
 //
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
 public:
-    // `opened`: the access of the file the user opened (for a save of what was loaded), if any.
-    TempFileBeside(const std::filesystem::path& target, LinkRule links, const HandedAccess* opened = nullptr);
+    // `opened`: the file the user opened (for a save of what was loaded or last saved), if any.
+    TempFileBeside(const std::filesystem::path& target, LinkRule links, const OpenedFile* opened = nullptr);
     // A file that replaces the entry `name` beside the target of `neighbour` (its backup), in the
     // folder that the neighbour's name led to, not walked again; a link at `name` is replaced,
     // never followed (LinkRule::replace).
@@ -82,8 +72,9 @@ public:
         bool folder = false;  // a folder; otherwise a file, a link or the like
     };
     std::optional<HeldEntry> targetHeldByAnotherUser() const;
-    // The access this file took from the file it replaces (none for a file made new or a copy).
-    const std::optional<HandedAccess>& handedOn() const { return handed; }
+    // After renameOver(): the file now in the target's place, held open as the file the user has
+    // opened from now on; none before, or where it cannot be held.
+    OpenedFile openedAfterRename();
     // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
     // name led to, not the name walked again.
     int openTargetToRead(int& error) const;
@@ -91,15 +82,9 @@ public:
     // The errno of the step that failed first; 0 while none has.
     int error() const { return failure ? failure : buffer.error(); }
 
-    // Gives the file the group, permission bits and access list of `model` (the file it replaces
-    // or copies), so that it grants nobody more than that file, and takes nothing away. Where this
-    // user may not give it that group (not a member of it), the group it has may do no more than
-    // everyone may. Where this user is not the owner of `model`, the file, which is this user's,
-    // keeps that owner's rights for them in its access list (AccessList::keepOwnersAccess). Where
-    // the file system does not take the access list (accessListRefused, or ownerAccessRefused when
-    // the list holds nothing but the owner's entry), the file stays private to this user. 0, or why
-    // not.
-    int takeAccessOf(const struct stat& model, AccessList list);
+    // Gives the file the access of `model` (the file it replaces or copies), handAccessOn(). Where
+    // that is refused, the file stays private to this user. 0, or why not.
+    int takeAccessOf(const HandedAccess& model);
 
     bool writeAll(std::string_view data);
     // Flushes, syncs to the disk and closes; false when any step failed.
@@ -127,20 +112,14 @@ public:
     // the target (the backup's, when no backup is made); answers how many.
     int removeLeftoversOf(const std::string& name) const;
 
-    // How a machine's host name stands in temporary names: ASCII letters, digits, '.', '_' and '-'
-    // as they are, any other byte as '_', at most 64 bytes; "localhost" for none.
-    static std::string machineInNames(std::string_view hostName);
-    // This machine's.
-    static std::string thisMachine();
-
 private:
     int locate(const std::filesystem::path& target, LinkRule links);
-    void start(LinkRule links, const HandedAccess* opened = nullptr);
+    void start(LinkRule links, const OpenedFile* opened = nullptr);
     int judgeTarget(LinkRule links) const;
     std::string makeUnderNewName(const std::function<int(const std::string&)>& make, int& error) const;
-    int chooseModel(const HandedAccess* opened, std::optional<HandedAccess>& model) const;
+    int chooseModel(const OpenedFile* opened, std::optional<HandedAccess>& model) const;
     int readTargetList(int target, AccessList& list) const;
-    int create(LinkRule links, const HandedAccess* opened);
+    int create(LinkRule links, const OpenedFile* opened);
     int judgementOfTarget(struct stat& judged) const;
     int openTarget(int flags, int& error) const;
     int moveToFreeName();
@@ -161,7 +140,6 @@ private:
     int liveLock = -1;           // holds the temporary file's lock while this object lives
     int previousLock = -1;       // holds one on what waits under previousName
     bool madeNew = false;        // renameOverKeepingPrevious() found nothing to replace
-    std::optional<HandedAccess> handed;
     DescriptorBuffer buffer;
     std::ostream out{&buffer};
 };

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int maximumLinks = 40;  // the kernel's own limit for one name
+constexpr int maximumKindChanges = 3;  // a part that changes more often than this is given up
 
 // A folder that users other than its owner may write into: a write bit for its group or for
 // everyone, with the sticky bit or without (a family's 0770, 2770 or 1770 folder, /tmp). An access
@@ -74,6 +75,21 @@ int openPart(int folder, const std::string& part, bool last)
     return ::openat(folder, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// Opens one part (openPart()) and asks what it is. A FUSE mount gives up a file whose kind changed
+// since the system last asked (a link swapped in for a file), and answers EIO for it; the part,
+// opened once more, then shows what stands there now, to be judged as any other.
+int openAndAsk(int folder, const std::string& part, bool last, ScopedDescriptor& found, struct stat& kind)
+{
+    int error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        found.reset(openPart(folder, part, last));
+        error = found.fd < 0 ? errno : ::fstat(found.fd, &kind) == 0 ? 0 : errno;
+        if (error != EIO)
+            return error;
+    }
+    return error;
+}
+
 // The text of the link open as `link` (O_PATH | O_NOFOLLOW), or an errno.
 int readLink(int link, std::string& text)
 {
@@ -125,7 +141,7 @@ bool keepsFileNumbers(int opened)
     return ::fstatfs(opened, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC;
 }
 
-bool isSameFile(int onMount, const struct stat& file, const struct stat& judged)
+bool isAsJudged(int onMount, const struct stat& file, const struct stat& judged)
 {
     if ((file.st_mode & S_IFMT) != (judged.st_mode & S_IFMT) || file.st_uid != judged.st_uid
         || file.st_size != judged.st_size || file.st_mtim.tv_sec != judged.st_mtim.tv_sec
@@ -187,6 +203,7 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     const std::vector<std::string> parts = partsOf(name);
     std::deque<std::string> pending(parts.begin(), parts.end());
     int linksFollowed = 0;
+    int kindChanges = 0;
     while (!pending.empty()) {
         const std::string part = std::move(pending.front());
         pending.pop_front();
@@ -198,25 +215,30 @@ int WalkedName::walk(const std::string& name, LinkRule links)
                 return errno;
             continue;
         }
-        ScopedDescriptor found{openPart(folderDescriptor, part, last)};
-        if (found.fd < 0) {
-            if (last && errno == ENOENT) {
+        ScopedDescriptor found;
+        struct stat kind {};
+        if (const int unopened = openAndAsk(folderDescriptor, part, last, found, kind)) {
+            if (last && unopened == ENOENT) {
                 entryName = part;  // a file that is not there yet
                 return 0;
             }
-            return errno;
+            return unopened;
         }
-        struct stat kind {};
-        if (::fstat(found.fd, &kind) != 0)
-            return errno;
         if (S_ISLNK(kind.st_mode) && !(last && links == LinkRule::replace)) {
             if (isPlantedByAnotherUser(folderDescriptor, kind))
                 return EACCES;
             if (++linksFollowed > maximumLinks)
                 return ELOOP;
             std::string text;
-            if (const int unreadable = readLink(found.fd, text))
+            if (const int unreadable = readLink(found.fd, text)) {
+                // No longer a link (a FUSE mount asked its server by name): the part once more.
+                if (unreadable == EINVAL && ++kindChanges <= maximumKindChanges) {
+                    --linksFollowed;
+                    pending.push_front(part);
+                    continue;
+                }
                 return unreadable;
+            }
             const std::vector<std::string> linked = partsOf(text);
             pending.insert(pending.begin(), linked.begin(), linked.end());
             if (text.front() == '/' && !enter(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)))
@@ -235,19 +257,26 @@ int WalkedName::walk(const std::string& name, LinkRule links)
     return EISDIR;  // "/", or a link to it
 }
 
-int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat& judged, int& error)
+int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judgedFirst, int& error,
+                    struct stat* identity)
 {
+    struct stat judged = judgedFirst;
     for (int judging = 0; judging < 2; ++judging) {
         ScopedDescriptor file{openEntry(folder, entry, flags | O_NOFOLLOW)};
         struct stat opened {};
-        if (file.fd < 0) {
+        int unreadable = EIO;  // a FUSE mount gave up the file the name held when it was judged
+        if (file.fd < 0 && errno != EIO) {
             // A link where a file was judged: put there after the judging.
             error = errno == ELOOP && !S_ISLNK(judged.st_mode) ? EACCES : errno;
             return -1;
         }
-        const int unreadable = identityOf(file.fd, opened);
-        if (unreadable == 0 && isSameFile(file.fd, opened, judged))
+        if (file.fd >= 0)
+            unreadable = identityOf(file.fd, opened);
+        if (unreadable == 0 && isAsJudged(file.fd, opened, judged)) {
+            if (identity)
+                *identity = opened;
             return file.release();
+        }
         // Judged once more: where the entry now is another file than a mount's cache showed (a
         // file another user's save put there), it is opened again. A link now there, or an entry
         // that is as it was judged and yet opened as another file, is refused. A FUSE mount whose
@@ -255,11 +284,11 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat
         // gives up a file whose kind has changed), and its name then shows that link.
         struct stat again {};
         const bool found = ::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0;
-        if (unreadable != 0 && found && isSameFile(folder, again, judged)) {
+        if (unreadable != 0 && found && isAsJudged(folder, again, judged)) {
             error = unreadable;
             return -1;
         }
-        if (!found || S_ISLNK(again.st_mode) || isSameFile(folder, again, judged))
+        if (!found || S_ISLNK(again.st_mode) || isAsJudged(folder, again, judged))
             break;
         judged = again;
     }
@@ -273,14 +302,17 @@ void openEntriesForTesting(std::function<int(int folder, const char* entry, int 
     testOpener = std::move(opener);
 }
 
-int openEntryToRead(int folder, const std::string& entry, struct stat& judged, int& error)
+int openEntryToRead(int folder, const std::string& entry, const struct stat& judged, int& error)
 {
-    const auto refusal = [&] { return S_ISDIR(judged.st_mode) ? EISDIR : S_ISREG(judged.st_mode) ? 0 : ESPIPE; };
-    if ((error = refusal()) != 0)
+    const auto refusal = [](mode_t mode) { return S_ISDIR(mode) ? EISDIR : S_ISREG(mode) ? 0 : ESPIPE; };
+    if ((error = refusal(judged.st_mode)) != 0)
         return -1;
     // Not blocking: a named pipe that took the file's place must be refused, not waited on.
-    ScopedDescriptor file{openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error)};
-    if (file.fd < 0 || (error = refusal()) != 0)
+    // What was opened may be what the name was judged again to hold.
+    struct stat opened {};
+    ScopedDescriptor file{
+        openJudgedEntry(folder, entry, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, judged, error, &opened)};
+    if (file.fd < 0 || (error = refusal(opened.st_mode)) != 0)
         return -1;
     if (::fcntl(file.fd, F_SETFL, O_RDONLY) != 0) {
         error = errno;
@@ -289,7 +321,15 @@ int openEntryToRead(int folder, const std::string& entry, struct stat& judged, i
     return file.release();
 }
 
-int openToRead(const std::filesystem::path& name, int& error)
+std::optional<FilePlace> placeOf(int folder, const std::string& entry)
+{
+    struct stat place {};
+    if (::fstat(folder, &place) != 0)
+        return std::nullopt;
+    return FilePlace{place.st_dev, place.st_ino, entry};
+}
+
+int openToRead(const std::filesystem::path& name, int& error, std::optional<FilePlace>* reached)
 {
     WalkedName walked(name, LinkRule::follow);
     if ((error = walked.error()) != 0)
@@ -298,6 +338,7 @@ int openToRead(const std::filesystem::path& name, int& error)
         error = ENOENT;
         return -1;
     }
-    struct stat judged = *walked.judged();
-    return openEntryToRead(walked.folder(), walked.entry(), judged, error);
+    if (reached)
+        *reached = placeOf(walked.folder(), walked.entry());
+    return openEntryToRead(walked.folder(), walked.entry(), *walked.judged(), error);
 }

@@ -71,18 +71,33 @@ private:
 // opens the name (sshfs, bindfs): what was opened then differs, and is refused as a planted link is
 // (EACCES), as is a link found there now. Where the entry itself differs (another user's save put
 // a new file there, which a mount's cache did not show yet), it is judged once more and opened
-// again. -1 with the errno in `error` otherwise.
-int openJudgedEntry(int folder, const std::string& entry, int flags, struct stat& judged, int& error);
+// again. -1 with the errno in `error` otherwise. `identity`, when given, gets what was opened. A
+// FUSE mount that gave up the file judged there (EIO: its kind changed, a link swapped in) has the
+// name judged once more, as has a file that cannot say what it is.
+int openJudgedEntry(int folder, const std::string& entry, int flags, const struct stat& judged, int& error,
+                    struct stat* identity = nullptr);
 
 // How openJudgedEntry() opens an entry (`flags` hold O_NOFOLLOW): tests stand in for a server that
 // follows a link placed at the name after its judging. Empty: openat(2).
 void openEntriesForTesting(std::function<int(int folder, const char* entry, int flags)> opener);
 
+// Where a name led: its folder (by device and number) and the entry's name there, so that a later
+// walk of a name can tell whether it reached the same place.
+struct FilePlace {
+    dev_t device = 0;
+    ino_t folder = 0;
+    std::string entry;
+    friend bool operator==(const FilePlace&, const FilePlace&) = default;
+};
+// The place of `entry` in `folder` (open as a path); none when the folder cannot be asked.
+std::optional<FilePlace> placeOf(int folder, const std::string& entry);
+
 // Opens for reading the file a user's name leads to (LinkRule::follow), once: what is read is what
 // was judged. A descriptor, or -1 with the errno in `error`; a folder (EISDIR) or a named pipe,
-// socket or device (ESPIPE) is refused without waiting on it.
-int openToRead(const std::filesystem::path& name, int& error);
+// socket or device (ESPIPE) is refused without waiting on it. `reached`, when given, gets where
+// the name led.
+int openToRead(const std::filesystem::path& name, int& error, std::optional<FilePlace>* reached = nullptr);
 
 // Opens the regular file `entry` of `folder` for reading without following a link there, held
 // against what a walk judged there (openJudgedEntry()); the same answers as openToRead().
-int openEntryToRead(int folder, const std::string& entry, struct stat& judged, int& error);
+int openEntryToRead(int folder, const std::string& entry, const struct stat& judged, int& error);

@@ -21,7 +21,9 @@
 #include <memory>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,19 +118,25 @@ bool GFileJobs::startLoad(const std::string& name)
             host.showFileNameInTitle("");
         }
     };
-    // Opened once, after every link on the way was judged; the job reads what was opened.
+    // Opened once, after every link on the way was judged; the job reads what was opened. The file
+    // stays open as the one whose access a save of these data hands on, whatever another member
+    // puts at its name meanwhile.
     int refused = 0;
-    const int opened = openToRead(name, refused);
-    if (opened < 0) {
+    std::optional<FilePlace> place;
+    const int opened = openToRead(name, refused, &place);
+    const int kept = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0 || !place) {
+        refused = opened < 0 ? refused : kept < 0 ? errno : EIO;
+        if (opened >= 0)
+            ::close(opened);
+        if (kept >= 0)
+            ::close(kept);
         forgetName();
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
-    // What a save of these data hands on, should another member put a file of theirs at the name.
-    auto access = std::make_unique<HandedAccess>();
-    if (::fstat(opened, &access->status) != 0 || AccessList::read(opened, access->list) != 0)
-        access.reset();
+    auto file = std::make_shared<OpenedFile>(kept, *place);
     auto in = std::make_shared<DescriptorInput>(opened);
     if (!GMankind::checkMagic(*in)) {
         in->close();
@@ -137,7 +145,7 @@ bool GFileJobs::startLoad(const std::string& name)
         return false;
     }
     setCurrentFileName(name);
-    openedAccess = std::move(access);
+    openedFile = std::move(file);
     waitForWorker();
     worker.post([this, in, name] {
         LoadOutcome outcome;
@@ -168,14 +176,12 @@ bool GFileJobs::startSave(const std::string& name)
         showMessage(host.messageOwner(), GMessenger::Severity::warning, loadText(2310) + name);
         return false;
     }
-    auto temporary = std::make_shared<TempFileBeside>(name, LinkRule::follow, openedAccess.get());
+    auto temporary = std::make_shared<TempFileBeside>(name, LinkRule::follow, openedFile.get());
     if (!temporary->isOpen()) {
         showMessage(host.messageOwner(), GMessenger::Severity::information,
-                    withDetail(loadText(2300) + name, fileFaultText(temporary->error())));
+                    withDetail(loadText(2305) + name, fileFaultText(temporary->error())));
         return false;
     }
-    const auto& handed = temporary->handedOn();
-    openedAccess = handed ? std::make_unique<HandedAccess>(*handed) : nullptr;
     const bool backUp = backupOnSave && temporary->replacesEarlierFile();
     temporary->stream().write(GMankind::magic.data(), std::streamsize(GMankind::magic.size()));
     waitForWorker();
@@ -246,6 +252,7 @@ GFileJobs::SaveOutcome GFileJobs::saveJob(TempFileBeside& temporary, const std::
         postToGuiThread(&guiContext, [this, shown = backupName.string()] { host.showStatus(loadText(2499) + shown); });
     SaveOutcome saved{true};
     saved.backupInTheWay = inTheWay;
+    saved.opened = std::make_shared<OpenedFile>(temporary.openedAfterRename());
     return saved;
 }
 
@@ -260,7 +267,7 @@ void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
         showMessage(host.messageOwner(), GMessenger::Severity::error, message);
         setCurrentFileName("");
         host.showFileNameInTitle("");
-        openedAccess.reset();
+        openedFile.reset();
     }
     finishJob();
 }
@@ -268,6 +275,9 @@ void GFileJobs::finishLoad(const LoadOutcome& outcome, const std::string& name)
 void GFileJobs::finishSave(const std::string& name, const SaveOutcome& outcome)
 {
     if (outcome.saved) {
+        // From now on the file the user has opened is the one just saved; a save that failed
+        // leaves the one before.
+        openedFile = outcome.opened && outcome.opened->isOpen() ? outcome.opened : nullptr;
         setCurrentFileName(name);
         host.showFileNameInTitle(name);
         if (outcome.backupInTheWay)
@@ -297,7 +307,7 @@ void GFileJobs::newFile()
     database.newDatabase();
     setCurrentFileName("");
     host.showFileNameInTitle("");
-    openedAccess.reset();
+    openedFile.reset();
     host.clearBusy();
     host.refreshStatus();
 }

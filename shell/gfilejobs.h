@@ -12,7 +12,7 @@
 #include <sys/types.h>
 
 class GJobHost;
-struct HandedAccess;
+class OpenedFile;
 class TempFileBeside;
 class GMankind;
 
@@ -32,9 +32,10 @@ class GMankind;
 // sticky bit or without. A link at the backup's name is
 // replaced by the backup, never followed; another user's entry there that a sticky folder keeps
 // this user from replacing is left, and the data file saved without a backup, with a warning. The
-// new file and the backup take the data file's group, permission bits and access list, those of the
-// file the user opened where another user has put a file of theirs at its name since; where the
-// file system refuses the list, nothing is saved.
+// new file and the backup take the owner, group, permission bits and access list of the file the
+// user opened (held open from the load, whatever another user puts at its name since), or, saved
+// under another name, of the file they replace (handAccessOn()); where the file system cannot keep
+// them, nothing is saved. A save refused as it starts says that it could not save (text 2305).
 // Each job ends on the GUI thread, however it ended on the worker (a failed memory reservation
 // included): the result is shown, the status refreshed and the busy state left.
 class GFileJobs {
@@ -98,6 +99,8 @@ private:
         std::string olderBackupLost = {};
         // A save made without a backup: what has the backup's name.
         std::optional<EntryInTheWay> backupInTheWay = std::nullopt;
+        // The file saved, held open (OpenedFile).
+        std::shared_ptr<OpenedFile> opened = nullptr;
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);
     void finishSave(const std::string& name, const SaveOutcome& outcome);
@@ -106,7 +109,7 @@ private:
     GJobHost& host;
     QObject guiContext;  // bounds the lifetime of the work queued back to the GUI thread
     IStartedThread worker;
-    // The access of the file that the database was loaded from or last saved to, which a save
-    // hands on (GUI thread only).
-    std::unique_ptr<HandedAccess> openedAccess;
+    // The file that the database was loaded from or last saved to, whose access a save of it hands
+    // on (GUI thread only).
+    std::shared_ptr<OpenedFile> openedFile;
 };

@@ -37,9 +37,6 @@ TEST(AccessList, APosixListStandsForTheBitsOfItsOwnerMaskAndOthers)
     EXPECT_EQ(AccessList::fromPosixValue(accessListGranting(0604, 12345, 6)).mode(), mode_t(0664));
     const std::string withoutMask = accessListGranting(0654, 12345, 0).erase(12, 8).erase(20, 8);  // no user, no mask
     EXPECT_EQ(AccessList::fromPosixValue(withoutMask).mode(), mode_t(0654));
-    AccessList limited = AccessList::fromPosixValue(accessListGranting(0664, 12345, 6));
-    limited.limitOwningGroupToOthers();
-    EXPECT_EQ(limited.attribute(), accessListGranting(0644, 12345, 6)) << "the group's entry as everyone's";
 }
 
 // An NFSv4 list that names nobody but the owner, the group and everyone is the permission bits in
@@ -59,8 +56,10 @@ TEST(AccessList, AnNfs4ListIsHandedOnOnlyWhereItNamesSomeoneElse)
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list.attribute(), named);
     EXPECT_EQ(list.mode(), std::nullopt) << "the server sets the bits";
-    list.limitOwningGroupToOthers();
+    EXPECT_EQ(list.keepGroupsAccess(34567, 0644, AccessList::NamedEntries::grant), AccessList::Kept::withoutEntry);
     EXPECT_EQ(list.attribute(), bigEndian(3) + owner + user + everyone);
+    EXPECT_EQ(AccessList::fromNfs4Value(named).keepGroupsAccess(34567, 0664, AccessList::NamedEntries::grant),
+              AccessList::Kept::notKept) << "no entry names a group by its number there";
 
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(3) + owner + user).empty());
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(2) + owner + user.substr(0, user.size() - 4)).empty());
@@ -97,34 +96,91 @@ TEST(AccessList, TheOwnerOfAFileThatAnotherUserSavesKeepsTheirRights)
         std::vector<gid_t> ownersGroups;
         std::string kept;  // empty: the list as it was
         mode_t keptMode;
+        bool byBitsAlone;  // kept also where named entries grant nothing
     } cases[] = {
-        {"a private file without a list", "", 0600, {}, accessListGranting(0600, owner, 6), 0660},
+        {"a private file without a list", "", 0600, {}, accessListGranting(0600, owner, 6), 0660, false},
         {"a list for the saver", listForSaver, 0660, {},
          posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_USER, 6, saver}, {ACL_GROUP_OBJ, 0, none},
-                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, false},
         {"entries held to the old mask",
          posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 7, saver}, {ACL_GROUP_OBJ, 6, none}, {ACL_MASK, 4, none},
                     {ACL_OTHER, 0, none}}), 0640, {},
          posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_USER, 4, saver}, {ACL_GROUP_OBJ, 4, none},
-                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660},
-        {"the owner in the file's group, which may do as much", "", 0660, {other, family}, "", 0660},
-        {"the owner in the file's group, which may do less", "", 0640, {family}, accessListGranting(0640, owner, 6), 0660},
-        {"the owner's group less than everyone", "", 0606, {family}, accessListGranting(0606, owner, 6), 0666},
-        {"everyone may do as much", "", 0666, {}, "", 0666},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, false},
+        {"the owner in the file's group, which may do as much", "", 0660, {other, family}, "", 0660, true},
+        {"the owner in the file's group, which may do less", "", 0640, {family}, accessListGranting(0640, owner, 6), 0660,
+         false},
+        {"the owner's group less than everyone", "", 0606, {family}, accessListGranting(0606, owner, 6), 0666, false},
+        {"everyone may do as much", "", 0666, {}, "", 0666, true},
         {"a named entry that grants it", posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_GROUP_OBJ, 0, none},
-                                                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, {}, "", 0660},
+                                                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, {}, "", 0660, false},
     };
+    using Kept = AccessList::Kept;
+    using Named = AccessList::NamedEntries;
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
         AccessList list = AccessList::fromPosixValue(place.list);
-        ASSERT_TRUE(list.keepOwnersAccess(owner, place.ownersGroups, family, place.mode));
+        EXPECT_EQ(list.keepOwnersAccess(owner, place.ownersGroups, family, place.mode, Named::grant),
+                  place.kept.empty() ? Kept::withoutEntry : Kept::byEntry);
         EXPECT_EQ(list.attribute(), place.kept.empty() ? place.list : place.kept);
         if (!list.empty()) {
             EXPECT_EQ(list.mode(), place.keptMode);
         }
+        // Where entries that name someone grant nothing (FUSE), only the bits can keep the rights.
+        AccessList bitsOnly = AccessList::fromPosixValue(place.list);
+        const Kept byBits = bitsOnly.keepOwnersAccess(owner, place.ownersGroups, family, place.mode, Named::grantNothing);
+        EXPECT_EQ(byBits, place.byBitsAlone ? Kept::withoutEntry : Kept::notKept);
+        EXPECT_EQ(bitsOnly.attribute(), place.list);
     }
     // An NFSv4 list names users by their names on the server: no entry for a number.
     AccessList nfs4 = AccessList::fromNfs4Value(bigEndian(1) + nfs4Entry(0, 0, 0x120087, "carla@example.org"));
     ASSERT_FALSE(nfs4.empty());
-    EXPECT_FALSE(nfs4.keepOwnersAccess(owner, {}, family, 0600));
+    EXPECT_EQ(nfs4.keepOwnersAccess(owner, {}, family, 0600, Named::grant), Kept::notKept);
+}
+
+// A file that cannot have the group of the file it replaces: that group keeps what it could do
+// through an entry that names it, while the file's own group may do what everyone may. No entry
+// where everyone may do as much; none at all where such entries grant nothing (FUSE).
+TEST(AccessList, TheGroupOfAFileThatCannotKeepItKeepsItsRightsByANamedEntry)
+{
+    constexpr uid_t user = 12345;
+    constexpr gid_t family = 34567;
+    using Kept = AccessList::Kept;
+    using Named = AccessList::NamedEntries;
+    const struct {
+        const char* kind;
+        std::string list;
+        mode_t mode;
+        Kept kept;
+        std::string after;  // empty: no list
+    } cases[] = {
+        {"the group reads, no list", "", 0640, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 4, family}, {ACL_MASK, 4, none},
+                    {ACL_OTHER, 0, none}})},
+        {"a list with a user's entry", accessListGranting(0640, user, 6), 0660, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, user}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 4, family},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}})},
+        {"the group's rights bounded by the mask",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 6, none}, {ACL_MASK, 4, none}, {ACL_OTHER, 0, none}}), 0640,
+         Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 4, family}, {ACL_MASK, 4, none},
+                    {ACL_OTHER, 0, none}})},
+        {"everyone may do as much, no list", "", 0644, Kept::withoutEntry, ""},
+        {"everyone may do as much, a list", accessListGranting(0644, user, 6), 0664, Kept::withoutEntry,
+         accessListGranting(0644, user, 6)},
+        {"the group's own entry already there, wider",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 4, none}, {ACL_GROUP, 6, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 0, none}}), 0660, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 6, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 0, none}})},
+    };
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        AccessList list = AccessList::fromPosixValue(place.list);
+        EXPECT_EQ(list.keepGroupsAccess(family, place.mode, Named::grant), place.kept);
+        EXPECT_EQ(list.attribute(), place.after);
+        AccessList bitsOnly = AccessList::fromPosixValue(place.list);
+        EXPECT_EQ(bitsOnly.keepGroupsAccess(family, place.mode, Named::grantNothing),
+                  place.kept == Kept::byEntry ? Kept::notKept : Kept::withoutEntry);
+    }
 }

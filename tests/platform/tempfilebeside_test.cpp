@@ -1,4 +1,5 @@
 #include "platform/tempfilebeside.h"
+#include "platform/temporaryleftovers.h"
 
 #include "platform/dosservices.h"
 #include "tests/support/testsupport.h"
@@ -77,13 +78,14 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
 // those whose lock it can take. A save that runs holds the lock of its file: another copy of the
 // program (here a process of its own) keeps its file whether its name holds a process that this
 // machine does not run (a sandbox with process ids of its own) or another machine's name, and a
-// previous backup that a save keeps under such a name, which it holds a read lock on. Those of the
-// older form, which name no machine, go only once a day has passed without a change to them.
+// previous backup that a save keeps under such a name, which it holds a read lock on. One whose
+// process runs on this machine stays without a lock. Those of the older form, which name no
+// machine, go only once a day has passed without a change to them.
 TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
 {
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
-    const std::string here = TempFileBeside::thisMachine();
+    const std::string here = thisMachine();
     const std::string elsewhere = here + "-2";  // another machine, its name with a dash and digits
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
@@ -99,7 +101,9 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
     } leftovers[] = {
         {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
         {"family.orf.orvantmp-" + here + "-" + own + "-j0K1l2", false},  // an earlier run with this id
-        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", false},  // that process does not save
+        // Its process runs here: it may save through another mount of a FUSE share, which keeps
+        // its lock there.
+        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},
         {"family.orf.orvantmp-" + here + "-" + dead + "-y5Z6a7", true, live},
         {"family.orf.orvantmp-" + here + "-" + dead + "-b8C9d0", true, kept},
         {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-g7H8i9", false},
@@ -173,6 +177,73 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
     ::waitpid(saver, nullptr, 0);
 }
 
+// On a network or FUSE file system a lock may not be seen from here (NFS mounted without its lock
+// service, another mount of a FUSE share): another machine's temporary file stays until it has not
+// changed for a day, this machine's while its process runs. Another user's private one, which
+// cannot be opened to ask its lock, goes by its name alone: this machine's once its process has
+// ended, another machine's after a day, also in a folder without the sticky bit.
+TEST(TempFileBeside, WhereLocksMayNotBeSeenTheNameAndTheTimeTellTheLeftovers)
+{
+    TemporaryFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0777));
+    const auto data = folder / "family.orf";
+    const std::string here = thisMachine();
+    const std::string elsewhere = here + "-2";
+    const std::string dead = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    const auto a = familyMember(0);
+    const auto b = familyMember(1);
+    const struct {
+        std::string name;
+        bool shared;     // on a network or FUSE file system
+        bool private_;   // another user's, 0600
+        bool old;        // unchanged for two days
+        bool stays;
+    } leftovers[] = {
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-a1B2c3", true, false, false, true},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-d4E5f6", true, false, true, false},
+        {"family.orf.orvantmp-" + here + "-" + alive + "-g7H8i9", true, false, false, true},
+        {"family.orf.orvantmp-" + here + "-" + dead + "-j0K1l2", true, false, false, false},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-m3N4o5", false, false, false, false},
+        {"family.orf.orvantmp-" + here + "-" + dead + "-p6Q7r8", false, true, false, false},
+        {"family.orf.orvantmp-" + here + "-" + alive + "-s9T0u1", false, true, false, true},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-v2W3x4", false, true, false, true},
+        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-y5Z6a7", false, true, true, false},
+    };
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "local");
+        std::vector<std::string> made;
+        for (const auto& leftover : leftovers) {
+            if (leftover.shared != shared)
+                continue;
+            if (leftover.private_ && (!a || !b))
+                continue;  // needs the superuser, to make another user's private file
+            const auto path = folder / leftover.name;
+            writeWholeFile(path, "half a file");
+            if (leftover.private_) {
+                ASSERT_EQ(::chown(path.c_str(), b->uid, b->gid), 0);
+                ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+            }
+            if (leftover.old) {
+                ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), twoDaysAgo, 0), 0);
+            }
+        }
+        const auto save = [&] {
+            judgeSharedFileSystemsForTesting(shared);
+            const bool saved = bool(replaceFile(data, "TREE saved", LinkRule::follow));
+            judgeSharedFileSystemsForTesting(std::nullopt);
+            return saved;
+        };
+        EXPECT_TRUE(a ? runAs(*a, save) : save());
+        for (const auto& leftover : leftovers) {
+            if (leftover.shared == shared && (!leftover.private_ || (a && b))) {
+                EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
+            }
+        }
+    }
+}
+
 // Where the file system takes no locks (an NFS mount without its lock service), the name tells
 // what goes: this machine's temporary files whose process has ended, not another machine's. The
 // save goes on without a lock.
@@ -182,7 +253,7 @@ TEST(TempFileBeside, WhereTheFileSystemTakesNoLocksTheNameTellsTheLeftovers)
         GTEST_SKIP() << "needs a system call filter";
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
-    const std::string here = TempFileBeside::thisMachine();
+    const std::string here = thisMachine();
     const std::string dead = std::to_string(endedProcess());
     const std::string alive = std::to_string(::getppid());
     const struct {
@@ -218,7 +289,7 @@ TEST(TempFileBeside, AMachinesNameIsMadeSafeForTemporaryNames)
         {std::string(80, 'h'), std::string(64, 'h')},
     };
     for (const auto& [host, inNames] : cases)
-        EXPECT_EQ(TempFileBeside::machineInNames(host), inNames) << host;
+        EXPECT_EQ(machineInNames(host), inNames) << host;
 }
 
 // A real failure, not an injected one, carries the system's errno too.
@@ -380,7 +451,7 @@ TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
     const auto steps = [&] {
         if (hostRenamed) {
             ASSERT_TRUE(takeLongestHostName());
-            ASSERT_EQ(TempFileBeside::thisMachine(), longestHost);
+            ASSERT_EQ(thisMachine(), longestHost);
         }
         std::string accented = "xy";  // so that the shortened name would end inside a character
         for (int i = 0; i < 124; ++i)
@@ -406,7 +477,7 @@ TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
             EXPECT_EQ(readWholeFile(file), "new");
         }
         // A killed save of a long name is still recognised as such.
-        const std::string leftover = kept + ".orvantmp-" + TempFileBeside::thisMachine() + "-999999999-a1B2c3";
+        const std::string leftover = kept + ".orvantmp-" + thisMachine() + "-999999999-a1B2c3";
         writeWholeFile(folder / leftover, "half a save");
         EXPECT_TRUE(replaceFile(folder / (longest + ".orf"), "newer", LinkRule::follow));
         EXPECT_EQ(entriesIn(folder.path()), 3);

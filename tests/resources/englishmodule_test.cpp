@@ -138,7 +138,7 @@ TEST(EnglishModule, TextsJoinedWithValuesCarryTheirBlanks)
     // Prefixes end with a blank, suffixes and separators begin with one, so that names and counts
     // never run into the words.
     for (const unsigned long prefix : {2218ul, 2222ul, 2230ul, 2240ul, 2242ul, 2244ul, 2246ul, 2248ul, 2300ul, 2302ul,
-                                       2304ul, 2420ul, 2422ul, 2424ul, 2488ul, 2490ul, 2492ul, 2494ul, 2495ul, 2496ul,
+                                       2304ul, 2305ul, 2420ul, 2422ul, 2424ul, 2488ul, 2490ul, 2492ul, 2494ul, 2495ul, 2496ul,
                                        2499ul, 2609ul, 2610ul, 2214ul, 2226ul, 2317ul, 2319ul, 2321ul}) {
         SCOPED_TRACE(prefix);
         EXPECT_EQ(english().loadText(prefix).back(), ' ');

@@ -2,6 +2,7 @@
 
 #include "platform/largeblock.h"
 #include "platform/tempfilebeside.h"
+#include "platform/temporaryleftovers.h"
 #include "tests/shell/filejobstest.h"
 
 #include <gtest/gtest.h>
@@ -346,8 +347,8 @@ TEST_F(FileJobsTest, APipeOrAFolderInTheDataFilesPlaceIsNamedWithItsOwnReason)
         const std::function<void()>& put;
         std::string message;
     } cases[] = {
-        {"named pipe before", false, pipe, loadText(2300) + path.string() + "\n" + loadText(2314)},
-        {"folder before", false, folderThere, loadText(2300) + path.string() + "\n" + isADirectory},
+        {"named pipe before", false, pipe, loadText(2305) + path.string() + "\n" + loadText(2314)},
+        {"folder before", false, folderThere, loadText(2305) + path.string() + "\n" + isADirectory},
         {"named pipe while writing", true, pipe, loadText(2304) + path.string() + "\n" + loadText(2314)},
         {"folder while writing", true, folderThere, loadText(2304) + path.string() + "\n" + isADirectory},
     };
@@ -459,9 +460,9 @@ TEST_F(FileJobsTest, ASaveThatFailsSaysWhyAndKeepsTheFileAndItsBackup)
         std::string message;  // the first line, then the reason
         std::string reason;
     } cases[] = {
-        {"read-only mount", Step::create, EROFS, loadText(2300) + path, loadText(2312)},
-        {"folder without permission", Step::create, EACCES, loadText(2300) + path, loadText(2311)},
-        {"full inode table", Step::create, ENOSPC, loadText(2300) + path, loadText(2313)},
+        {"read-only mount", Step::create, EROFS, loadText(2305) + path, loadText(2312)},
+        {"folder without permission", Step::create, EACCES, loadText(2305) + path, loadText(2311)},
+        {"full inode table", Step::create, ENOSPC, loadText(2305) + path, loadText(2313)},
         {"full disk", Step::write, ENOSPC, loadText(2304) + path, loadText(2313)},
         {"failing device", Step::sync, EIO, loadText(2304) + path,
          std::error_code(EIO, std::generic_category()).message()},
@@ -495,7 +496,7 @@ TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSa
     std::filesystem::create_directory(real);
     std::filesystem::create_symlink("real/linked.orf", folder / "link.orf");
     // Left by saves and backup copies whose process has ended (no process has so high an id).
-    const std::string made = TempFileBeside::thisMachine() + "-999999999-";
+    const std::string made = thisMachine() + "-999999999-";
     for (const char* name : {"family", "linked"}) {
         const std::string data = std::string(name) + ".orf";
         const auto place = std::string(name) == "family" ? folder.path() : real;

@@ -280,6 +280,13 @@ bool refuseRenameFlags(RefusedCalls also)
         for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
                                 SYS_fremovexattr})
             refuse(call, SECCOMP_RET_ERRNO | std::uint32_t(also.accessListError));
+    if (also.modes) {
+#ifdef SYS_chmod
+        refuse(SYS_chmod, refuseWithEperm);
+#endif
+        refuse(SYS_fchmod, refuseWithEperm);
+        refuse(SYS_fchmodat, refuseWithEperm);
+    }
     if (also.locks) {
         // fcntl with F_OFD_GETLK, F_OFD_SETLK or F_OFD_SETLKW, its second argument.
         program.push_back(ifEqual(std::uint32_t(SYS_fcntl), 5));

@@ -86,14 +86,16 @@ bool askInChildProcess(const std::function<bool()>& question);
 // cannot; with `accessLists`, setting or removing an extended attribute (an access list) fails
 // with `accessListError`: EOPNOTSUPP, as on file systems that keep none, or EACCES, as on a mount
 // that shows attributes but refuses to change them (bindfs --xattr-ro); with `locks`, a lock of an
-// open file description fails with ENOLCK, as on an NFS mount without its lock service. False when
-// the system does not filter system calls.
+// open file description fails with ENOLCK, as on an NFS mount without its lock service; with
+// `modes`, changing permission bits fails with EPERM, as on a mount that refuses it (bindfs
+// --chmod-deny). False when the system does not filter system calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
     bool accessLists = false;
     int accessListError = EOPNOTSUPP;
     bool locks = false;
+    bool modes = false;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
 

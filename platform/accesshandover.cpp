@@ -1,0 +1,139 @@
+#include "platform/accesshandover.h"
+
+#include "platform/username.h"
+
+#include <atomic>
+#include <cerrno>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int askTheFileSystem = -1;
+std::atomic<int> namedEntriesAnswer{askTheFileSystem};
+
+} // namespace
+
+int HandedAccess::read(int descriptor, HandedAccess& access)
+{
+    if (::fstat(descriptor, &access.status) != 0)
+        return errno;
+    return AccessList::read(descriptor, access.list);
+}
+
+OpenedFile::OpenedFile(int descriptor, const FilePlace& place) : descriptor(descriptor), where(place)
+{
+    HandedAccess now;
+    if (descriptor >= 0 && HandedAccess::read(descriptor, now) == 0)
+        atOpening = std::move(now);
+}
+
+OpenedFile::~OpenedFile()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+OpenedFile::OpenedFile(OpenedFile&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), where(std::move(other.where)), atOpening(std::move(other.atOpening))
+{
+}
+
+OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        where = std::move(other.where);
+        atOpening = std::move(other.atOpening);
+    }
+    return *this;
+}
+
+int OpenedFile::access(HandedAccess& now) const
+{
+    if (descriptor < 0)
+        return EBADF;
+    const int unread = HandedAccess::read(descriptor, now);
+    if (unread == ESTALE && atOpening) {
+        now = *atOpening;
+        return 0;
+    }
+    return unread;
+}
+
+AccessList::NamedEntries namedEntriesOn(int descriptor)
+{
+    if (const int answer = namedEntriesAnswer.load(); answer != askTheFileSystem)
+        return AccessList::NamedEntries(answer);
+    struct statfs mount {};
+    const bool fuse = ::fstatfs(descriptor, &mount) == 0 && mount.f_type == FUSE_SUPER_MAGIC;
+    return fuse ? AccessList::NamedEntries::grantNothing : AccessList::NamedEntries::grant;
+}
+
+void judgeNamedEntriesForTesting(std::optional<AccessList::NamedEntries> answer)
+{
+    namedEntriesAnswer = answer ? int(*answer) : askTheFileSystem;
+}
+
+int handAccessOn(int descriptor, const HandedAccess& model)
+{
+    struct stat made {};
+    if (::fstat(descriptor, &made) != 0)
+        return errno;
+    const struct stat& from = model.status;
+    mode_t mode = from.st_mode & 0777;
+    AccessList list = model.list;
+    const bool listed = !list.empty();
+    // Only the superuser (CAP_CHOWN) may give the file its owner, and only they and the group's
+    // members its group.
+    bool ownerKept = made.st_uid == from.st_uid;
+    bool groupKept = made.st_gid == from.st_gid;
+    if (!ownerKept && ::fchown(descriptor, from.st_uid, from.st_gid) == 0)
+        ownerKept = groupKept = true;
+    else if (!groupKept && ::fchown(descriptor, uid_t(-1), from.st_gid) == 0)
+        groupKept = true;
+    const AccessList::NamedEntries named = namedEntriesOn(descriptor);
+    const auto refusal = [named](int otherwise) {
+        return named == AccessList::NamedEntries::grantNothing ? namedEntriesIgnored : otherwise;
+    };
+    using Kept = AccessList::Kept;
+    bool ownerEntry = false;
+    if (!groupKept) {
+        if (list.keepGroupsAccess(from.st_gid, mode, named) == Kept::notKept)
+            return refusal(groupAccessRefused);
+        mode = (mode & ~mode_t(070)) | ((mode & 07) << 3);  // the file's own group: what everyone gets
+    }
+    // The file is this user's. Where that was another user's, they keep what they could do.
+    if (!ownerKept) {
+        const Kept kept = list.keepOwnersAccess(from.st_uid, groupsOfUser(from.st_uid), groupKept ? from.st_gid : made.st_gid,
+                                                mode, named);
+        if (kept == Kept::notKept)
+            return refusal(ownerAccessRefused);
+        ownerEntry = kept == Kept::byEntry;
+    }
+    // The list before the permission bits: with a list, the group bits are its mask, which would
+    // open the file to the whole group without the list's entries. Until the list stands the file
+    // keeps the bits it was made with, for this user alone; a list it got from its folder's
+    // default list goes first, so that no permission bits open its entries.
+    if (int refused = list.giveTo(descriptor)) {
+        // A list that holds nothing but the entries added here: say whose access it was to keep.
+        if (refused == accessListRefused && !listed)
+            refused = ownerEntry ? ownerAccessRefused : groupAccessRefused;
+        return refused;
+    }
+    // An NFSv4 server sets the bits from its list itself. A file system without permissions
+    // refuses the change and shows the bits it gives every file, which the file it replaces had too.
+    const std::optional<mode_t> wanted = list.empty() ? std::optional<mode_t>(mode) : list.mode();
+    if (wanted && ::fchmod(descriptor, *wanted) != 0) {
+        const int refused = errno;
+        if (::fstat(descriptor, &made) != 0)
+            return errno;
+        if ((made.st_mode & 0777) != *wanted)
+            return refused == EPERM || refused == EACCES ? permissionsRefused : refused;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/accesslist.h"
+#include "platform/walkedname.h"
+
+#include <optional>
+#include <sys/stat.h>
+
+// The access of a file: its status (owner, group, permission bits) and access list.
+struct HandedAccess {
+    struct stat status {};
+    AccessList list;
+
+    // Reads it from the file open as `descriptor` (not as a path only); 0, or the errno.
+    static int read(int descriptor, HandedAccess& access);
+};
+
+// The file the user opened, held open from the load (or the save that made it) on: what a later
+// save of it hands on is this file's access as it is now, never that of whatever stands at its
+// name by then (another member's file put there, which may even have the freed inode number, or
+// on FUSE the number of the name). It also knows where its name led, so that a save can tell
+// whether it goes to that place or replaces another file (a Save As). Move only.
+class OpenedFile {
+public:
+    OpenedFile() = default;
+    // Takes over `descriptor`.
+    OpenedFile(int descriptor, const FilePlace& place);
+    ~OpenedFile();
+    OpenedFile(OpenedFile&& other) noexcept;
+    OpenedFile& operator=(OpenedFile&& other) noexcept;
+
+    bool isOpen() const { return descriptor >= 0; }
+    const FilePlace& place() const { return where; }
+    // Its access now; 0, or the errno. A file that another machine's user removed on a network
+    // share (ESTALE) gives the access it had when it was opened.
+    int access(HandedAccess& now) const;
+
+private:
+    int descriptor = -1;
+    FilePlace where;
+    std::optional<HandedAccess> atOpening;
+};
+
+// Gives the new file open for writing as `descriptor` the owner, group, permission bits and access
+// list of `model` (the file it replaces or copies), so that it grants nobody more than that file
+// and takes nothing away. The owner and group stay where this user may give them (the superuser,
+// CAP_CHOWN); otherwise the file is this user's, the owner keeps their rights through an entry
+// of the access list that names them, and where it cannot have the group, that group keeps its
+// rights the same way while the file's own group may do no more than everyone may. 0, or why not:
+// an errno, or accessListRefused, ownerAccessRefused, groupAccessRefused, accessListNotRemoved,
+// namedEntriesIgnored (FUSE, whose entries grant nothing) or permissionsRefused (the permission
+// bits were not taken).
+int handAccessOn(int descriptor, const HandedAccess& model);
+
+// Whether the entries of an access list that name a user or group grant anything on the file
+// system of `descriptor`: not on FUSE, where the kernel checks the permission bits alone
+// (default_permissions) or the server its own rules. Tests answer it with `answer` (nullopt: ask).
+AccessList::NamedEntries namedEntriesOn(int descriptor);
+void judgeNamedEntriesForTesting(std::optional<AccessList::NamedEntries> answer);
