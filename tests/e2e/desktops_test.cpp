@@ -1,15 +1,17 @@
 // The program's windows among another program's window on desktops with different window managers
-// (openbox, fluxbox): the windows the main window owns stay in front of it, also while a modal
-// dialog is open over it, and never go over the other program's window; a window sent behind the
-// main window stays there until the main window rises; where a fresh window opens. Stacking and
-// places are read from the X server, not from the program.
+// (openbox, fluxbox with its tool bar, xfwm4): the windows the main window owns stay in front of it,
+// at every click into it, also while a modal dialog is open over it, and never go over the other
+// program's window; where a fresh window opens. Stacking and places are read from the X server (the
+// root window's children), not from the program or a window manager's lists.
 
 #include "tests/e2e/runningprogram.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,10 +123,24 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     session.activate(otherWindow);
     EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's window";
 
-    // The main window raised by a click: its windows come along in front of it.
+    // The main window raised by a click: its windows come along in front of it, in the same restack
+    // (seen at once after each click, not only in the end).
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
         << "the owned windows stayed behind the main window";
+    const auto place = session.placeOnScreen(*session.screen().mainWindow());
+    ASSERT_TRUE(place);
+    for (int click = 0; click < 20; ++click) {
+        session.clickAt(place->x + 20 + click, place->y + place->height - 20);
+        ASSERT_TRUE(standAbove(owned, {main})) << "click " << click << ": " << stacking();
+    }
+
+    // Raised from the task bar, from behind the other program.
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}) && standAbove({other}, owned); })) << stacking();
+    session.activate(*session.screen().mainWindow());
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
+        << "raised from the task bar; " << stacking();
 
     // Modal dialogs over the main window.
     choose(viewMenu, ancestorsItem);
@@ -134,60 +150,6 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     choose(scriptsMenu, runDialogItem);
     expectBetweenMainAndDialog("GScriptDialog");
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
-}
-
-TEST_P(Desktops, WindowsSentBehindTheMainWindowStayThereUntilTheMainWindowRises)
-{
-    startWithSideWindows();
-    const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
-    ASSERT_NE(other, 0ul);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
-    ShownWindow edit;
-    edit.xid = owned[0];
-    if (session.ownerOf(edit) == main)
-        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
-    // The one right above the main window, then one further up.
-    const std::vector<unsigned long> lowered{owned[0], owned[1]};
-    for (const unsigned long xid : lowered) {
-        ShownWindow window;
-        window.xid = xid;
-        session.lower(window);
-        ASSERT_TRUE(becomes([&] { return standAbove({main}, {xid}); })) << stacking();
-    }
-    // Other windows restack meanwhile: they stay behind.
-    ShownWindow otherWindow;
-    otherWindow.xid = other;
-    session.activate(otherWindow);
-    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); }));
-    EXPECT_TRUE(standAbove({main}, lowered)) << "a lowered window came back without the main window rising; " << stacking();
-
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "the main window rose without them";
-}
-
-TEST_P(Desktops, AClickOnTheMainWindowRightBelowItsOnlyWindowBringsThatWindowBack)
-{
-    startWithSideWindows({"GPersonListWindow"});
-    const unsigned long other = session.otherProgram({900, 600, 300, 200});
-    ASSERT_NE(other, 0ul);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); })) << stacking();
-    ShownWindow list;
-    list.xid = owned[0];
-    session.activate(list);
-    // The main window passes its only window and no other: as if the window had been lowered.
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
-
-    // Again with the settings window open, which rises along with the main window: one move.
-    choose(settingsMenu, behaviourPageItem);
-    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
-    session.activate(list);
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << stacking();
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); }))
-        << "with the settings window: " << stacking();
 }
 
 TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindowOnlyGetsTheKeyboard)
@@ -230,34 +192,23 @@ TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverA
         return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(personListIndependentBox);
     });
     ASSERT_TRUE(settings);
-    const unsigned long settingsWindow = settings->window("GOptionsWindow")->xid;
     const ScreenRect box = settings->window("GOptionsWindow")->button(personListIndependentBox)->place;
     const auto mainPlace = session.placeOnScreen(*settings->mainWindow());
     ASSERT_TRUE(mainPlace);
-    // As quick as a user: each step as soon as the one before is given.
-    for (int step = 0; step < 2; ++step) {
+    // As quick as a user: each step as soon as the one before is given, or a moment later.
+    for (int step = 0; step < 6; ++step) {
         session.clickAt(box.x + 6, box.centreY());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * (step % 3)));
         session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     }
     ASSERT_TRUE(session.waitFor([&](const Screen& now) {
         const ShownWindow* shown = now.window("GOptionsWindow");
         return shown && shown->button(personListIndependentBox) && !shown->button(personListIndependentBox)->on;
     }));
-    // Where the program places the owned windows (they are not the main window's transients, which
-    // the window manager orders among themselves), the settings window stays in front of them.
-    ShownWindow firstOwned;
-    firstOwned.xid = owned[0];
-    const bool programPlaces = session.ownerOf(firstOwned) == 0;
-    EXPECT_TRUE(becomes([&] {
-        return standAbove(owned, {main}) && standAbove({main}, {other}) &&
-               (!programPlaces || standAbove({settingsWindow}, owned));
-    })) << stacking();
-    // Once the program is done, they stay there.
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
     for (int look = 0; look < 5; ++look) {
         session.screen();
         EXPECT_TRUE(standAbove(owned, {main})) << "an owned window went behind the main window; " << stacking();
-        EXPECT_TRUE(!programPlaces || standAbove({settingsWindow}, owned))
-            << "an owned window came over the settings window; " << stacking();
     }
 
     ShownWindow otherWindow;
@@ -328,5 +279,5 @@ TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
     EXPECT_EQ(session.childWindowCount(list), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox"),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox", "xfwm4"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

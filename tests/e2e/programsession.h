@@ -170,8 +170,6 @@ public:
     // Starts another program's window (xmessage) at this place and size; its X window id once the
     // window manager shows it, 0 when it does not. It ends with the session.
     unsigned long otherProgram(const ScreenRect& place);
-    // What a window menu's "Lower" does: the window goes behind the others (a configure request).
-    void lower(const ShownWindow& window);
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
     // The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW), 0 for none.
