@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace OwnedWindow {
 
@@ -52,10 +53,14 @@ bool OwnedWindows::isOwned(const QWidget& window)
 
 bool OwnedWindows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &owner)
+    if (watched == &owner) {
         ownerEvent(*event);
-    else if (const Entry* entry = entryOf(watched); entry && event->type() == QEvent::Show && !event->spontaneous())
-        windowShown(*entry);
+    } else if (Entry* entry = entryOf(watched)) {
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            shown(*entry);
+    } else if (event->type() == QEvent::Expose) {
+        exposed(*static_cast<QWindow*>(watched));
+    }
     return false;
 }
 
@@ -64,6 +69,12 @@ void OwnedWindows::ownerEvent(const QEvent& event)
     switch (event.type()) {
     case QEvent::WindowStateChange:
         followOwner();
+        break;
+    case QEvent::Show:
+        if (!event.spontaneous() && owner.windowHandle()) {
+            ownerAwaitingExposure = true;
+            owner.windowHandle()->installEventFilter(this);
+        }
         break;
     case QEvent::WindowBlocked:
     case QEvent::WindowUnblocked:
@@ -79,19 +90,41 @@ void OwnedWindows::ownerEvent(const QEvent& event)
     }
 }
 
-// Qt writes an ordinary window's WM_TRANSIENT_FOR away as it maps it, after this event: told again
-// once it has.
-void OwnedWindows::windowShown(const Entry& entry)
+// Qt writes an ordinary window's WM_TRANSIENT_FOR away as it maps it, after the Show event: told
+// again once it has, and once more when the window manager has shown it (see exposed).
+void OwnedWindows::shown(Entry& entry)
 {
-    if (!entry.framed)
+    if (!entry.framed || !entry.window->windowHandle())
         return;
+    entry.awaitingExposure = true;
+    entry.window->windowHandle()->installEventFilter(this);
     QMetaObject::invokeMethod(
         this,
         [this, window = entry.window] {
-            if (const Entry* shown = entryOf(window))
-                tellWindowManager(*shown);
+            if (const Entry* told = entryOf(window))
+                tellWindowManager(*told);
         },
         Qt::QueuedConnection);
+}
+
+// A window manager may read WM_TRANSIENT_FOR as it takes a window on before it listens to its
+// changes, and links a transient only to an owner it has taken on: where the window or its owner
+// was taken on meanwhile, the link was lost. Once the window manager has shown the window (its first
+// exposure after a showing), or the owner, it hears the owner again.
+void OwnedWindows::exposed(QWindow& window)
+{
+    if (!window.isExposed())
+        return;
+    prune();
+    if (&window == owner.windowHandle()) {
+        if (std::exchange(ownerAwaitingExposure, false))
+            for (const Entry& entry : entries)
+                tellWindowManager(entry);
+        return;
+    }
+    for (Entry& entry : entries)
+        if (entry.window->windowHandle() == &window && std::exchange(entry.awaitingExposure, false))
+            tellWindowManager(entry);
 }
 
 // The window manager minimises the owner's transients with it and brings them back with it; a

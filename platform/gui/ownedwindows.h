@@ -6,6 +6,7 @@
 #include <vector>
 
 class QEvent;
+class QWindow;
 class QWidget;
 
 namespace OwnedWindow {
@@ -15,11 +16,13 @@ namespace OwnedWindow {
 //
 // The window manager keeps them there: an owned window is transient for the owner, and the window
 // manager stacks it above the owner, raises it with the owner and minimises it with the owner. Qt
-// drops WM_TRANSIENT_FOR from an ordinary window each time it shows it, so it is told again after
-// each showing. A free window (floating) is transient for nothing. A window with a task bar entry of
-// its own (the output window) is transient only while a modal dialog is open over the owner, which
-// the window manager then stacks with its transients between the owner and the dialog; the program
-// minimises it with the owner and brings it back with it. GUI thread only.
+// drops WM_TRANSIENT_FOR from an ordinary window each time it shows it, and a window manager may
+// miss it while it takes the window or the owner on: the window is told after each showing, and
+// again once the window manager has shown it or the owner. A free window (floating) is transient
+// for nothing. A window with a task bar entry of its own (the output window) is transient only
+// while a modal dialog is open over the owner, which the window manager then stacks with its
+// transients between the owner and the dialog; the program minimises it with the owner and brings
+// it back with it. GUI thread only.
 class OwnedWindows : public QObject {
     Q_OBJECT
 public:
@@ -41,12 +44,14 @@ private:
         bool owned = false;
         bool ownTaskBarEntry = false;   // transient for the owner only under a modal dialog
         bool minimisedWithOwner = false;
+        bool awaitingExposure = false;   // shown, not yet shown by the window manager
     };
 
     explicit OwnedWindows(QWidget& owner);
 
     void ownerEvent(const QEvent& event);
-    void windowShown(const Entry& entry);
+    void shown(Entry& entry);
+    void exposed(QWindow& window);
     void followOwner();
     void tellWindowManager(const Entry& entry);
     bool transientFor(const Entry& entry) const;
@@ -57,6 +62,7 @@ private:
     QWidget& owner;
     std::vector<Entry> entries;
     bool ownerBlocked = false;
+    bool ownerAwaitingExposure = false;
 };
 
 } // namespace OwnedWindow

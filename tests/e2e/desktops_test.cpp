@@ -109,6 +109,7 @@ protected:
 TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndNeverOverAnotherProgram)
 {
     startWithSideWindows();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "after opening; " << stacking();
     const unsigned long other = session.otherProgram({200, 150, 600, 400});
     ASSERT_NE(other, 0ul) << "no window of another program";
     ShownWindow otherWindow;
@@ -235,7 +236,6 @@ TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToThe
     const auto both = session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow") && now.shows("GSearchWindow"); });
     ASSERT_TRUE(both);
     const std::vector<unsigned long> attached{both->window("GOptionsWindow")->xid, both->window("GSearchWindow")->xid};
-
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove(attached, owned); }))
         << "the settings or search window went under an owned window; " << stacking();
@@ -255,7 +255,10 @@ TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToThe
         << "the settings window has not got the keyboard";
 }
 
-TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
+// Placement, tried under the window managers that place a fresh window by the program's word alike.
+using FreshWindows = Desktops;
+
+TEST_P(FreshWindows, APersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 {
     startProgram();
     const auto main = session.waitFor([&](const Screen& now) {
@@ -280,4 +283,6 @@ TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FreshWindows, ::testing::Values("openbox", "fluxbox"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
