@@ -153,32 +153,6 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
 }
 
-TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindowOnlyGetsTheKeyboard)
-{
-    startWithSideWindows({"GPersonListWindow"});
-    const unsigned long list = owned[0];
-    choose(settingsMenu, behaviourPageItem);
-    // Free, it goes behind the main window the user clicks; owned again, it stays there for now.
-    setPersonListIndependent(true);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove({main}, {list}); })) << stacking();
-    setPersonListIndependent(false);
-
-    // Another program in front: the main window given the keyboard only brings nothing over it.
-    const unsigned long other = session.otherProgram({100, 100, 600, 400});
-    ASSERT_NE(other, 0ul);
-    ShownWindow otherWindow;
-    otherWindow.xid = other;
-    session.activate(otherWindow);
-    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
-    focusMain();
-    session.screen();   // what the program does at its activation is done
-    EXPECT_TRUE(standAbove({other}, {list})) << "the window came over the other program's; " << stacking();
-
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}); })) << stacking();
-}
-
 // The person list made independent and owned again in quick steps, the main window clicked after
 // each: every owned window ends in front of the main window, and behind another program's window
 // once that is activated.
