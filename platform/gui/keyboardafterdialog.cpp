@@ -37,7 +37,7 @@ public:
         connect(&application, &QGuiApplication::focusWindowChanged, this, &Follower::focusMoved);
     }
 
-    // Watched only between a dialog's close and the keyboard's landing: the user's own key or
+    // Watched only between a window's close and the keyboard's landing: the user's own key or
     // click meanwhile says where the user wants to work.
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -59,12 +59,12 @@ private:
         if (waiting)
             landed(now);
         focused = now;
-        if (now && now->transientParent() && openedFromAnother(*now) && now != dialog) {
-            dialog = now;
+        if (now && now->transientParent() && openedFromAnother(*now) && now != watchedWindow) {
+            watchedWindow = now;
             // One watch at a time: a window kept and shown again is not watched twice.
-            disconnect(dialogWatch);
-            dialogWatch = connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
-                if (!visible && now == dialog && now == focused)
+            disconnect(closeWatch);
+            closeWatch = connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
+                if (!visible && now == watchedWindow && now == focused)
                     closed(*now);
             });
         }
@@ -78,14 +78,14 @@ private:
     }
 
     // The window that had the keyboard has closed: where the keyboard lands is still to come.
-    void closed(QWindow& closedDialog)
+    void closed(QWindow& closedWindow)
     {
-        parent = closedDialog.transientParent();
+        parent = closedWindow.transientParent();
         if (!parent)
             return;
         openBefore.clear();
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (window->isVisible() && window != parent && window != &closedDialog)
+            if (window->isVisible() && window != parent && window != &closedWindow)
                 openBefore.emplace_back(window);
         if (!waiting)
             QGuiApplication::instance()->installEventFilter(this);
@@ -123,9 +123,9 @@ private:
     }
 
     QPointer<QWindow> focused;   // the window that had the keyboard last
-    QPointer<QWindow> dialog;    // the dialog or tool window that had it last
-    QMetaObject::Connection dialogWatch;   // to its closing
-    QPointer<QWindow> parent;    // the window a closed dialog was opened over, while the keyboard lands
+    QPointer<QWindow> watchedWindow;   // the dialog or tool window that had it last
+    QMetaObject::Connection closeWatch;   // to its closing
+    QPointer<QWindow> parent;    // the window the closed one was opened from, while the keyboard lands
     std::vector<QPointer<QWindow>> openBefore;   // the program's other windows open at the close
     bool waiting = false;
 };
