@@ -5,6 +5,7 @@
 // root window's children), not from the program or a window manager's lists.
 
 #include "tests/e2e/runningprogram.h"
+#include "tests/e2e/stackingfollower.h"
 
 #include <gtest/gtest.h>
 
@@ -124,24 +125,46 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     session.activate(otherWindow);
     EXPECT_TRUE(standAbove({other}, owned)) << "an owned window came over the other program's window";
 
-    // The main window raised by a click: its windows come along in front of it, in the same restack
-    // (seen at once after each click, not only in the end).
+    // The main window raised by a click: its windows come along in front of it.
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
         << "the owned windows stayed behind the main window";
+
+    // From here on every order the server goes through, not only the last: the window manager
+    // raises the main window with its windows in one restack, none put back in front afterwards.
+    StackingFollower follower(session.displayName());
+    ASSERT_TRUE(follower.connected());
+    const xcb_window_t mainFrame = follower.frameOf(main);
+    std::vector<xcb_window_t> ownedFrames;
+    for (const unsigned long xid : owned)
+        ownedFrames.push_back(follower.frameOf(xcb_window_t(xid)));
+    const auto expectInFrontAllAlong = [&](const std::string& when) {
+        for (const std::vector<xcb_window_t>& order : follower.ordersSince())
+            for (const xcb_window_t frame : ownedFrames)
+                if (std::find(order.begin(), order.end(), frame) < std::find(order.begin(), order.end(), mainFrame)) {
+                    ADD_FAILURE() << "for a moment the main window stood over one of its windows " << when;
+                    return;
+                }
+    };
     const auto place = session.placeOnScreen(*session.screen().mainWindow());
     ASSERT_TRUE(place);
-    for (int click = 0; click < 20; ++click) {
+    for (int click = 0; click < 20; ++click)
         session.clickAt(place->x + 20 + click, place->y + place->height - 20);
-        ASSERT_TRUE(standAbove(owned, {main})) << "click " << click << ": " << stacking();
-    }
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << stacking();
+    expectInFrontAllAlong("at 20 clicks into it");
 
-    // Raised from the task bar, from behind the other program.
+    // Raised from behind the other program by a click, and from the task bar.
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}) && standAbove({other}, owned); })) << stacking();
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); })) << stacking();
+    expectInFrontAllAlong("at a click from behind another program");
     session.activate(otherWindow);
     ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}) && standAbove({other}, owned); })) << stacking();
     session.activate(*session.screen().mainWindow());
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
         << "raised from the task bar; " << stacking();
+    expectInFrontAllAlong("raised from the task bar");
 
     // Modal dialogs over the main window.
     choose(viewMenu, ancestorsItem);

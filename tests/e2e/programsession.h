@@ -119,6 +119,8 @@ public:
 
     // Why there is no display (the suite skips then); empty when Xvfb runs.
     const std::string& displayProblem() const { return problem; }
+    // The display's name (":N"), for a connection of the test's own.
+    const std::string& displayName() const { return display; }
 
     // The program's folder (program, resource module, help, script folder "ORXs"), a folder for
     // data files, and the configuration folder that holds the profile.
