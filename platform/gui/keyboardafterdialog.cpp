@@ -37,7 +37,7 @@ public:
         connect(&application, &QGuiApplication::focusWindowChanged, this, &Follower::focusMoved);
     }
 
-    // Watched only between a dialog's close and the keyboard's landing: the user's own key or
+    // Watched only between a window's close and the keyboard's landing: the user's own key or
     // click meanwhile says where the user wants to work.
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -59,44 +59,51 @@ private:
         if (waiting)
             landed(now);
         focused = now;
-        if (now && now->modality() != Qt::NonModal && now->transientParent() && now != dialog) {
-            dialog = now;
-            // One watch at a time: a dialog kept and shown again is not watched twice.
-            disconnect(dialogWatch);
-            dialogWatch = connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
-                if (!visible && now == dialog && now == focused)
+        if (now && now->transientParent() && openedFromAnother(*now) && now != watchedWindow) {
+            watchedWindow = now;
+            // One watch at a time: a window kept and shown again is not watched twice.
+            disconnect(closeWatch);
+            closeWatch = connect(now, &QWindow::visibleChanged, this, [this, now](bool visible) {
+                if (!visible && now == watchedWindow && now == focused)
                     closed(*now);
             });
         }
     }
 
-    // The dialog that had the keyboard has closed: where the keyboard lands is still to come.
-    void closed(QWindow& closedDialog)
+    // A modal dialog, or a dialog or tool window the user opened from its parent (the settings and
+    // search windows); not a window of its own that merely has an owner.
+    static bool openedFromAnother(const QWindow& window)
     {
-        parent = closedDialog.transientParent();
+        return window.modality() != Qt::NonModal || window.type() == Qt::Dialog || window.type() == Qt::Tool;
+    }
+
+    // The window that had the keyboard has closed: where the keyboard lands is still to come.
+    void closed(QWindow& closedWindow)
+    {
+        parent = closedWindow.transientParent();
         if (!parent)
             return;
         openBefore.clear();
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (window->isVisible() && window != parent && window != &closedDialog)
+            if (window->isVisible() && window != parent && window != &closedWindow)
                 openBefore.emplace_back(window);
         if (!waiting)
             QGuiApplication::instance()->installEventFilter(this);
         waiting = true;
     }
 
+    // Watched up to the first landing only: once the keyboard has been in another program's window,
+    // a later return to the program is the user's own choice.
     void landed(QWindow* now)
     {
-        if (!now)
-            return;   // between windows, or in another program's for a moment
         const QPointer<QWindow> owner = parent;
-        const bool openAlready = isOpenBefore(now);
+        const bool openAlready = now && isOpenBefore(now);
         const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
         const bool shownSince = std::any_of(windows.begin(), windows.end(), [this](QWindow* window) {
             return window->isVisible() && window != parent && !isOpenBefore(window);
         });
         stopWaiting();
-        if (owner && now != owner.data() && openAlready && !shownSince && owner->isVisible() &&
+        if (owner && openAlready && now != owner.data() && !shownSince && owner->isVisible() &&
             !(owner->windowStates() & Qt::WindowMinimized) && now->modality() == Qt::NonModal && !QGuiApplication::modalWindow())
             giveKeyboard(*owner);
     }
@@ -116,9 +123,9 @@ private:
     }
 
     QPointer<QWindow> focused;   // the window that had the keyboard last
-    QPointer<QWindow> dialog;    // the modal dialog that had it last
-    QMetaObject::Connection dialogWatch;   // to its closing
-    QPointer<QWindow> parent;    // the window a closed dialog was opened over, while the keyboard lands
+    QPointer<QWindow> watchedWindow;   // the dialog or tool window that had it last
+    QMetaObject::Connection closeWatch;   // to its closing
+    QPointer<QWindow> parent;    // the window the closed one was opened from, while the keyboard lands
     std::vector<QPointer<QWindow>> openBefore;   // the program's other windows open at the close
     bool waiting = false;
 };

@@ -12,15 +12,10 @@ class QWidget;
 // minimises it with the owner.
 //
 // A window with a frame of its own (the person list, event and person edit windows) has minimise
-// and maximise buttons and minimises alone. Owned, it goes when its owner is minimised and comes
-// back with it; free, it is an independent window. A window manager minimises a window together
-// with every window transient for it (openbox even minimises the owner and all its windows when the
-// user minimises one of them), so where the window manager takes the standard restack request the
-// program keeps such a window in front of its owner itself: whenever the owner rises above it, it
-// goes back directly above the owner, never above another program's window; a window the user sent
-// behind the owner stays there until the owner rises again. Elsewhere (another window manager, or
-// another platform than X11) and while a modal dialog is open over the owner, it is transient for
-// the owner, and the window manager keeps it between the owner and the dialog.
+// and maximise buttons. Owned, it is transient for its owner as well, and the window manager keeps it
+// in front of the owner, raises it with the owner and minimises it with the owner; what else it does
+// with a transient's minimise button and task bar entry is its policy. Free (floating), it is an
+// independent window.
 // Its owner is its parent widget, owned or free.
 namespace OwnedWindow {
 
@@ -42,8 +37,8 @@ Qt::WindowFlags framedFlags(Qt::WindowFlags hints = {});
 // At construction, with the window's parent widget as its owner: owned or free. With
 // `ownTaskBarEntry` (the output window) it is transient for its owner only while a modal dialog is
 // open over the owner, as task bars show a window transient for another under that window's entry
-// (tint2 while it is active, others always for a dialog): where the program does not place it
-// itself, it is an ordinary window, which the owner may cover.
+// (tint2 while it is active, others always for a dialog): an ordinary window, which the owner may
+// cover, and which goes and comes back with the owner.
 void adopt(QWidget* window, bool owned, bool ownTaskBarEntry = false);
 // Owned by its parent widget, or free, from now on: an open window stays where and as it stands,
 // and the keyboard stays where it was.

@@ -60,14 +60,4 @@ void setTransientFor(QWidget* window, const QWidget* owner)
     xcb_flush(x);
 }
 
-void raise(QWidget* window)
-{
-    xcb_connection_t* x = connection();
-    if (!x || !window->internalWinId())
-        return;
-    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(x, idOf(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_flush(x);
-}
-
 } // namespace X11WindowHints

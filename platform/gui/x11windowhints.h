@@ -16,11 +16,7 @@ void leaveWindowList(QWidget* window);
 
 // Tells the window manager that the window belongs to `owner` (WM_TRANSIENT_FOR), which it then
 // keeps in front of it; null: to none. For an ordinary window, which Qt does not make transient
-// for anything (and untells each time it shows the window).
+// for anything (and untells each time it shows the window: tell it after each showing).
 void setTransientFor(QWidget* window, const QWidget* owner);
-
-// Asks the window manager to raise the window (a configure request), which raises the windows
-// transient for it along.
-void raise(QWidget* window);
 
 } // namespace X11WindowHints

@@ -1,15 +1,18 @@
 // The program's windows among another program's window on desktops with different window managers
-// (openbox, fluxbox): the windows the main window owns stay in front of it, also while a modal
-// dialog is open over it, and never go over the other program's window; a window sent behind the
-// main window stays there until the main window rises; where a fresh window opens. Stacking and
-// places are read from the X server, not from the program.
+// (openbox, fluxbox with its tool bar, xfwm4): the windows the main window owns stay in front of it,
+// at every click into it, also while a modal dialog is open over it, and never go over the other
+// program's window; where a fresh window opens. Stacking and places are read from the X server (the
+// root window's children), not from the program or a window manager's lists.
 
 #include "tests/e2e/runningprogram.h"
+#include "tests/e2e/stackingfollower.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +110,7 @@ protected:
 TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndNeverOverAnotherProgram)
 {
     startWithSideWindows();
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "after opening; " << stacking();
     const unsigned long other = session.otherProgram({200, 150, 600, 400});
     ASSERT_NE(other, 0ul) << "no window of another program";
     ShownWindow otherWindow;
@@ -126,6 +130,42 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
         << "the owned windows stayed behind the main window";
 
+    // From here on every order the server goes through, not only the last: the window manager
+    // raises the main window with its windows in one restack, none put back in front afterwards.
+    StackingFollower follower(session.displayName());
+    ASSERT_TRUE(follower.connected());
+    const xcb_window_t mainFrame = follower.frameOf(main);
+    std::vector<xcb_window_t> ownedFrames;
+    for (const unsigned long xid : owned)
+        ownedFrames.push_back(follower.frameOf(xcb_window_t(xid)));
+    const auto expectInFrontAllAlong = [&](const std::string& when) {
+        for (const std::vector<xcb_window_t>& order : follower.ordersSince())
+            for (const xcb_window_t frame : ownedFrames)
+                if (std::find(order.begin(), order.end(), frame) < std::find(order.begin(), order.end(), mainFrame)) {
+                    ADD_FAILURE() << "for a moment the main window stood over one of its windows " << when;
+                    return;
+                }
+    };
+    const auto place = session.placeOnScreen(*session.screen().mainWindow());
+    ASSERT_TRUE(place);
+    for (int click = 0; click < 20; ++click)
+        session.clickAt(place->x + 20 + click, place->y + place->height - 20);
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << stacking();
+    expectInFrontAllAlong("at 20 clicks into it");
+
+    // Raised from behind the other program by a click, and from the task bar.
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}) && standAbove({other}, owned); })) << stacking();
+    clickMain();
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); })) << stacking();
+    expectInFrontAllAlong("at a click from behind another program");
+    session.activate(otherWindow);
+    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}) && standAbove({other}, owned); })) << stacking();
+    session.activate(*session.screen().mainWindow());
+    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); }))
+        << "raised from the task bar; " << stacking();
+    expectInFrontAllAlong("raised from the task bar");
+
     // Modal dialogs over the main window.
     choose(viewMenu, ancestorsItem);
     expectBetweenMainAndDialog("GGenerationDialog");
@@ -134,86 +174,6 @@ TEST_P(Desktops, OwnedWindowsStayInFrontOfTheMainWindowAlsoUnderAModalDialogAndN
     choose(scriptsMenu, runDialogItem);
     expectBetweenMainAndDialog("GScriptDialog");
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "once the dialog closed";
-}
-
-TEST_P(Desktops, WindowsSentBehindTheMainWindowStayThereUntilTheMainWindowRises)
-{
-    startWithSideWindows();
-    const unsigned long other = session.otherProgram({900, 600, 300, 200});   // beside the program's windows
-    ASSERT_NE(other, 0ul);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
-    ShownWindow edit;
-    edit.xid = owned[0];
-    if (session.ownerOf(edit) == main)
-        GTEST_SKIP() << "this window manager keeps the window in front of the main window it belongs to";
-    // The one right above the main window, then one further up.
-    const std::vector<unsigned long> lowered{owned[0], owned[1]};
-    for (const unsigned long xid : lowered) {
-        ShownWindow window;
-        window.xid = xid;
-        session.lower(window);
-        ASSERT_TRUE(becomes([&] { return standAbove({main}, {xid}); })) << stacking();
-    }
-    // Other windows restack meanwhile: they stay behind.
-    ShownWindow otherWindow;
-    otherWindow.xid = other;
-    session.activate(otherWindow);
-    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); }));
-    EXPECT_TRUE(standAbove({main}, lowered)) << "a lowered window came back without the main window rising; " << stacking();
-
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << "the main window rose without them";
-}
-
-TEST_P(Desktops, AClickOnTheMainWindowRightBelowItsOnlyWindowBringsThatWindowBack)
-{
-    startWithSideWindows({"GPersonListWindow"});
-    const unsigned long other = session.otherProgram({900, 600, 300, 200});
-    ASSERT_NE(other, 0ul);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove({main}, {other}) && standAbove(owned, {main}); })) << stacking();
-    ShownWindow list;
-    list.xid = owned[0];
-    session.activate(list);
-    // The main window passes its only window and no other: as if the window had been lowered.
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
-
-    // Again with the settings window open, which rises along with the main window: one move.
-    choose(settingsMenu, behaviourPageItem);
-    ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow"); }));
-    session.activate(list);
-    ASSERT_TRUE(becomes([&] { return standAbove(owned, {main}); })) << stacking();
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); }))
-        << "with the settings window: " << stacking();
-}
-
-TEST_P(Desktops, AWindowOwnedAgainDoesNotComeOverAnotherProgramWhenTheMainWindowOnlyGetsTheKeyboard)
-{
-    startWithSideWindows({"GPersonListWindow"});
-    const unsigned long list = owned[0];
-    choose(settingsMenu, behaviourPageItem);
-    // Free, it goes behind the main window the user clicks; owned again, it stays there for now.
-    setPersonListIndependent(true);
-    clickMain();
-    ASSERT_TRUE(becomes([&] { return standAbove({main}, {list}); })) << stacking();
-    setPersonListIndependent(false);
-
-    // Another program in front: the main window given the keyboard only brings nothing over it.
-    const unsigned long other = session.otherProgram({100, 100, 600, 400});
-    ASSERT_NE(other, 0ul);
-    ShownWindow otherWindow;
-    otherWindow.xid = other;
-    session.activate(otherWindow);
-    ASSERT_TRUE(becomes([&] { return standAbove({other}, {main}); })) << stacking();
-    focusMain();
-    session.screen();   // what the program does at its activation is done
-    EXPECT_TRUE(standAbove({other}, {list})) << "the window came over the other program's; " << stacking();
-
-    clickMain();
-    EXPECT_TRUE(becomes([&] { return standAbove({main}, {other}); })) << stacking();
 }
 
 // The person list made independent and owned again in quick steps, the main window clicked after
@@ -230,34 +190,23 @@ TEST_P(Desktops, AQuickIndependentSwitchLeavesNoWindowBehindTheMainWindowOrOverA
         return now.shows("GOptionsWindow") && now.window("GOptionsWindow")->button(personListIndependentBox);
     });
     ASSERT_TRUE(settings);
-    const unsigned long settingsWindow = settings->window("GOptionsWindow")->xid;
     const ScreenRect box = settings->window("GOptionsWindow")->button(personListIndependentBox)->place;
     const auto mainPlace = session.placeOnScreen(*settings->mainWindow());
     ASSERT_TRUE(mainPlace);
-    // As quick as a user: each step as soon as the one before is given.
-    for (int step = 0; step < 2; ++step) {
+    // As quick as a user: each step as soon as the one before is given, or a moment later.
+    for (int step = 0; step < 6; ++step) {
         session.clickAt(box.x + 6, box.centreY());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * (step % 3)));
         session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     }
     ASSERT_TRUE(session.waitFor([&](const Screen& now) {
         const ShownWindow* shown = now.window("GOptionsWindow");
         return shown && shown->button(personListIndependentBox) && !shown->button(personListIndependentBox)->on;
     }));
-    // Where the program places the owned windows (they are not the main window's transients, which
-    // the window manager orders among themselves), the settings window stays in front of them.
-    ShownWindow firstOwned;
-    firstOwned.xid = owned[0];
-    const bool programPlaces = session.ownerOf(firstOwned) == 0;
-    EXPECT_TRUE(becomes([&] {
-        return standAbove(owned, {main}) && standAbove({main}, {other}) &&
-               (!programPlaces || standAbove({settingsWindow}, owned));
-    })) << stacking();
-    // Once the program is done, they stay there.
+    EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove({main}, {other}); })) << stacking();
     for (int look = 0; look < 5; ++look) {
         session.screen();
         EXPECT_TRUE(standAbove(owned, {main})) << "an owned window went behind the main window; " << stacking();
-        EXPECT_TRUE(!programPlaces || standAbove({settingsWindow}, owned))
-            << "an owned window came over the settings window; " << stacking();
     }
 
     ShownWindow otherWindow;
@@ -284,7 +233,6 @@ TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToThe
     const auto both = session.waitFor([](const Screen& now) { return now.shows("GOptionsWindow") && now.shows("GSearchWindow"); });
     ASSERT_TRUE(both);
     const std::vector<unsigned long> attached{both->window("GOptionsWindow")->xid, both->window("GSearchWindow")->xid};
-
     clickMain();
     EXPECT_TRUE(becomes([&] { return standAbove(owned, {main}) && standAbove(attached, owned); }))
         << "the settings or search window went under an owned window; " << stacking();
@@ -304,7 +252,10 @@ TEST_P(Desktops, TheSettingsAndSearchWindowsStayAboveTheOwnedWindowsAndComeToThe
         << "the settings window has not got the keyboard";
 }
 
-TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
+// Placement, tried under the window managers that place a fresh window by the program's word alike.
+using FreshWindows = Desktops;
+
+TEST_P(FreshWindows, APersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
 {
     startProgram();
     const auto main = session.waitFor([&](const Screen& now) {
@@ -328,5 +279,7 @@ TEST_P(Desktops, AFreshPersonListOpensWithItsFrameOnTheRightHalfOfTheMainWindow)
     EXPECT_EQ(session.childWindowCount(list), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox"),
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Desktops, ::testing::Values("openbox", "fluxbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(WindowManagers, FreshWindows, ::testing::Values("openbox", "fluxbox"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -1,6 +1,7 @@
 // Under each window manager tried (openbox, fluxbox, xfwm4), with the person list, event and person
 // windows open in front of the main window: the keyboard is back in the main window once a modal
-// dialog of its closes, and the output window has an entry of its own in the task bar. Read from the
+// dialog, the settings or the search window closes, and the output window has an entry of its own
+// in the task bar. Read from the
 // X server (what the window manager says), not from the program.
 
 #include "tests/e2e/runningprogram.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr unsigned long ancestorsItem = 1042;
 constexpr unsigned long runDialogItem = 1420;
+constexpr unsigned long settingsPageItem = 1452;
 
 class DialogsAndTaskBar : public RunningProgram, public ::testing::WithParamInterface<std::string> {
 protected:
@@ -51,8 +53,8 @@ protected:
                             << place->y + place->height - 20 << "; " << windowsNow();
     }
 
-    // A modal dialog of the main window opens; Esc closes it: the window manager gives the keyboard
-    // back to the main window, not to a window standing above it.
+    // A modal dialog or a tool window of the main window opens; Esc closes it: the keyboard is back
+    // in the main window, not in a window standing above it.
     void expectKeyboardBackAfter(const std::string& dialogClass)
     {
         const auto open = session.waitFor([&](const Screen& now) { return now.shows(dialogClass); });
@@ -100,13 +102,17 @@ protected:
 
 } // namespace
 
-TEST_P(DialogsAndTaskBar, TheKeyboardIsBackInTheMainWindowOnceItsDialogCloses)
+TEST_P(DialogsAndTaskBar, TheKeyboardIsBackInTheMainWindowOnceItsDialogOrToolWindowCloses)
 {
     startWithSideWindows();
     choose(viewMenu, ancestorsItem);
     expectKeyboardBackAfter("GGenerationDialog");
     choose(scriptsMenu, runDialogItem);
     expectKeyboardBackAfter("GScriptDialog");
+    choose(settingsMenu, settingsPageItem);
+    expectKeyboardBackAfter("GOptionsWindow");
+    choose(settingsMenu, searchItem);
+    expectKeyboardBackAfter("GSearchWindow");
 }
 
 TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
@@ -127,26 +133,18 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
         << "the window manager left it out of the task bar";
 
     // A modal dialog of the main window, opened by the keyboard (the output window covers the main
-    // window's menu bar): afterwards the output window is transient for none again, and where the
-    // program places the owned windows itself (they are not transient for the main window), it
-    // stands in front of the main window.
+    // window's menu bar): the output window is transient for the main window meanwhile, which the
+    // window manager keeps under the dialog, and for none again afterwards.
     session.focus(*session.screen().mainWindow());
     session.keys("alt+v");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.openMenu(); }));
     session.keys("a");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return now.shows("GGenerationDialog"); }));
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.ownerOf(output) == main; })) << stacking(output.xid);
     session.keys("Escape");
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GGenerationDialog") && isIdle(now); }));
-    const auto above = [&] {
-        const std::vector<unsigned long> order = session.stackingOrder();
-        const auto at = [&order](unsigned long xid) { return std::find(order.begin(), order.end(), xid) - order.begin(); };
-        return at(output.xid) < long(order.size()) && at(output.xid) > at(main);
-    };
-    ShownWindow list;
-    list.xid = session.screen().window("GPersonListWindow")->xid;
-    EXPECT_TRUE(session.waitFor([&](const Screen&) {
-        return session.ownerOf(output) == 0 && (session.ownerOf(list) != 0 || above());
-    })) << "after the dialog the output window stays transient, or stands behind the main window: " << stacking(output.xid);
+    EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.ownerOf(output) == 0; }))
+        << "after the dialog the output window stays transient: " << stacking(output.xid);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsAndTaskBar, ::testing::Values("openbox", "fluxbox", "xfwm4"),

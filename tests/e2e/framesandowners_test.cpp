@@ -1,6 +1,6 @@
 // The frames of the program's windows as the window manager (openbox) shows them, read from the X
-// server: their kinds and buttons, their entries in the window list, what minimising one of them takes along,
-// and where the keyboard stays when a window changes its owner. Also the keys and lists of the
+// server: their kinds and buttons, their entries in the window list, and where the keyboard stays
+// when a window changes its owner. Also the keys and lists of the
 // run dialog and the output window, which only a real desktop style and window manager show as a
 // user meets them.
 
@@ -143,39 +143,6 @@ TEST_F(FramesAndOwners, EachFrameHasTheButtonsAndTheWindowListEntryOfItsKind)
     session.focus(dialog);
     session.keys("Escape");
     EXPECT_TRUE(session.waitFor(isIdle));
-}
-
-TEST_F(FramesAndOwners, AnOwnedWindowMinimisesAloneAndTheMainWindowTakesAllItsWindowsAlong)
-{
-    startWithSideWindows();
-    choose(settingsMenu, settingsPageItem);
-    waitForWindow("GOptionsWindow");
-    const Screen before = session.screen();
-    const ShownWindow main = *before.mainWindow();
-    std::vector<ShownWindow> owned;
-    for (const char* window : {"GPersonEditWindow", "GPersonListWindow", "GEvents", "GOptionsWindow"})
-        owned.push_back(*before.window(window));
-
-    // The event window's own minimise button: it goes alone.
-    const ShownWindow events = *before.window("GEvents");
-    session.minimise(events);
-    ASSERT_TRUE(session.waitFor([&](const Screen&) { return session.isMinimised(events); }));
-    for (const ShownWindow* window : std::vector<const ShownWindow*>{&main, &owned[0], &owned[1], &owned[3]})
-        EXPECT_FALSE(session.isMinimised(*window)) << window->className << " went with the event window";
-    session.activate(events);
-    ASSERT_TRUE(session.waitFor([&](const Screen&) { return !session.isMinimised(events); }));
-
-    // The main window takes every window it owns along, and brings them back with the keyboard its own.
-    session.minimise(main);
-    for (const ShownWindow& window : owned)
-        EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.isMinimised(window); }))
-            << window.className << " stayed on the screen";
-    session.activate(main);
-    for (const ShownWindow& window : owned)
-        EXPECT_TRUE(session.waitFor([&](const Screen&) { return !session.isMinimised(window); }))
-            << window.className << " stayed minimised";
-    EXPECT_TRUE(session.waitFor([](const Screen& now) { return now.mainWindow() && now.mainWindow()->active; }))
-        << "the keyboard is not in the main window the user brought back";
 }
 
 TEST_F(FramesAndOwners, TickingAnIndependentBoxLeavesTheKeyboardInTheSettingsWindowAndTheWindowWhereItStands)

@@ -370,9 +370,10 @@ void ProgramSession::startWindowManager()
     fs::create_directories(home);
     std::vector<std::string> command{"openbox", "--sm-disable"};
     if (windowManagerName == "fluxbox") {
-        // No tool bar or slit, which would take a part of the screen.
+        // As installed: its tool bar (a panel at the screen's bottom edge) shown; the slit, empty,
+        // hidden.
         fs::create_directories(home / ".fluxbox");
-        std::ofstream(home / ".fluxbox" / "init") << "session.screen0.toolbar.visible: false\n"
+        std::ofstream(home / ".fluxbox" / "init") << "session.screen0.toolbar.visible: true\n"
                                                      "session.screen0.slit.autoHide: true\n";
         command = {"fluxbox", "-rc", (home / ".fluxbox" / "init").string()};
     } else if (windowManagerName == "xfwm4") {
@@ -734,11 +735,6 @@ std::optional<int> ProgramSession::childWindowCount(const ShownWindow& window)
             return count;
     }
     return std::nullopt;
-}
-
-void ProgramSession::lower(const ShownWindow& window)
-{
-    runTool({ORVAN_E2E_LOWER_TOOL, std::to_string(window.xid)});
 }
 
 unsigned long ProgramSession::ownerOf(const ShownWindow& window)

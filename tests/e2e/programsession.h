@@ -119,6 +119,8 @@ public:
 
     // Why there is no display (the suite skips then); empty when Xvfb runs.
     const std::string& displayProblem() const { return problem; }
+    // The display's name (":N"), for a connection of the test's own.
+    const std::string& displayName() const { return display; }
 
     // The program's folder (program, resource module, help, script folder "ORXs"), a folder for
     // data files, and the configuration folder that holds the profile.
@@ -170,8 +172,6 @@ public:
     // Starts another program's window (xmessage) at this place and size; its X window id once the
     // window manager shows it, 0 when it does not. It ends with the session.
     unsigned long otherProgram(const ScreenRect& place);
-    // What a window menu's "Lower" does: the window goes behind the others (a configure request).
-    void lower(const ShownWindow& window);
     // The X window ids the window is owned by (WM_TRANSIENT_FOR), 0 when it has no owner.
     unsigned long ownerOf(const ShownWindow& window);
     // The window the window manager says has the keyboard (_NET_ACTIVE_WINDOW), 0 for none.

@@ -372,15 +372,13 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
         const auto windowAt = std::find(order.begin(), order.end(), xid);
         return mainAt != order.end() && windowAt != order.end() && windowAt > mainAt;
     };
-    // The windows without a minimise button are the main window's transients; those with one are
-    // ordinary windows that the program keeps in front (a window manager minimises a window with
-    // its transients).
+    // Every owned window is the main window's transient, which the window manager keeps in front.
     const auto expectInFront = [&](const std::vector<std::string>& owned, const std::string& after) {
         for (const std::string& window : owned) {
             const unsigned long xid = xidOf(window);
             ASSERT_NE(xid, 0ul) << window;
-            const bool attached = window == "GOptionsWindow" || window == "GSearchWindow";
-            EXPECT_EQ(session.ownerOf(*session.screen().window(window)), attached ? main : 0ul) << window << " " << after;
+            EXPECT_TRUE(session.waitFor([&](const Screen& now) { return session.ownerOf(*now.window(window)) == main; }))
+                << window << " is not the main window's transient " << after;
             EXPECT_TRUE(session.waitFor([&](const Screen&) { return inFront(xid); }))
                 << window << " behind the main window " << after;
         }
@@ -430,6 +428,7 @@ TEST_F(WindowPlaces, OwnedWindowsStayInFrontOfTheMainWindowAndGoWithItUnlessThey
     // The person list floats at once when the user says so, and is owned again at once.
     setPersonListIndependent(true);
     const unsigned long list = xidOf("GPersonListWindow");
+    EXPECT_EQ(session.ownerOf(*session.screen().window("GPersonListWindow")), 0ul) << "a free window is transient";
     session.clickAt(mainPlace->x + 20, mainPlace->y + mainPlace->height - 20);
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return !inFront(list); }))
         << "a free window goes behind the main window that the user clicks";

@@ -63,7 +63,10 @@ TEST(FrameQuestionUnanswered, OnXTheWindowIsPlacedWithoutTheAnswerOnceTheMomentI
     QWidget window;
     window.resize(200, 100);
 
+    const auto asked = std::chrono::steady_clock::now();
     EXPECT_FALSE(WindowManagerFrame::expectedMargins(&window).has_value());
+    // The moment is half a second; the answer would come after 20.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10)) << "held past the moment";
     EXPECT_EQ(desktop.questions(), 1);
     EXPECT_EQ(desktop.answers(), 0) << "held until the answer came";
 }

@@ -10,12 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Where the keyboard goes once the modal dialog of `owner` has closed and the window manager gave it
 // to another window of the program's, open before (`other`), when `meanwhile` ran before the
-// program heard of it.
+// program heard of it. Also for a tool window opened from `owner`, which closes as a dialog does.
 struct Case {
     const char* what;
     std::function<void(QWidget& other, std::unique_ptr<QWidget>& shownSince)> meanwhile;
@@ -47,30 +48,37 @@ TEST(KeyboardAfterDialog, GoesBackToTheDialogsParentUnlessTheProgramOrTheUserCho
              QApplication::sendEvent(&other, &press);
          },
          false},
+        {"the keyboard went to another program's window first",
+         [](QWidget&, std::unique_ptr<QWidget>&) { emit qApp->focusWindowChanged(nullptr); }, false},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        QWidget owner;
-        owner.show();
-        QWidget other(&owner, Qt::Window);
-        other.show();
-        auto* dialog = new QDialog(&owner);
-        dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(active(*dialog));
+    for (const bool modal : {true, false})
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(modal ? "modal dialog, " : "tool window, ") + test.what);
+            QWidget owner;
+            owner.show();
+            QWidget other(&owner, Qt::Window);
+            other.show();
+            std::unique_ptr<QWidget> dialog;
+            if (modal) {
+                dialog = std::make_unique<QDialog>(&owner);
+                dialog->setWindowModality(Qt::ApplicationModal);
+            } else {
+                dialog = std::make_unique<QWidget>(&owner, Qt::Tool);
+            }
+            dialog->show();
+            dialog->activateWindow();
+            ASSERT_TRUE(active(*dialog));
 
-        dialog->hide();
-        other.activateWindow();   // as the window manager gives it, told to the program after `meanwhile`
-        std::unique_ptr<QWidget> shownSince;
-        test.meanwhile(other, shownSince);
-        if (test.backInOwner) {
-            EXPECT_TRUE(active(owner));
-        } else {
-            for (int round = 0; round < 5; ++round)   // a request for the owner would be handled by now
-                QCoreApplication::processEvents();
-            EXPECT_FALSE(owner.isActiveWindow());
+            dialog->hide();
+            other.activateWindow();   // as the window manager gives it, told to the program after `meanwhile`
+            std::unique_ptr<QWidget> shownSince;
+            test.meanwhile(other, shownSince);
+            if (test.backInOwner) {
+                EXPECT_TRUE(active(owner));
+            } else {
+                for (int round = 0; round < 5; ++round)   // a request for the owner would be handled by now
+                    QCoreApplication::processEvents();
+                EXPECT_FALSE(owner.isActiveWindow());
+            }
         }
-        delete dialog;
-    }
 }
