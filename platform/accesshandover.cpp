@@ -23,41 +23,18 @@ int HandedAccess::read(int descriptor, HandedAccess& access)
     return AccessList::read(descriptor, access.list);
 }
 
-OpenedFile::OpenedFile(int descriptor, const FilePlace& place) : descriptor(descriptor), where(place)
+OpenedFile::OpenedFile(int descriptor, const FilePlace& place) : file(descriptor), where(place)
 {
     HandedAccess now;
     if (descriptor >= 0 && HandedAccess::read(descriptor, now) == 0)
         atOpening = std::move(now);
 }
 
-OpenedFile::~OpenedFile()
-{
-    if (descriptor >= 0)
-        ::close(descriptor);
-}
-
-OpenedFile::OpenedFile(OpenedFile&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), where(std::move(other.where)), atOpening(std::move(other.atOpening))
-{
-}
-
-OpenedFile& OpenedFile::operator=(OpenedFile&& other) noexcept
-{
-    if (this != &other) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = std::exchange(other.descriptor, -1);
-        where = std::move(other.where);
-        atOpening = std::move(other.atOpening);
-    }
-    return *this;
-}
-
 int OpenedFile::access(HandedAccess& now) const
 {
-    if (descriptor < 0)
+    if (file.fd < 0)
         return EBADF;
-    const int unread = HandedAccess::read(descriptor, now);
+    const int unread = HandedAccess::read(file.fd, now);
     if (unread == ESTALE && atOpening) {
         now = *atOpening;
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/accesslist.h"
+#include "platform/scopeddescriptor.h"
 #include "platform/walkedname.h"
 
 #include <optional>
@@ -25,18 +26,15 @@ public:
     OpenedFile() = default;
     // Takes over `descriptor`.
     OpenedFile(int descriptor, const FilePlace& place);
-    ~OpenedFile();
-    OpenedFile(OpenedFile&& other) noexcept;
-    OpenedFile& operator=(OpenedFile&& other) noexcept;
 
-    bool isOpen() const { return descriptor >= 0; }
+    bool isOpen() const { return file.fd >= 0; }
     const FilePlace& place() const { return where; }
     // Its access now; 0, or the errno. A file that another machine's user removed on a network
     // share (ESTALE) gives the access it had when it was opened.
     int access(HandedAccess& now) const;
 
 private:
-    int descriptor = -1;
+    ScopedDescriptor file;
     FilePlace where;
     std::optional<HandedAccess> atOpening;
 };

@@ -10,6 +10,13 @@ struct ScopedDescriptor {
     explicit ScopedDescriptor(int opened) : fd(opened) {}
     ScopedDescriptor(const ScopedDescriptor&) = delete;
     ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+    ScopedDescriptor(ScopedDescriptor&& other) noexcept : fd(other.release()) {}
+    ScopedDescriptor& operator=(ScopedDescriptor&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
     ~ScopedDescriptor()
     {
         if (fd >= 0)

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int maximumLinks = 40;  // the kernel's own limit for one name
-constexpr int maximumKindChanges = 3;  // a part that changes more often than this is given up
+constexpr int maximumKindChanges = 3;  // a part whose kind changes more often than this is given up
 
 // A folder that users other than its owner may write into: a write bit for its group or for
 // everyone, with the sticky bit or without (a family's 0770, 2770 or 1770 folder, /tmp). An access
@@ -81,7 +81,7 @@ int openPart(int folder, const std::string& part, bool last)
 int openAndAsk(int folder, const std::string& part, bool last, ScopedDescriptor& found, struct stat& kind)
 {
     int error = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < maximumKindChanges; ++attempt) {
         found.reset(openPart(folder, part, last));
         error = found.fd < 0 ? errno : ::fstat(found.fd, &kind) == 0 ? 0 : errno;
         if (error != EIO)

@@ -5,6 +5,7 @@
 #include "platform/descriptorinput.h"
 #include "platform/dosservices.h"
 #include "platform/iresourcelibrary.h"
+#include "platform/scopeddescriptor.h"
 #include "platform/tempfilebeside.h"
 #include "platform/username.h"
 #include "platform/walkedname.h"
@@ -23,7 +24,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -123,21 +123,20 @@ bool GFileJobs::startLoad(const std::string& name)
     // puts at its name meanwhile.
     int refused = 0;
     std::optional<FilePlace> place;
-    const int opened = openToRead(name, refused, &place);
-    const int kept = opened < 0 ? -1 : ::fcntl(opened, F_DUPFD_CLOEXEC, 0);
-    if (kept < 0 || !place) {
-        refused = opened < 0 ? refused : kept < 0 ? errno : EIO;
-        if (opened >= 0)
-            ::close(opened);
-        if (kept >= 0)
-            ::close(kept);
+    ScopedDescriptor opened{openToRead(name, refused, &place)};
+    ScopedDescriptor kept{opened.fd < 0 ? -1 : ::fcntl(opened.fd, F_DUPFD_CLOEXEC, 0)};
+    if (opened.fd >= 0 && kept.fd < 0)
+        refused = errno;
+    else if (opened.fd >= 0 && !place)
+        refused = EIO;
+    if (kept.fd < 0 || !place) {
         forgetName();
         showMessage(host.messageOwner(), GMessenger::Severity::information,
                     withDetail(loadText(2300) + name, fileFaultText(refused, FileAccess::read)));
         return false;
     }
-    auto file = std::make_shared<OpenedFile>(kept, *place);
-    auto in = std::make_shared<DescriptorInput>(opened);
+    auto file = std::make_shared<OpenedFile>(kept.release(), *place);
+    auto in = std::make_shared<DescriptorInput>(opened.release());
     if (!GMankind::checkMagic(*in)) {
         in->close();
         forgetName();

@@ -1,19 +1,10 @@
 #include "tests/e2e/stackingfollower.h"
 
+#include "platform/gui/xcbreply.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-struct Free {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class Reply>
-using Owned = std::unique_ptr<Reply, Free>;
-
-} // namespace
 
 StackingFollower::StackingFollower(const std::string& display)
 {
@@ -27,7 +18,7 @@ StackingFollower::StackingFollower(const std::string& display)
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_query_tree_cookie_t asked = xcb_query_tree(connection, root);
-    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, asked, nullptr));
     if (tree) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         order.assign(children, children + xcb_query_tree_children_length(tree.get()));
@@ -44,7 +35,7 @@ StackingFollower::~StackingFollower()
 xcb_window_t StackingFollower::frameOf(xcb_window_t window)
 {
     for (xcb_window_t at = window;;) {
-        const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
+        const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr));
         if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE)
             return at;
         at = tree->parent;
@@ -56,7 +47,7 @@ std::vector<std::vector<xcb_window_t>> StackingFollower::ordersSince()
     // A round trip: every event the server sent before its reply has come.
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::vector<std::vector<xcb_window_t>> orders;
-    while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+    while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
         if (std::int16_t(std::uint16_t(event->sequence - orderReadAt)) < 0)
             continue;   // in the order already
         const std::vector<xcb_window_t> before = order;
