@@ -103,14 +103,16 @@ int handAccessOn(int descriptor, const HandedAccess& model)
         return refused;
     }
     // An NFSv4 server sets the bits from its list itself. A file system without permissions
-    // refuses the change and shows the bits it gives every file, which the file it replaces had too.
+    // refuses the change, or takes it and does nothing (vfat's quiet), and shows the bits it gives
+    // every file, which the file it replaces had too. The bits are read back whatever the answer:
+    // a mount may take the change and ignore it (bindfs --chmod-ignore).
     const std::optional<mode_t> wanted = list.empty() ? std::optional<mode_t>(mode) : list.mode();
-    if (wanted && ::fchmod(descriptor, *wanted) != 0) {
-        const int refused = errno;
+    if (wanted) {
+        const int refused = ::fchmod(descriptor, *wanted) == 0 ? 0 : errno;
         if (::fstat(descriptor, &made) != 0)
             return errno;
         if ((made.st_mode & 0777) != *wanted)
-            return refused == EPERM || refused == EACCES ? permissionsRefused : refused;
+            return refused == 0 || refused == EPERM || refused == EACCES ? permissionsRefused : refused;
     }
     return 0;
 }

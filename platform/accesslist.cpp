@@ -279,7 +279,9 @@ AccessList::Kept AccessList::keepGroupsAccess(gid_t group, mode_t mode, NamedEnt
         for (std::size_t k = 0; k < 4; ++k)
             kept[k] = char(count >> (24 - 8 * k) & 0xff);
         value = std::move(kept);
-        return ((mode >> 3 & 07) & ~others) == 0 ? Kept::withoutEntry : Kept::notKept;
+        // Exactly: a group that may do less than everyone is shut out by its own entries, which
+        // no entry for everyone can stand for.
+        return (mode >> 3 & 07) == others ? Kept::withoutEntry : Kept::notKept;
     }
     std::vector<PosixEntry> entries = entriesOf(value, mode);
     const mode_t bound = maskOf(entries);
@@ -302,7 +304,14 @@ AccessList::Kept AccessList::keepGroupsAccess(gid_t group, mode_t mode, NamedEnt
         else if ((already & ~granted) != 0)
             return Kept::notKept;  // neither covers the other: no one entry grants what both did
     }
-    if ((granted & ~everyone) == 0) {
+    // Without an entry its members get everyone's rights, or those of another group of theirs
+    // that the list names (where such entries grant anything): enough only where that is exactly
+    // what they had. The system asks the group class before everyone, so a group that may do less
+    // than everyone (0606) needs an entry that shuts it out as much as one that may do more needs
+    // one that lets it in.
+    const bool namesGroups = named == NamedEntries::grant
+        && std::any_of(entries.begin(), entries.end(), [](const PosixEntry& e) { return e.tag == ACL_GROUP; });
+    if (granted == everyone && !namesGroups) {
         if (!value.empty())
             value = posixValue(std::move(entries));
         return Kept::withoutEntry;
@@ -324,13 +333,19 @@ AccessList::Kept AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid
     const auto member = [&](gid_t group) {
         return std::find(ownerGroups.begin(), ownerGroups.end(), group) != ownerGroups.end();
     };
+    // No account here: they may be in any group, and must keep their rights through whichever
+    // entry matches them.
+    const bool groupsUnknown = ownerGroups.empty();
     if (named == NamedEntries::grantNothing) {
         // The bits alone: those of the file's group for its members, everyone's for the rest.
         const mode_t bits = value.empty() ? mode : this->mode().value_or(mode);
-        return covers(member(fileGroup) ? bits >> 3 & 7 : bits & 7) ? Kept::withoutEntry : Kept::notKept;
+        const bool kept = groupsUnknown ? covers(bits >> 3 & 7) && covers(bits & 7)
+                                        : covers(member(fileGroup) ? bits >> 3 & 7 : bits & 7);
+        return kept ? Kept::withoutEntry : Kept::notKept;
     }
     std::vector<PosixEntry> entries = entriesOf(value, mode);
     const mode_t bound = maskOf(entries);
+    const auto isGroupClass = [](const PosixEntry& e) { return e.tag == ACL_GROUP_OBJ || e.tag == ACL_GROUP; };
     // What the owner gets as another user, in the order the system asks: an entry that names
     // them, else the entries of their groups (one of which must grant it all), else everyone's.
     const auto isTheirs = [&](const PosixEntry& e) {
@@ -341,6 +356,10 @@ AccessList::Kept AccessList::keepOwnersAccess(uid_t owner, const std::vector<gid
     bool kept = false;
     if (namedEntry != entries.end()) {
         kept = covers(namedEntry->permissions & bound);
+    } else if (groupsUnknown) {
+        kept = std::all_of(entries.begin(), entries.end(), [&](const PosixEntry& e) {
+            return (!isGroupClass(e) || covers(e.permissions & bound)) && (e.tag != ACL_OTHER || covers(e.permissions));
+        });
     } else if (std::any_of(entries.begin(), entries.end(), isTheirs)) {
         kept = std::any_of(entries.begin(), entries.end(),
                            [&](const PosixEntry& e) { return isTheirs(e) && covers(e.permissions & bound); });

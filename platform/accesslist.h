@@ -24,7 +24,7 @@ constexpr int groupAccessRefused = 0x10003;
 // bits alone), so the new file was not made.
 constexpr int namedEntriesIgnored = 0x10004;
 // Not an errno: the file system would not give the new file the permission bits of the file it
-// replaces or copies, so the new file was not made.
+// replaces or copies (it refused them, or took them and kept others), so the new file was not made.
 constexpr int permissionsRefused = 0x10005;
 
 // The access list of a file beyond its permission bits, handed from a file to the file that
@@ -68,7 +68,10 @@ public:
 
     // For a file that cannot have `group`, the group of the file this list comes from (of `mode`,
     // its permission bits while it has no list): its own group may do no more than everyone may,
-    // and `group` keeps what it could do through an entry that names it, unless everyone may do
+    // and `group` keeps exactly what it could do through an entry that names it (also where that
+    // is less than everyone may do: 0606 shuts the group out), unless everyone may do just as much
+    // and no entry names another group. Not kept where neither the group's own entry nor the one
+    // that names it covers what the other grants, nor in an NFSv4 list unless everyone may do just
     // as much. Where the list is empty and no entry is needed, it stays empty: the caller's bits
     // then give the file's own group what everyone gets.
     Kept keepGroupsAccess(gid_t group, mode_t mode, NamedEntries named);
@@ -76,7 +79,8 @@ public:
     // the file this list comes from (of `mode`, in the group `fileGroup`): a named entry for them,
     // the mask opened for it and every other entry of the group class held to what it granted
     // under the old mask, so that nobody else gains anything. Nothing changes where they keep those
-    // rights without it (through a group of theirs, `ownerGroups`, or as everyone). Not kept for
+    // rights without it (through a group of theirs, `ownerGroups`, or as everyone; where their
+    // groups are not known here, none given, through every entry that may match them). Not kept for
     // an NFSv4 list, whose entries name users by their names on the server, not by their numbers.
     Kept keepOwnersAccess(uid_t owner, const std::vector<gid_t>& ownerGroups, gid_t fileGroup, mode_t mode,
                           NamedEntries named);

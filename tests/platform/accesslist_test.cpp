@@ -60,6 +60,8 @@ TEST(AccessList, AnNfs4ListIsHandedOnOnlyWhereItNamesSomeoneElse)
     EXPECT_EQ(list.attribute(), bigEndian(3) + owner + user + everyone);
     EXPECT_EQ(AccessList::fromNfs4Value(named).keepGroupsAccess(34567, 0664, AccessList::NamedEntries::grant),
               AccessList::Kept::notKept) << "no entry names a group by its number there";
+    EXPECT_EQ(AccessList::fromNfs4Value(named).keepGroupsAccess(34567, 0604, AccessList::NamedEntries::grant),
+              AccessList::Kept::notKept) << "nor one that shuts the group out";
 
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(3) + owner + user).empty());
     EXPECT_TRUE(AccessList::fromNfs4Value(bigEndian(2) + owner + user.substr(0, user.size() - 4)).empty());
@@ -83,7 +85,8 @@ constexpr std::uint32_t none = std::uint32_t(ACL_UNDEFINED_ID);
 } // namespace
 
 // The owner of a file that another user saves keeps the rights they had: a named entry where they
-// would get less as a member of a group or as everyone; every other entry keeps what it granted.
+// would get less as a member of a group or as everyone (any group, where their groups are not
+// known here); every other entry keeps what it granted.
 TEST(AccessList, TheOwnerOfAFileThatAnotherUserSavesKeepsTheirRights)
 {
     constexpr uid_t owner = 12345, saver = 23456;
@@ -112,6 +115,12 @@ TEST(AccessList, TheOwnerOfAFileThatAnotherUserSavesKeepsTheirRights)
          false},
         {"the owner's group less than everyone", "", 0606, {family}, accessListGranting(0606, owner, 6), 0666, false},
         {"everyone may do as much", "", 0666, {}, "", 0666, true},
+        // No account here for the owner: they may be in the group that the list shuts out.
+        {"the owner's groups not known, a group shut out",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 6, none}, {ACL_GROUP, 0, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 6, none}}), 0666, {},
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_GROUP_OBJ, 6, none}, {ACL_GROUP, 0, family},
+                    {ACL_MASK, 6, none}, {ACL_OTHER, 6, none}}), 0666, true},
         {"a named entry that grants it", posixList({{ACL_USER_OBJ, 6, none}, {ACL_USER, 6, owner}, {ACL_GROUP_OBJ, 0, none},
                                                     {ACL_MASK, 6, none}, {ACL_OTHER, 0, none}}), 0660, {}, "", 0660, false},
     };
@@ -138,9 +147,11 @@ TEST(AccessList, TheOwnerOfAFileThatAnotherUserSavesKeepsTheirRights)
     EXPECT_EQ(nfs4.keepOwnersAccess(owner, {}, family, 0600, Named::grant), Kept::notKept);
 }
 
-// A file that cannot have the group of the file it replaces: that group keeps what it could do
-// through an entry that names it, while the file's own group may do what everyone may. No entry
-// where everyone may do as much; none at all where such entries grant nothing (FUSE).
+// A file that cannot have the group of the file it replaces: that group keeps exactly what it could
+// do through an entry that names it, while the file's own group may do what everyone may; a group
+// that the bits shut out (0606) stays out. No entry where everyone may do just as much; none at all
+// where such entries grant nothing (FUSE). Where the group's own entry and the one that names it
+// each grant what the other does not, no one entry keeps both: not kept.
 TEST(AccessList, TheGroupOfAFileThatCannotKeepItKeepsItsRightsByANamedEntry)
 {
     constexpr uid_t user = 12345;
@@ -153,6 +164,7 @@ TEST(AccessList, TheGroupOfAFileThatCannotKeepItKeepsItsRightsByANamedEntry)
         mode_t mode;
         Kept kept;
         std::string after;  // empty: no list
+        bool withoutEntryByBits = false;  // also kept without an entry where entries grant nothing
     } cases[] = {
         {"the group reads, no list", "", 0640, Kept::byEntry,
          posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 4, family}, {ACL_MASK, 4, none},
@@ -173,14 +185,32 @@ TEST(AccessList, TheGroupOfAFileThatCannotKeepItKeepsItsRightsByANamedEntry)
                     {ACL_OTHER, 0, none}}), 0660, Kept::byEntry,
          posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 0, none}, {ACL_GROUP, 6, family}, {ACL_MASK, 6, none},
                     {ACL_OTHER, 0, none}})},
+        {"the group shut out, everyone reads and writes", "", 0606, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 6, none}, {ACL_GROUP, 0, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 6, none}})},
+        {"the group reads, everyone reads and writes", "", 0646, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 6, none}, {ACL_GROUP, 4, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 6, none}})},
+        // Its members who are in that group too would get that group's rights alone.
+        {"everyone may do as much, another group named",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 4, none}, {ACL_GROUP, 0, family + 1}, {ACL_MASK, 4, none},
+                    {ACL_OTHER, 4, none}}), 0644, Kept::byEntry,
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 4, none}, {ACL_GROUP, 4, family}, {ACL_GROUP, 0, family + 1},
+                    {ACL_MASK, 4, none}, {ACL_OTHER, 4, none}}), true},
+        {"neither the group's entry nor the one naming it covers the other",
+         posixList({{ACL_USER_OBJ, 6, none}, {ACL_GROUP_OBJ, 4, none}, {ACL_GROUP, 2, family}, {ACL_MASK, 6, none},
+                    {ACL_OTHER, 0, none}}), 0660, Kept::notKept, ""},
     };
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
         AccessList list = AccessList::fromPosixValue(place.list);
         EXPECT_EQ(list.keepGroupsAccess(family, place.mode, Named::grant), place.kept);
-        EXPECT_EQ(list.attribute(), place.after);
+        if (place.kept != Kept::notKept) {
+            EXPECT_EQ(list.attribute(), place.after);
+        }
         AccessList bitsOnly = AccessList::fromPosixValue(place.list);
+        const bool byBits = place.kept == Kept::withoutEntry || place.withoutEntryByBits;
         EXPECT_EQ(bitsOnly.keepGroupsAccess(family, place.mode, Named::grantNothing),
-                  place.kept == Kept::byEntry ? Kept::notKept : Kept::withoutEntry);
+                  byBits ? Kept::withoutEntry : Kept::notKept);
     }
 }

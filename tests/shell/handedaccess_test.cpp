@@ -397,10 +397,12 @@ TEST_F(SharedSaveTest, SaveAsOverAnotherMembersFileHandsOnThatFilesAccess)
 }
 
 // A user outside the file's group saves it (C, whom the list of A's 0640 file of the family lets
-// write): the new file is C's and in C's group, and the family keeps reading file and backup
-// through an entry that names its group. Where such entries grant nothing (a FUSE mount that checks
-// the bits alone) the save is refused and says why, as where the permission bits cannot be set
-// (bindfs --chmod-deny); the file stays as it was.
+// write, or whom the bits let in as everyone): the new file is C's and in C's group, and the family
+// keeps exactly its rights to file and backup through an entry that names its group: reading
+// them, or nothing where the bits shut the group out (0606), though everyone may more. Where such
+// entries grant nothing (a FUSE mount that checks the bits alone) the save is refused and says why,
+// as where the permission bits cannot be set (bindfs --chmod-deny) or are taken and ignored (bindfs
+// --chmod-ignore); the file stays as it was.
 TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
 {
     const auto a = familyMember(0);
@@ -416,38 +418,48 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
     const auto fam = familyFolder(*family, 0777);
     const auto tree = fam / "tree.orf";
     const auto backup = fam / "tree.BAK";
-    const auto place = [&](bool listed) {
+    // A's file of the family: with C's entry where it is 0640.
+    const auto place = [&](mode_t mode) {
         std::filesystem::remove(tree);
         writeWholeFile(tree, couple);
         EXPECT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
-        EXPECT_EQ(::chmod(tree.c_str(), listed ? 0640 : 0664), 0);
-        if (listed) {
+        EXPECT_EQ(::chmod(tree.c_str(), mode), 0);
+        if (mode == 0640) {
             EXPECT_TRUE(setAccessList(tree, accessListGranting(0640, c->uid, 6)));
         }
         std::filesystem::remove(backup);
     };
     const std::string refusedStart = loadText(2305) + tree.string() + "\n";
+    const auto fuse = AccessList::NamedEntries::grantNothing;
     const struct {
         const char* kind;
         std::optional<AccessList::NamedEntries> named;
         RefusedCalls refused;
         const TestUser& saver;
-        bool listed;  // else the family's 0664 file without a list
+        mode_t mode;
         std::string message;
+        bool familyReads = false;
+        bool familyWrites = false;
     } cases[] = {
-        {"a disk", std::nullopt, {}, *c, true, ""},
-        {"a FUSE mount", AccessList::NamedEntries::grantNothing, {}, *c, true, refusedStart + loadText(2326)},
+        {"a disk", std::nullopt, {}, *c, 0640, "", true, false},
+        {"the group shut out", std::nullopt, {}, *c, 0606, "", false, false},
+        {"the group reads, everyone writes too", std::nullopt, {}, *c, 0646, "", true, false},
+        {"a FUSE mount", fuse, {}, *c, 0640, refusedStart + loadText(2326)},
+        {"a FUSE mount, the group shut out", fuse, {}, *c, 0606, refusedStart + loadText(2326)},
         // The bits are all a file without a list has: a file system that will not set them.
-        {"permission bits refused", std::nullopt, {.modes = true}, *a, false, refusedStart + loadText(2325)},
+        {"permission bits refused", std::nullopt, {.modes = true}, *a, 0664, refusedStart + loadText(2325)},
+        {"permission bits ignored", std::nullopt, {.modesIgnored = true}, *a, 0664, refusedStart + loadText(2325)},
     };
     for (const auto& mount : cases) {
         SCOPED_TRACE(mount.kind);
-        place(mount.listed);
+        place(mount.mode);
+        const auto placed = std::filesystem::status(tree).permissions();
         judgeNamedEntriesForTesting(mount.named);
         EXPECT_TRUE(openAndSave(mount.saver, tree, mount.message, mount.refused));
         judgeNamedEntriesForTesting(std::nullopt);
         if (!mount.message.empty()) {
             EXPECT_EQ(readWholeFile(tree), couple);
+            EXPECT_EQ(std::filesystem::status(tree).permissions(), placed);
             EXPECT_FALSE(std::filesystem::exists(backup));
             EXPECT_EQ(entriesIn(fam), 1) << "no temporary file left";
             continue;
@@ -458,8 +470,8 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
             ASSERT_EQ(::stat(file.c_str(), &saved), 0);
             EXPECT_EQ(saved.st_uid, c->uid);
             EXPECT_EQ(saved.st_gid, c->gid);
-            EXPECT_TRUE(opens(*b, file, O_RDONLY));
-            EXPECT_FALSE(opens(*b, file, O_WRONLY));
+            EXPECT_EQ(opens(*b, file, O_RDONLY), mount.familyReads);
+            EXPECT_EQ(opens(*b, file, O_WRONLY), mount.familyWrites);
             EXPECT_TRUE(opens(*a, file, O_RDWR));
             EXPECT_TRUE(opens(*c, file, O_RDWR));
         }

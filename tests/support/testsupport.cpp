@@ -280,12 +280,14 @@ bool refuseRenameFlags(RefusedCalls also)
         for (const long call : {SYS_setxattr, SYS_lsetxattr, SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr,
                                 SYS_fremovexattr})
             refuse(call, SECCOMP_RET_ERRNO | std::uint32_t(also.accessListError));
-    if (also.modes) {
+    if (also.modes || also.modesIgnored) {
+        // Ignored: an errno of 0 answers success for a call that is never made.
+        const std::uint32_t outcome = also.modes ? refuseWithEperm : SECCOMP_RET_ERRNO;
 #ifdef SYS_chmod
-        refuse(SYS_chmod, refuseWithEperm);
+        refuse(SYS_chmod, outcome);
 #endif
-        refuse(SYS_fchmod, refuseWithEperm);
-        refuse(SYS_fchmodat, refuseWithEperm);
+        refuse(SYS_fchmod, outcome);
+        refuse(SYS_fchmodat, outcome);
     }
     if (also.locks) {
         // fcntl with F_OFD_GETLK, F_OFD_SETLK or F_OFD_SETLKW, its second argument.

@@ -88,7 +88,8 @@ bool askInChildProcess(const std::function<bool()>& question);
 // that shows attributes but refuses to change them (bindfs --xattr-ro); with `locks`, a lock of an
 // open file description fails with ENOLCK, as on an NFS mount without its lock service; with
 // `modes`, changing permission bits fails with EPERM, as on a mount that refuses it (bindfs
-// --chmod-deny). False when the system does not filter system calls.
+// --chmod-deny); with `modesIgnored`, it succeeds and changes nothing, as on a mount that ignores
+// it (bindfs --chmod-ignore). False when the system does not filter system calls.
 struct RefusedCalls {
     bool links = false;
     bool sync = false;
@@ -96,6 +97,7 @@ struct RefusedCalls {
     int accessListError = EOPNOTSUPP;
     bool locks = false;
     bool modes = false;
+    bool modesIgnored = false;
 };
 bool refuseRenameFlags(RefusedCalls also = {});
 
