@@ -2,9 +2,14 @@
 
 #include "platform/username.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <fstream>
 #include <linux/magic.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
@@ -47,8 +52,41 @@ AccessList::NamedEntries namedEntriesOn(int descriptor)
     if (const int answer = namedEntriesAnswer.load(); answer != askTheFileSystem)
         return AccessList::NamedEntries(answer);
     struct statfs mount {};
-    const bool fuse = ::fstatfs(descriptor, &mount) == 0 && mount.f_type == FUSE_SUPER_MAGIC;
-    return fuse ? AccessList::NamedEntries::grantNothing : AccessList::NamedEntries::grant;
+    if (::fstatfs(descriptor, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC)
+        return AccessList::NamedEntries::grant;
+    struct statx which {};
+    std::ifstream mounts("/proc/self/mountinfo");
+    if (::statx(descriptor, "", AT_EMPTY_PATH, STATX_MNT_ID, &which) != 0 || !(which.stx_mask & STATX_MNT_ID) || !mounts)
+        return AccessList::NamedEntries::grantNothing;
+    std::ostringstream text;
+    text << mounts.rdbuf();
+    return namedEntriesOnFuseMount(text.str(), which.stx_mnt_id);
+}
+
+AccessList::NamedEntries namedEntriesOnFuseMount(std::string_view mountInfo, std::uint64_t mountId)
+{
+    // "<id> <parent> <device> <root> <mount point> <options> [<optional fields>] - <type> <source>
+    // <options of the file system>", one line per mount; spaces in names are escaped.
+    for (std::size_t at = 0; at < mountInfo.size();) {
+        const std::size_t end = std::min(mountInfo.find('\n', at), mountInfo.size());
+        std::istringstream line{std::string(mountInfo.substr(at, end - at))};
+        at = end + 1;
+        std::uint64_t id = 0;
+        if (!(line >> id) || id != mountId)
+            continue;
+        std::string field;
+        while (line >> field && field != "-") {
+        }
+        std::string type, source, options;
+        if (!(line >> type >> source >> options))
+            break;
+        std::istringstream each(options);
+        while (std::getline(each, field, ','))
+            if (field == "default_permissions")
+                return AccessList::NamedEntries::grantNothing;
+        return AccessList::NamedEntries::grant;
+    }
+    return AccessList::NamedEntries::grantNothing;
 }
 
 void judgeNamedEntriesForTesting(std::optional<AccessList::NamedEntries> answer)

@@ -4,7 +4,9 @@
 #include "platform/scopeddescriptor.h"
 #include "platform/walkedname.h"
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 
 // The access of a file: its status (owner, group, permission bits) and access list.
@@ -51,7 +53,12 @@ private:
 int handAccessOn(int descriptor, const HandedAccess& model);
 
 // Whether the entries of an access list that name a user or group grant anything on the file
-// system of `descriptor`: not on FUSE, where the kernel checks the permission bits alone
-// (default_permissions) or the server its own rules. Tests answer it with `answer` (nullopt: ask).
+// system of `descriptor`: not on a FUSE mount with default_permissions (bindfs), where the kernel
+// checks the permission bits alone. Without it (sshfs) the server checks them itself, and where it
+// keeps no lists, the list is refused as by any file system that keeps none. Tests answer it with
+// `answer` (nullopt: ask).
 AccessList::NamedEntries namedEntriesOn(int descriptor);
 void judgeNamedEntriesForTesting(std::optional<AccessList::NamedEntries> answer);
+// The same for the FUSE mount numbered `mountId` in `mountInfo` (as /proc/self/mountinfo reads):
+// nothing granted where its options hold default_permissions, or where it is not found there.
+AccessList::NamedEntries namedEntriesOnFuseMount(std::string_view mountInfo, std::uint64_t mountId);

@@ -1,4 +1,5 @@
 #include "platform/accesslist.h"
+#include "platform/accesshandover.h"
 
 #include "tests/support/testsupport.h"
 
@@ -213,4 +214,23 @@ TEST(AccessList, TheGroupOfAFileThatCannotKeepItKeepsItsRightsByANamedEntry)
         EXPECT_EQ(bitsOnly.keepGroupsAccess(family, place.mode, Named::grantNothing),
                   byBits ? Kept::withoutEntry : Kept::notKept);
     }
+}
+
+// Entries that name someone grant nothing on a FUSE mount with default_permissions (bindfs), where
+// the kernel checks the bits alone; through sshfs, without it, the server checks them, and what
+// fails there is keeping a list at all, which the save names as such. A mount that is not found
+// counts as one that checks the bits alone.
+TEST(AccessList, NamedEntriesGrantNothingOnlyOnAFuseMountThatChecksTheBitsAlone)
+{
+    const std::string mountInfo =
+        "22 1 0:21 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
+        "97 29 0:52 / /mnt/server rw,nosuid,nodev,relatime shared:50 - fuse.sshfs carla@server:/srv "
+        "rw,user_id=1000,group_id=1000\n"
+        "971 29 0:53 / /mnt/fam\\040bound rw,relatime shared:51 master:3 - fuse bindfs "
+        "rw,user_id=0,group_id=0,default_permissions,allow_other\n";
+    using Named = AccessList::NamedEntries;
+    EXPECT_EQ(namedEntriesOnFuseMount(mountInfo, 97), Named::grant);
+    EXPECT_EQ(namedEntriesOnFuseMount(mountInfo, 971), Named::grantNothing);
+    EXPECT_EQ(namedEntriesOnFuseMount(mountInfo, 9), Named::grantNothing);
+    EXPECT_EQ(namedEntriesOnFuseMount("", 97), Named::grantNothing);
 }
