@@ -2,7 +2,8 @@
 
 #include "platform/scopeddescriptor.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -10,50 +11,77 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
+#include <limits>
+#include <mutex>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::string_view leftoverMarker = ".orvantmp-";
 constexpr std::size_t machineRoom = 64;  // the system's limit for a host name (HOST_NAME_MAX)
-// The marker, the machine, '-', a process id (at most 7 digits on Linux; room for 10), '-' and the
-// random characters.
-constexpr std::size_t suffixRoom = leftoverMarker.size() + machineRoom + 1 + 10 + 1 + temporaryNameRandomLength;
+constexpr std::size_t timeRoom = 12;     // seconds since 1970, for some thousands of years
+// The marker, the machine, '-', a process id (at most 7 digits on Linux; room for 10), '-', the
+// time, '.' and the random characters.
+constexpr std::size_t suffixRoom =
+    leftoverMarker.size() + machineRoom + 1 + 10 + 1 + timeRoom + 1 + temporaryNameRandomLength;
 // A temporary file that has not changed for this long belongs to no save that still runs.
 constexpr std::chrono::hours leftoverAge{24};
 
-constexpr int askTheFileSystem = -1;
-std::atomic<int> sharedAnswer{askTheFileSystem};
+std::mutex machineIdFilesLock;
+std::optional<std::vector<std::string>> machineIdFilesForTesting;
 
-// Who made a temporary file: the machine (empty in the older form without it) and the process.
+// Who made a temporary file: the machine, the process and when. No machine in the earlier forms,
+// whose host name tells nothing for sure.
 struct LeftoverMaker {
     std::string machine;
     pid_t process = 0;
+    std::time_t made = 0;
 };
 
-// The maker in a temporary file's name, "<prefix><machine>-<process id>-XXXXXX" (or the older
-// "<prefix><process id>-XXXXXX"), or none when the name is not of that form.
+// A number of decimal digits, all of `text`; nullopt for anything else.
+std::optional<long long> decimal(std::string_view text)
+{
+    long long number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || text.front() == '-')
+        return std::nullopt;
+    return number;
+}
+
+// Splits "<rest>-<number>" at its last dash: the number and what stands before it (empty where
+// there is no dash).
+std::optional<long long> lastNumber(std::string_view& text)
+{
+    const std::size_t dash = text.rfind('-');
+    const auto number = decimal(dash == std::string_view::npos ? text : text.substr(dash + 1));
+    text = dash == std::string_view::npos ? std::string_view() : text.substr(0, dash);
+    return number;
+}
+
+// The maker in a temporary file's name, "<prefix><machine>-<process id>-<time>.XXXXXX" (or the
+// earlier "<prefix><host name>-<process id>-XXXXXX" and "<prefix><process id>-XXXXXX"), or none
+// when the name is not of that form.
 std::optional<LeftoverMaker> leftoverMaker(const std::string& name, const std::string& prefix)
 {
     if (name.size() <= prefix.size() + temporaryNameRandomLength + 1 || name.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
     const std::size_t randomStart = name.size() - temporaryNameRandomLength;
-    if (name[randomStart - 1] != '-')
+    const char before = name[randomStart - 1];
+    if (before != '-' && before != '.')
         return std::nullopt;
-    // The process id is what follows the last dash; a machine's name may hold dashes itself.
-    const std::string_view maker(name.data() + prefix.size(), randomStart - 1 - prefix.size());
-    const std::size_t dash = maker.rfind('-');
-    const std::string_view machine = dash == std::string_view::npos ? std::string_view() : maker.substr(0, dash);
-    const std::string_view digits = dash == std::string_view::npos ? maker : maker.substr(dash + 1);
-    long process = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (error != std::errc() || digits.empty() || end != digits.data() + digits.size() || process <= 0
-        || (dash != std::string_view::npos && machine.empty()))
+    // Each number is what follows a dash; a machine's name may hold dashes itself.
+    std::string_view maker(name.data() + prefix.size(), randomStart - 1 - prefix.size());
+    const bool current = before == '.';
+    const auto made = current ? lastNumber(maker) : std::optional<long long>(0);
+    const bool hadDash = maker.find('-') != std::string_view::npos;
+    const auto process = lastNumber(maker);
+    if (!made || !process || *process <= 0 || *process > std::numeric_limits<pid_t>::max()
+        || (hadDash && maker.empty()) || (current && maker.empty()))
         return std::nullopt;
-    return LeftoverMaker{std::string(machine), pid_t(process)};
+    if (!current)
+        return LeftoverMaker{{}, pid_t(*process), 0};
+    return LeftoverMaker{std::string(maker), pid_t(*process), std::time_t(*made)};
 }
 
 bool isSameInode(const struct stat& one, const struct stat& other)
@@ -100,29 +128,31 @@ bool runsHere(pid_t process)
     return ::kill(process, 0) == 0 || errno == EPERM;
 }
 
-bool isUnchangedFor(const struct stat& file, std::chrono::seconds age)
+// Whether neither the file nor, in the current form, its name has changed for a day. A name made
+// more than a day ahead of this machine's clock tells nothing.
+bool isDayOld(const LeftoverMaker& maker, const struct stat& file)
 {
+    const auto now = std::chrono::system_clock::now();
     const auto changed = std::chrono::system_clock::from_time_t(file.st_mtime);
-    return std::chrono::system_clock::now() - changed > age;
+    const auto named = std::chrono::system_clock::from_time_t(maker.made);
+    return now - changed > leftoverAge && (maker.machine.empty() || now - named > leftoverAge || named - now > leftoverAge);
 }
 
 // Whether the temporary file `file` may be a leftover, before its lock is tried (see the header).
 // This process's own are judged by their lock alone: it knows which saves it runs.
-bool mayBeLeftover(const LeftoverMaker& maker, const std::string& here, int folder, const struct stat& file)
+bool mayBeLeftover(const LeftoverMaker& maker, const std::string& here, const struct stat& file)
 {
-    if (maker.machine.empty())
-        return isUnchangedFor(file, leftoverAge);
-    if (maker.machine == here)
+    if (!maker.machine.empty() && maker.machine == here)
         return maker.process == ::getpid() || !runsHere(maker.process);
-    return !isSharedOrPerMount(folder) || isUnchangedFor(file, leftoverAge);
+    return isDayOld(maker, file);
 }
 
-// Where its lock cannot be asked here, what the name and the time tell.
+// Where its lock cannot be asked here, what the name and the times tell.
 bool isLeftoverByName(const LeftoverMaker& maker, const std::string& here, const struct stat& file)
 {
-    if (maker.machine == here && maker.process != ::getpid())
+    if (!maker.machine.empty() && maker.machine == here && maker.process != ::getpid())
         return !runsHere(maker.process);
-    return isUnchangedFor(file, leftoverAge);
+    return isDayOld(maker, file);
 }
 
 } // namespace
@@ -135,9 +165,16 @@ std::string temporaryNamePrefix(const std::string& name)
     return name.substr(0, keep) + std::string(leftoverMarker);
 }
 
+std::string temporaryNameStart(const std::string& name, std::string_view machine, pid_t process, std::time_t made)
+{
+    const long long seconds = std::clamp<long long>(made, 0, 999'999'999'999);
+    return temporaryNamePrefix(name) + std::string(machine.substr(0, machineRoom)) + "-" + std::to_string(process) + "-"
+        + std::to_string(seconds) + ".";
+}
+
 std::string ownTemporaryNamePrefix(const std::string& name)
 {
-    return temporaryNamePrefix(name) + thisMachine() + "-" + std::to_string(::getpid()) + "-";
+    return temporaryNameStart(name, thisMachine(), ::getpid(), std::time(nullptr));
 }
 
 std::string machineInNames(std::string_view hostName)
@@ -151,10 +188,46 @@ std::string machineInNames(std::string_view hostName)
     return machine.empty() ? "localhost" : machine;
 }
 
+std::string machineIdFrom(std::string_view text)
+{
+    constexpr std::size_t digits = 32;
+    if (text.size() > digits && text[digits] == '\n')
+        text = text.substr(0, digits);
+    if (text.size() != digits)
+        return {};
+    std::string id;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return {};
+        id += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return id;
+}
+
 std::string thisMachine()
 {
+    std::vector<std::string> files = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
+    {
+        const std::lock_guard<std::mutex> held(machineIdFilesLock);
+        if (machineIdFilesForTesting)
+            files = *machineIdFilesForTesting;
+    }
+    for (const std::string& file : files) {
+        ScopedDescriptor opened{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+        char text[64] = {};
+        const ssize_t got = opened.fd >= 0 ? ::read(opened.fd, text, sizeof text) : -1;
+        const std::string id = got > 0 ? machineIdFrom(std::string_view(text, std::size_t(got))) : std::string();
+        if (!id.empty())
+            return id;
+    }
     char name[256] = {};
     return machineInNames(::gethostname(name, sizeof name - 1) == 0 ? name : "");
+}
+
+void readMachineIdFromForTesting(std::optional<std::vector<std::string>> files)
+{
+    const std::lock_guard<std::mutex> held(machineIdFilesLock);
+    machineIdFilesForTesting = std::move(files);
 }
 
 bool lockWholeFile(int descriptor, short type)
@@ -163,35 +236,6 @@ bool lockWholeFile(int descriptor, short type)
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0;
-}
-
-bool isSharedOrPerMount(int folder)
-{
-    if (const int answer = sharedAnswer.load(); answer != askTheFileSystem)
-        return answer != 0;
-    struct statfs mount {};
-    if (::fstatfs(folder, &mount) != 0)
-        return true;
-    switch (static_cast<unsigned long>(mount.f_type)) {
-    case NFS_SUPER_MAGIC:
-    case SMB_SUPER_MAGIC:
-    case 0xFF534D42ul:  // CIFS
-    case 0xFE534D42ul:  // SMB2
-    case V9FS_MAGIC:
-    case CEPH_SUPER_MAGIC:
-    case AFS_SUPER_MAGIC:
-    case 0x6B414653ul:  // kAFS
-    case CODA_SUPER_MAGIC:
-    case FUSE_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void judgeSharedFileSystemsForTesting(std::optional<bool> answer)
-{
-    sharedAnswer = answer ? int(*answer) : askTheFileSystem;
 }
 
 int removeLeftoversIn(int folder, const std::string& name)
@@ -211,7 +255,7 @@ int removeLeftoversIn(int folder, const std::string& name)
         const auto maker = leftoverMaker(leftover, prefix);
         struct stat file {};
         if (!maker || ::fstatat(folder, leftover.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode)
-            || !mayBeLeftover(*maker, here, folder, file))
+            || !mayBeLeftover(*maker, here, file))
             continue;
         // Removed while its lock is held here, so that no save can take it up meanwhile.
         ScopedDescriptor taken;

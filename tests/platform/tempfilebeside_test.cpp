@@ -16,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,30 @@ pid_t endedProcess()
         ::_exit(0);
     ::waitpid(child, nullptr, 0);
     return child;
+}
+
+constexpr std::time_t dayAndMore = 2 * 24 * 60 * 60;
+
+// This machine's id, for the test's while it lives: the id in a file of its own, read in place of
+// /etc/machine-id, so that the tests tell this machine by its id on any machine.
+struct MachineId {
+    static constexpr const char* id = "0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    MachineId()
+    {
+        std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));  // read by every user
+        writeWholeFile(folder / "machine-id", std::string(id) + "\n");
+        readMachineIdFromForTesting(std::vector<std::string>{(folder / "machine-id").string()});
+    }
+    ~MachineId() { readMachineIdFromForTesting(std::nullopt); }
+    TemporaryFolder folder;
+};
+
+// A temporary name beside "family.orf" (or `file`) of the current form, that `process` of
+// `machine` made `ago` seconds ago, ending in `random`.
+std::string leftoverName(const std::string& machine, pid_t process, std::time_t ago, const std::string& random,
+                         const std::string& file = "family.orf")
+{
+    return temporaryNameStart(file, machine, process, ::time(nullptr) - ago) + random;
 }
 
 struct FailingStep {
@@ -77,21 +102,29 @@ TEST(TempFileBeside, AFailingStepKeepsTheOldFileAndLeavesNoTemporaryFileAndSaysW
 // A save killed half-way leaves its temporary file; the next replacement of the same target removes
 // those whose lock it can take. A save that runs holds the lock of its file: another copy of the
 // program (here a process of its own) keeps its file whether its name holds a process that this
-// machine does not run (a sandbox with process ids of its own) or another machine's name, and a
-// previous backup that a save keeps under such a name, which it holds a read lock on. One whose
-// process runs on this machine stays without a lock. Those of the older form, which name no
-// machine, go only once a day has passed without a change to them.
+// machine does not run (a sandbox with process ids of its own) or another machine, and a previous
+// backup that a save keeps under such a name, which it holds a read lock on. One whose process runs
+// on this machine stays without a lock. Another machine's stays without one too, until neither it
+// nor its name has changed for a day: its save may run through sshfs, which passes no lock to this
+// disk. Those of the earlier forms, which name no machine or its host name alone, go only once a
+// day has passed without a change to them.
 TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
 {
+    MachineId machineId;
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
     const std::string here = thisMachine();
-    const std::string elsewhere = here + "-2";  // another machine, its name with a dash and digits
-    const std::string dead = std::to_string(endedProcess());
-    const std::string alive = std::to_string(::getppid());
-    const std::string own = std::to_string(::getpid());
+    ASSERT_EQ(here, MachineId::id);
+    const std::string elsewhere = "family-pc-2";  // another machine, its name with a dash and digits
+    const pid_t dead = endedProcess();
+    const pid_t alive = ::getppid();
+    const pid_t own = ::getpid();
+    const std::string host = machineInNames([] {
+        char name[256] = {};
+        return ::gethostname(name, sizeof name - 1) == 0 ? std::string(name) : std::string();
+    }());
     // Both times given: some FUSE file systems drop a change of the modification time alone.
-    const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    const timespec twoDaysAgo[2] = {{::time(nullptr) - dayAndMore, 0}, {::time(nullptr) - dayAndMore, 0}};
     enum Lock : short { none = F_UNLCK, live = F_WRLCK, kept = F_RDLCK };
     const struct {
         std::string name;
@@ -99,21 +132,25 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
         Lock lock = none;
         bool old = false;  // unchanged for two days
     } leftovers[] = {
-        {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
-        {"family.orf.orvantmp-" + here + "-" + own + "-j0K1l2", false},  // an earlier run with this id
+        {leftoverName(here, dead, 0, "a1B2c3"), false},
+        {leftoverName(here, own, 0, "j0K1l2"), false},  // an earlier run with this id
         // Its process runs here: it may save through another mount of a FUSE share, which keeps
         // its lock there.
-        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},
-        {"family.orf.orvantmp-" + here + "-" + dead + "-y5Z6a7", true, live},
-        {"family.orf.orvantmp-" + here + "-" + dead + "-b8C9d0", true, kept},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-g7H8i9", false},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-p6Q7r8", false, none, true},
-        {"family.orf.orvantmp-" + elsewhere + "-" + own + "-e1F2g3", true, live},
-        {"other.orf.orvantmp-" + here + "-" + dead + "-s9T0u1", true},  // only those of the file saved
+        {leftoverName(here, alive, 0, "d4E5f6"), true},
+        {leftoverName(here, dead, 0, "y5Z6a7"), true, live},
+        {leftoverName(here, dead, 0, "b8C9d0"), true, kept},
+        {leftoverName(elsewhere, dead, 0, "g7H8i9"), true},
+        {leftoverName(elsewhere, dead, dayAndMore, "p6Q7r8"), false, none, true},
+        {leftoverName(elsewhere, own, dayAndMore, "e1F2g3"), true, live, true},
+        // Another machine of this one's host name: the process is not this machine's.
+        {leftoverName(host, dead, 0, "k5L6m7"), true},
+        {leftoverName(here, dead, 0, "s9T0u1", "other.orf"), true},  // only those of the file saved
         {"family.orf.orvantmp-notes", true},
-        {"family.orf.orvantmp-" + dead + "-m3N4o5", true},
-        {"family.orf.orvantmp-" + alive + "-v2W3x4", false, none, true},
-        {"family.orf.orvantmp-" + alive + "-h4I5j6", true, live, true},
+        {"family.orf.orvantmp-" + std::to_string(dead) + "-m3N4o5", true},
+        {"family.orf.orvantmp-" + host + "-" + std::to_string(dead) + "-q8R9s0", true},
+        {"family.orf.orvantmp-" + host + "-" + std::to_string(dead) + "-t1U2v3", false, none, true},
+        {"family.orf.orvantmp-" + std::to_string(alive) + "-v2W3x4", false, none, true},
+        {"family.orf.orvantmp-" + std::to_string(alive) + "-h4I5j6", true, live, true},
     };
     // Another copy of the program saving: a process that holds the locks until the test lets it end.
     int ready[2], release[2];
@@ -155,7 +192,7 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
     {
         TempFileBeside temp(data, LinkRule::follow);
         const std::string name = temp.path().filename().string();
-        EXPECT_EQ(name.rfind("family.orf.orvantmp-" + here + "-" + own + "-", 0), 0u) << name;
+        EXPECT_EQ(name.rfind("family.orf.orvantmp-" + here + "-" + std::to_string(own) + "-", 0), 0u) << name;
         for (const auto& leftover : leftovers)
             EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
         EXPECT_EQ(temp.removeLeftoversOf("other.orf"), 1);
@@ -177,69 +214,61 @@ TEST(TempFileBeside, TheNextReplacementRemovesTheTemporaryFilesThatNoSaveHolds)
     ::waitpid(saver, nullptr, 0);
 }
 
-// On a network or FUSE file system a lock may not be seen from here (NFS mounted without its lock
-// service, another mount of a FUSE share): another machine's temporary file stays until it has not
-// changed for a day, this machine's while its process runs. Another user's private one, which
-// cannot be opened to ask its lock, goes by its name alone: this machine's once its process has
-// ended, another machine's after a day, also in a folder without the sticky bit.
-TEST(TempFileBeside, WhereLocksMayNotBeSeenTheNameAndTheTimeTellTheLeftovers)
+// Where no lock tells: another machine's temporary file stays until neither it nor its name has
+// changed for a day, on a local disk too (that machine's save may run through sshfs, which passes
+// no lock to the disk), also the previous backup that such a save keeps under a name made just now
+// with the time of its last change as a backup. This machine's stays while its process runs.
+// Another user's private one, which cannot be opened to ask its lock, goes by its name and times
+// alone: this machine's once its process has ended, another machine's after a day, also in a
+// folder without the sticky bit.
+TEST(TempFileBeside, WhereNoLockTellsTheNameAndTheTimesTellTheLeftovers)
 {
+    MachineId machineId;
     TemporaryFolder folder;
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0777));
     const auto data = folder / "family.orf";
     const std::string here = thisMachine();
-    const std::string elsewhere = here + "-2";
-    const std::string dead = std::to_string(endedProcess());
-    const std::string alive = std::to_string(::getppid());
-    const timespec twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 60 * 60, 0}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+    const std::string elsewhere = "family-pc-2";
+    const pid_t dead = endedProcess();
+    const pid_t alive = ::getppid();
+    const timespec twoDaysAgo[2] = {{::time(nullptr) - dayAndMore, 0}, {::time(nullptr) - dayAndMore, 0}};
     const auto a = familyMember(0);
     const auto b = familyMember(1);
     const struct {
         std::string name;
-        bool shared;     // on a network or FUSE file system
         bool private_;   // another user's, 0600
-        bool old;        // unchanged for two days
+        bool old;        // the file unchanged for two days
         bool stays;
     } leftovers[] = {
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-a1B2c3", true, false, false, true},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-d4E5f6", true, false, true, false},
-        {"family.orf.orvantmp-" + here + "-" + alive + "-g7H8i9", true, false, false, true},
-        {"family.orf.orvantmp-" + here + "-" + dead + "-j0K1l2", true, false, false, false},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-m3N4o5", false, false, false, false},
-        {"family.orf.orvantmp-" + here + "-" + dead + "-p6Q7r8", false, true, false, false},
-        {"family.orf.orvantmp-" + here + "-" + alive + "-s9T0u1", false, true, false, true},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-v2W3x4", false, true, false, true},
-        {"family.orf.orvantmp-" + elsewhere + "-" + dead + "-y5Z6a7", false, true, true, false},
+        {leftoverName(elsewhere, dead, 0, "a1B2c3"), false, false, true},
+        {leftoverName(elsewhere, dead, 0, "b2C3d4"), false, true, true},  // a previous backup kept
+        {leftoverName(elsewhere, dead, dayAndMore, "d4E5f6"), false, true, false},
+        {leftoverName(elsewhere, dead, dayAndMore, "e5F6g7"), false, false, true},
+        {leftoverName(here, alive, 0, "g7H8i9"), false, false, true},
+        {leftoverName(here, dead, 0, "j0K1l2"), false, false, false},
+        {leftoverName(here, dead, 0, "p6Q7r8"), true, false, false},
+        {leftoverName(here, alive, 0, "s9T0u1"), true, false, true},
+        {leftoverName(elsewhere, dead, 0, "v2W3x4"), true, true, true},
+        {leftoverName(elsewhere, dead, dayAndMore, "y5Z6a7"), true, true, false},
     };
-    for (const bool shared : {true, false}) {
-        SCOPED_TRACE(shared ? "shared" : "local");
-        std::vector<std::string> made;
-        for (const auto& leftover : leftovers) {
-            if (leftover.shared != shared)
-                continue;
-            if (leftover.private_ && (!a || !b))
-                continue;  // needs the superuser, to make another user's private file
-            const auto path = folder / leftover.name;
-            writeWholeFile(path, "half a file");
-            if (leftover.private_) {
-                ASSERT_EQ(::chown(path.c_str(), b->uid, b->gid), 0);
-                ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-            }
-            if (leftover.old) {
-                ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), twoDaysAgo, 0), 0);
-            }
+    for (const auto& leftover : leftovers) {
+        if (leftover.private_ && (!a || !b))
+            continue;  // needs the superuser, to make another user's private file
+        const auto path = folder / leftover.name;
+        writeWholeFile(path, "half a file");
+        if (leftover.private_) {
+            ASSERT_EQ(::chown(path.c_str(), b->uid, b->gid), 0);
+            ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
         }
-        const auto save = [&] {
-            judgeSharedFileSystemsForTesting(shared);
-            const bool saved = bool(replaceFile(data, "TREE saved", LinkRule::follow));
-            judgeSharedFileSystemsForTesting(std::nullopt);
-            return saved;
-        };
-        EXPECT_TRUE(a ? runAs(*a, save) : save());
-        for (const auto& leftover : leftovers) {
-            if (leftover.shared == shared && (!leftover.private_ || (a && b))) {
-                EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
-            }
+        if (leftover.old) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), twoDaysAgo, 0), 0);
+        }
+    }
+    const auto save = [&] { return bool(replaceFile(data, "TREE saved", LinkRule::follow)); };
+    EXPECT_TRUE(a ? runAs(*a, save) : save());
+    for (const auto& leftover : leftovers) {
+        if (!leftover.private_ || (a && b)) {
+            EXPECT_EQ(std::filesystem::exists(folder / leftover.name), leftover.stays) << leftover.name;
         }
     }
 }
@@ -251,18 +280,19 @@ TEST(TempFileBeside, WhereTheFileSystemTakesNoLocksTheNameTellsTheLeftovers)
 {
     if (!askInChildProcess([] { return refuseRenameFlags({.locks = true}); }))
         GTEST_SKIP() << "needs a system call filter";
+    MachineId machineId;
     TemporaryFolder folder;
     const auto data = folder / "family.orf";
     const std::string here = thisMachine();
-    const std::string dead = std::to_string(endedProcess());
-    const std::string alive = std::to_string(::getppid());
+    const pid_t dead = endedProcess();
+    const pid_t alive = ::getppid();
     const struct {
         std::string name;
         bool stays;
     } leftovers[] = {
-        {"family.orf.orvantmp-" + here + "-" + dead + "-a1B2c3", false},
-        {"family.orf.orvantmp-" + here + "-" + alive + "-d4E5f6", true},
-        {"family.orf.orvantmp-" + here + "-2-" + dead + "-g7H8i9", true},
+        {leftoverName(here, dead, 0, "a1B2c3"), false},
+        {leftoverName(here, alive, 0, "d4E5f6"), true},
+        {leftoverName(here + "-2", dead, 0, "g7H8i9"), true},
     };
     for (const auto& leftover : leftovers)
         writeWholeFile(folder / leftover.name, "half a file");
@@ -290,6 +320,46 @@ TEST(TempFileBeside, AMachinesNameIsMadeSafeForTemporaryNames)
     };
     for (const auto& [host, inNames] : cases)
         EXPECT_EQ(machineInNames(host), inNames) << host;
+}
+
+// This machine is the one with its machine id, which cloned machines do not share as they may share
+// a host name: /etc/machine-id, else /var/lib/dbus/machine-id, else the host name where neither
+// holds one (a value that is not an id, such as "uninitialized" early at boot, counts as none).
+TEST(TempFileBeside, ThisMachineIsTheOneWithItsMachineId)
+{
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(machineIdFrom(id + "\n"), id);
+    EXPECT_EQ(machineIdFrom("0123456789ABCDEF0123456789ABCDEF"), id);
+    for (const std::string& none : {std::string("uninitialized\n"), id.substr(1) + "\n", id + "0\n", std::string(),
+                                    std::string("0123456789abcdef0123456789abcdeg\n")})
+        EXPECT_EQ(machineIdFrom(none), "") << none;
+
+    TemporaryFolder folder;
+    const std::string etc = (folder / "etc-machine-id").string();
+    const std::string dbus = (folder / "dbus-machine-id").string();
+    const std::string other = "fedcba9876543210fedcba9876543210";
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const struct {
+        const char* kind;
+        std::optional<std::string> etcText, dbusText;  // none: no such file
+        std::string machine;
+    } cases[] = {
+        {"both", id + "\n", other + "\n", id},
+        {"the second", std::nullopt, other + "\n", other},
+        {"neither", "uninitialized\n", std::nullopt, machineInNames(host)},
+    };
+    readMachineIdFromForTesting(std::vector<std::string>{etc, dbus});
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.kind);
+        for (const auto& [file, text] : {std::pair(etc, place.etcText), std::pair(dbus, place.dbusText)}) {
+            std::filesystem::remove(file);
+            if (text)
+                writeWholeFile(file, *text);
+        }
+        EXPECT_EQ(thisMachine(), place.machine);
+    }
+    readMachineIdFromForTesting(std::nullopt);
 }
 
 // A real failure, not an injected one, carries the system's errno too.
@@ -447,6 +517,7 @@ TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
         return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(longestHost.data(), longestHost.size()) == 0;
     };
     const bool hostRenamed = askInChildProcess(takeLongestHostName);
+    readMachineIdFromForTesting(std::vector<std::string>{});  // no machine id: the host name stands in names
     TemporaryFolder folder;
     const auto steps = [&] {
         if (hostRenamed) {
@@ -477,12 +548,14 @@ TEST(TempFileBeside, TemporaryNamesStayWithinTheSystemsLimitForLongNames)
             EXPECT_EQ(readWholeFile(file), "new");
         }
         // A killed save of a long name is still recognised as such.
-        const std::string leftover = kept + ".orvantmp-" + thisMachine() + "-999999999-a1B2c3";
+        const std::string leftover = kept + ".orvantmp-" + thisMachine() + "-999999999-" + std::to_string(::time(nullptr))
+            + ".a1B2c3";
         writeWholeFile(folder / leftover, "half a save");
         EXPECT_TRUE(replaceFile(folder / (longest + ".orf"), "newer", LinkRule::follow));
         EXPECT_EQ(entriesIn(folder.path()), 3);
     };
     EXPECT_TRUE(runInChildProcess(steps));
+    readMachineIdFromForTesting(std::nullopt);
     if (!hostRenamed)
         GTEST_SKIP() << "tried with this machine's own name: a host name of 64 bytes needs the superuser";
 }

@@ -496,13 +496,15 @@ TEST_F(FileJobsTest, WithBackupsOffTheLeftoversOfKilledBackupCopiesGoAtTheNextSa
     std::filesystem::create_directory(real);
     std::filesystem::create_symlink("real/linked.orf", folder / "link.orf");
     // Left by saves and backup copies whose process has ended (no process has so high an id).
-    const std::string made = thisMachine() + "-999999999-";
+    const auto made = [](const std::string& name) {
+        return temporaryNameStart(name, thisMachine(), 999999999, ::time(nullptr));
+    };
     for (const char* name : {"family", "linked"}) {
         const std::string data = std::string(name) + ".orf";
         const auto place = std::string(name) == "family" ? folder.path() : real;
         writeWholeFile(place / data, "TREE old bytes");
-        writeWholeFile(place / (data + ".orvantmp-" + made + "a1B2c3"), "half a save");
-        writeWholeFile(place / (std::string(name) + ".BAK.orvantmp-" + made + "d4E5f6"), "half a backup copy");
+        writeWholeFile(place / (made(data) + "a1B2c3"), "half a save");
+        writeWholeFile(place / (made(std::string(name) + ".BAK") + "d4E5f6"), "half a backup copy");
     }
     for (const char* saved : {"family.orf", "link.orf"}) {
         jobs.saveFile((folder / saved).string());
