@@ -37,10 +37,10 @@ struct WriteResult {
 // name that holds anything but a file (a folder: EISDIR; a named pipe, socket or device: ESPIPE) is
 // not replaced.
 //
-// Its name is the target's with ".orvantmp-<machine>-<process id>-" and six random characters
-// appended (the machine's host name made safe, machineInNames(); the target's name shortened where
-// the whole would pass the system's limit of 255 bytes for one name), so that the program knows its
-// own and people can tell whose it is. While this object lives the file holds a lock (an open file
+// Its name is the target's with ".orvantmp-<machine>-<process id>-<time>." and six random
+// characters appended (the machine's id, thisMachine(), and the time the name was made; the
+// target's name shortened where the whole would pass the system's limit of 255 bytes for one name),
+// so that the program knows its own and people can tell whose it is. While this object lives the file holds a lock (an open file
 // description lock, which NFS carries to its server), as does what renameOverKeepingPrevious()
 // keeps under such a name: a save killed half-way leaves an unlocked file, and the next replacement
 // of the same target removes those that no save holds (removeLeftoversIn()).
