@@ -418,16 +418,17 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
     const auto fam = familyFolder(*family, 0777);
     const auto tree = fam / "tree.orf";
     const auto backup = fam / "tree.BAK";
-    // A's file of the family: with C's entry where it is 0640.
+    // A's file of the family, with C's entry where it is 0640, and an older backup.
     const auto place = [&](mode_t mode) {
-        std::filesystem::remove(tree);
-        writeWholeFile(tree, couple);
-        EXPECT_EQ(::chown(tree.c_str(), a->uid, *family), 0);
-        EXPECT_EQ(::chmod(tree.c_str(), mode), 0);
+        for (const auto& file : {tree, backup}) {
+            std::filesystem::remove(file);
+            writeWholeFile(file, file == tree ? couple : "older backup");
+            EXPECT_EQ(::chown(file.c_str(), a->uid, *family), 0);
+            EXPECT_EQ(::chmod(file.c_str(), mode), 0);
+        }
         if (mode == 0640) {
             EXPECT_TRUE(setAccessList(tree, accessListGranting(0640, c->uid, 6)));
         }
-        std::filesystem::remove(backup);
     };
     const std::string refusedStart = loadText(2305) + tree.string() + "\n";
     const auto fuse = AccessList::NamedEntries::grantNothing;
@@ -460,8 +461,8 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
         if (!mount.message.empty()) {
             EXPECT_EQ(readWholeFile(tree), couple);
             EXPECT_EQ(std::filesystem::status(tree).permissions(), placed);
-            EXPECT_FALSE(std::filesystem::exists(backup));
-            EXPECT_EQ(entriesIn(fam), 1) << "no temporary file left";
+            EXPECT_EQ(readWholeFile(backup), "older backup");
+            EXPECT_EQ(entriesIn(fam), 2) << "no temporary file left";
             continue;
         }
         for (const auto& file : {tree, backup}) {
@@ -475,6 +476,7 @@ TEST_F(SharedSaveTest, TheFilesGroupKeepsItsRightsWhenAUserOutsideItSaves)
             EXPECT_TRUE(opens(*a, file, O_RDWR));
             EXPECT_TRUE(opens(*c, file, O_RDWR));
         }
+        EXPECT_EQ(readWholeFile(backup), couple);
     }
 }
 
