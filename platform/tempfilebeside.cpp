@@ -181,10 +181,10 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
     return {};
 }
 
-// What the file that replaces the target takes its access from: the file the user opened, as it
-// is now, where the save goes to the place it was opened from, whatever stands at its name;
-// otherwise the file it replaces (a Save As over an existing file, a script's output, the
-// profile). None where nothing is there. 0, or why the access could not be read.
+// What the file that replaces the target takes its access from: the file the user opened
+// (OpenedFile::access()), where the save goes to the place it was opened from, whatever stands at
+// its name; otherwise the file it replaces (a Save As over an existing file, a script's output,
+// the profile). None where nothing is there. 0, or why the access could not be read.
 int TempFileBeside::chooseModel(const OpenedFile* opened, std::optional<HandedAccess>& model) const
 {
     if (opened && opened->isOpen() && placeOf(folder, targetName) == opened->place()) {

@@ -22,8 +22,8 @@ struct WriteResult {
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
 // the file gets the owner, group, permissions and access list of the file it replaces
-// (handAccessOn()): of the file the user opened, as it is now, where the save goes to the place it
-// was opened from (another member of a group may have put a file of theirs at the name since);
+// (handAccessOn()): of the file the user opened (OpenedFile::access()), where the save goes to the
+// place it was opened from (another member of a group may have put a file of theirs at the name since);
 // otherwise of the file at the target's name, which a Save As replaces. A file made new gets what
 // the system gives any program's new file: it is made with 0666 under the folder's default access
 // list, or the umask where there is none. With LinkRule::replace it stays private to this user
