@@ -26,6 +26,12 @@ bool heldOpen(const std::filesystem::path& file)
     return false;
 }
 
+// Judges every file to be on a FUSE mount, or on none, while it lives.
+struct FuseMountsJudged {
+    explicit FuseMountsJudged(bool fuse) { judgeFuseMountsForTesting(fuse); }
+    ~FuseMountsJudged() { judgeFuseMountsForTesting(std::nullopt); }
+};
+
 } // namespace
 
 // A stand-in for a FUSE mount where the machine has none: every file is judged to be on one. There
@@ -45,7 +51,7 @@ TEST(OpenedFile, OnAFuseMountNothingIsHeldOpenAndWhatWasReadAtTheOpeningIsHanded
         writeWholeFile(backup, "TREE older");
         const auto older = folder / "older";
         std::filesystem::create_hard_link(backup, older);  // a name to find it by once it is replaced
-        judgeFuseMountsForTesting(fuse);
+        const FuseMountsJudged judged(fuse);
         int error = 0;
         std::optional<FilePlace> place;
         const int descriptor = openToRead(tree, error, &place);
@@ -60,7 +66,6 @@ TEST(OpenedFile, OnAFuseMountNothingIsHeldOpenAndWhatWasReadAtTheOpeningIsHanded
         TempFileBeside copy(backup, LinkRule::replace);
         ASSERT_TRUE(copy.writeAll("TREE newer") && copy.syncAndClose() && copy.renameOverKeepingPrevious());
         EXPECT_EQ(heldOpen(older), !fuse);
-        judgeFuseMountsForTesting(std::nullopt);
         std::filesystem::remove(older);
     }
 }
