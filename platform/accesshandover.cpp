@@ -1,5 +1,6 @@
 #include "platform/accesshandover.h"
 
+#include "platform/fusemount.h"
 #include "platform/username.h"
 
 #include <algorithm>
@@ -30,15 +31,27 @@ int HandedAccess::read(int descriptor, HandedAccess& access)
 
 OpenedFile::OpenedFile(int descriptor, const FilePlace& place) : file(descriptor), where(place)
 {
+    if (descriptor < 0)
+        return;
     HandedAccess now;
-    if (descriptor >= 0 && HandedAccess::read(descriptor, now) == 0)
+    const int unread = HandedAccess::read(descriptor, now);
+    if (unread == 0)
         atOpening = std::move(now);
+    // Held open there, the file would be asked by its name and hidden at the next rename over it.
+    if (isOnFuseMount(descriptor)) {
+        unreadAtOpening = unread;
+        file.reset();
+    }
 }
 
 int OpenedFile::access(HandedAccess& now) const
 {
-    if (file.fd < 0)
-        return EBADF;
+    if (file.fd < 0) {
+        if (!atOpening)
+            return unreadAtOpening != 0 ? unreadAtOpening : EBADF;
+        now = *atOpening;
+        return 0;
+    }
     const int unread = HandedAccess::read(file.fd, now);
     if (unread == ESTALE && atOpening) {
         now = *atOpening;

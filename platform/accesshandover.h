@@ -18,27 +18,32 @@ struct HandedAccess {
     static int read(int descriptor, HandedAccess& access);
 };
 
-// The file the user opened, held open from the load (or the save that made it) on: what a later
-// save of it hands on is this file's access as it is now, never that of whatever stands at its
-// name by then (another member's file put there, which may even have the freed inode number, or
-// on FUSE the number of the name). It also knows where its name led, so that a save can tell
-// whether it goes to that place or replaces another file (a Save As). Move only.
+// The file the user opened, from the load (or the save that made it) on: what a later save of it
+// hands on is this file's access, never that of whatever stands at its name by then (another
+// member's file put there, which may even have the freed inode number). On a local disk and a
+// network share the file is held open, and its access is asked as it is now. A FUSE mount answers
+// for an open file by its name and hides it when another file is renamed over it: there nothing is
+// held, and what is handed on is what was read at the opening. It also knows where its name led,
+// so that a save can tell whether it goes to that place or replaces another file (a Save As). Move
+// only.
 class OpenedFile {
 public:
     OpenedFile() = default;
-    // Takes over `descriptor`.
+    // Takes over `descriptor`; on a FUSE mount it reads the file's access and closes it.
     OpenedFile(int descriptor, const FilePlace& place);
 
-    bool isOpen() const { return file.fd >= 0; }
+    // Whether it tells the access of a file the user opened.
+    bool isOpen() const { return file.fd >= 0 || atOpening || unreadAtOpening != 0; }
     const FilePlace& place() const { return where; }
-    // Its access now; 0, or the errno. A file that another machine's user removed on a network
-    // share (ESTALE) gives the access it had when it was opened.
+    // Its access now, or on a FUSE mount at the opening; 0, or the errno. A file that another
+    // machine's user removed on a network share (ESTALE) gives the access it had when it was opened.
     int access(HandedAccess& now) const;
 
 private:
     ScopedDescriptor file;
     FilePlace where;
     std::optional<HandedAccess> atOpening;
+    int unreadAtOpening = 0;  // why a FUSE mount did not tell it, where it did not
 };
 
 // Gives the new file open for writing as `descriptor` the owner, group, permission bits and access

@@ -1,5 +1,6 @@
 #include "platform/tempfilebeside.h"
 
+#include "platform/fusemount.h"
 #include "platform/scopeddescriptor.h"
 #include "platform/temporaryleftovers.h"
 
@@ -180,10 +181,10 @@ std::string TempFileBeside::makeUnderNewName(const std::function<int(const std::
     return {};
 }
 
-// What the file that replaces the target takes its access from: the file the user opened, as it
-// is now, where the save goes to the place it was opened from, whatever stands at its name;
-// otherwise the file it replaces (a Save As over an existing file, a script's output, the
-// profile). None where nothing is there. 0, or why the access could not be read.
+// What the file that replaces the target takes its access from: the file the user opened
+// (OpenedFile::access()), where the save goes to the place it was opened from, whatever stands at
+// its name; otherwise the file it replaces (a Save As over an existing file, a script's output,
+// the profile). None where nothing is there. 0, or why the access could not be read.
 int TempFileBeside::chooseModel(const OpenedFile* opened, std::optional<HandedAccess>& model) const
 {
     if (opened && opened->isOpen() && placeOf(folder, targetName) == opened->place()) {
@@ -249,17 +250,16 @@ int TempFileBeside::create(LinkRule links, const OpenedFile* opened)
 
 TempFileBeside::~TempFileBeside()
 {
-    if (descriptor >= 0)
-        ::close(descriptor);
+    // Closed before the files go: a FUSE mount hides a file that is removed while open.
+    for (const int held : {descriptor, liveLock, previousLock})
+        if (held >= 0)
+            ::close(held);
     // Not committed: the unfinished file. Committed with the previous file kept: that one, now
     // that the save it guarded is done.
     if (!tempName.empty() && !committed)
         ::unlinkat(folder, tempName.c_str(), 0);
     if (!previousName.empty())
         ::unlinkat(folder, previousName.c_str(), 0);
-    for (const int held : {liveLock, previousLock})
-        if (held >= 0)
-            ::close(held);
     if (folder >= 0)
         ::close(folder);
 }
@@ -443,9 +443,15 @@ int TempFileBeside::moveToFreeName()
         if (!isRefusedByFileSystem(errno))
             return errno;
         // Without the flag: a second name, which the system never gives where one exists.
-        if (::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0)
+        if (::linkat(folder, tempName.c_str(), folder, targetName.c_str(), 0) == 0) {
+            // A FUSE mount hides a file removed from a name while open: the lock of that name goes
+            // first.
+            if (isOnFuseMount(folder)) {
+                ::close(liveLock);
+                liveLock = -1;
+            }
             ::unlinkat(folder, tempName.c_str(), 0);
-        else if (errno == EEXIST)
+        } else if (errno == EEXIST)
             return EEXIST;
         // A file system without hard links: the name was free a moment ago.
         else if (::renameat(folder, tempName.c_str(), folder, targetName.c_str()) != 0)
@@ -460,11 +466,15 @@ int TempFileBeside::moveToFreeName()
 int TempFileBeside::moveKeepingPrevious()
 {
     // Locked before it takes a name of this object's, so that no clean-up takes it for a leftover.
-    int unopened = 0;
-    previousLock = openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, unopened);
-    if (previousLock >= 0 && !lockWholeFile(previousLock, F_RDLCK)) {
-        ::close(previousLock);
-        previousLock = -1;
+    // Not on a FUSE mount, which would hide the file held open at the rename over its name (and
+    // keeps locks to itself): there the name of this process tells that it is live.
+    if (!isOnFuseMount(folder)) {
+        int unopened = 0;
+        previousLock = openTarget(O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, unopened);
+        if (previousLock >= 0 && !lockWholeFile(previousLock, F_RDLCK)) {
+            ::close(previousLock);
+            previousLock = -1;
+        }
     }
     if (::renameat2(folder, tempName.c_str(), folder, targetName.c_str(), RENAME_EXCHANGE) == 0) {
         previousName = tempName;

@@ -22,8 +22,8 @@ struct WriteResult {
 // A temporary file in the folder of the file it will replace, so that the final rename stays on one
 // file system and is atomic. It removes itself unless renameOver() succeeded. With LinkRule::follow
 // the file gets the owner, group, permissions and access list of the file it replaces
-// (handAccessOn()): of the file the user opened, as it is now, where the save goes to the place it
-// was opened from (another member of a group may have put a file of theirs at the name since);
+// (handAccessOn()): of the file the user opened (OpenedFile::access()), where the save goes to the
+// place it was opened from (another member of a group may have put a file of theirs at the name since);
 // otherwise of the file at the target's name, which a Save As replaces. A file made new gets what
 // the system gives any program's new file: it is made with 0666 under the folder's default access
 // list, or the umask where there is none. With LinkRule::replace it stays private to this user
@@ -42,8 +42,9 @@ struct WriteResult {
 // target's name shortened where the whole would pass the system's limit of 255 bytes for one name),
 // so that the program knows its own and people can tell whose it is. While this object lives the file holds a lock (an open file
 // description lock, which NFS carries to its server), as does what renameOverKeepingPrevious()
-// keeps under such a name: a save killed half-way leaves an unlocked file, and the next replacement
-// of the same target removes those that no save holds (removeLeftoversIn()).
+// keeps under such a name, except on a FUSE mount (which would hide it): a save killed half-way
+// leaves an unlocked file, and the next replacement of the same target removes those that no save
+// holds (removeLeftoversIn()).
 //
 // Each step keeps the errno of the first one that failed (error()), so that a message can say why.
 class TempFileBeside {
@@ -72,8 +73,8 @@ public:
         bool folder = false;  // a folder; otherwise a file, a link or the like
     };
     std::optional<HeldEntry> targetHeldByAnotherUser() const;
-    // After renameOver(): the file now in the target's place, held open as the file the user has
-    // opened from now on; none before, or where it cannot be held.
+    // After renameOver(): the file now in the target's place, as the file the user has opened
+    // from now on (OpenedFile); none before, or where it cannot be held.
     OpenedFile openedAfterRename();
     // Opens what renameOver() would replace for reading (openEntryToRead()): the very file the
     // name led to, not the name walked again.

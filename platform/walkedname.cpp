@@ -1,17 +1,16 @@
 #include "platform/walkedname.h"
 
+#include "platform/fusemount.h"
 #include "platform/scopeddescriptor.h"
 
 #include <cerrno>
 #include <climits>
 #include <deque>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -116,13 +115,14 @@ int openEntry(int folder, const std::string& entry, int flags)
     return opener ? opener(folder, entry.c_str(), flags) : ::openat(folder, entry.c_str(), flags);
 }
 
-// What an open descriptor's file is now. Asked of the file system itself, past what the system has
-// cached: a FUSE mount's server then tells what it opened, or what is at the name now.
-int identityOf(int opened, struct stat& file)
+// What `entry` of `folder` (flags as for statx(2)) is now. Asked of the file system itself, past
+// what the system has cached: a FUSE mount's server then tells what it opened, or what is at the
+// name now.
+int askFileSystem(int folder, const char* entry, int flags, struct stat& file)
 {
     struct statx found {};
-    if (::statx(opened, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &found) != 0)
-        return errno == ENOSYS ? (::fstat(opened, &file) == 0 ? 0 : errno) : errno;
+    if (::statx(folder, entry, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &found) != 0)
+        return errno == ENOSYS ? (::fstatat(folder, entry, &file, flags) == 0 ? 0 : errno) : errno;
     file = {};
     file.st_mode = found.stx_mode;
     file.st_uid = found.stx_uid;
@@ -133,12 +133,27 @@ int identityOf(int opened, struct stat& file)
     return 0;
 }
 
+// What an open descriptor's file is now.
+int identityOf(int opened, struct stat& file)
+{
+    return askFileSystem(opened, "", AT_EMPTY_PATH, file);
+}
+
+// What stands at `entry` now, never following a link there. A FUSE mount that gives up the file it
+// had cached there as another kind (EIO: a link swapped in) is asked once more.
+int judgeAgain(int folder, const std::string& entry, struct stat& again)
+{
+    int error = EIO;
+    for (int attempt = 0; attempt < maximumKindChanges && error == EIO; ++attempt)
+        error = askFileSystem(folder, entry.c_str(), AT_SYMLINK_NOFOLLOW, again);
+    return error;
+}
+
 // A FUSE mount may make up the numbers of its files (sshfs does, as its protocol has none), so
 // that they tell nothing there.
 bool keepsFileNumbers(int opened)
 {
-    struct statfs mount {};
-    return ::fstatfs(opened, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC;
+    return !isOnFuseMount(opened);
 }
 
 bool isAsJudged(int onMount, const struct stat& file, const struct stat& judged)
@@ -266,8 +281,13 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, const struc
         struct stat opened {};
         int unreadable = EIO;  // a FUSE mount gave up the file the name held when it was judged
         if (file.fd < 0 && errno != EIO) {
-            // A link where a file was judged: put there after the judging.
-            error = errno == ELOOP && !S_ISLNK(judged.st_mode) ? EACCES : errno;
+            // A link where a file was judged, put there after the judging: refused by the open, or
+            // followed by a server that opens the name itself (sshfs) to where nothing is.
+            const int unopened = errno;
+            struct stat now {};
+            const bool linked = unopened == ELOOP
+                || (unopened == ENOENT && judgeAgain(folder, entry, now) == 0 && S_ISLNK(now.st_mode));
+            error = linked && !S_ISLNK(judged.st_mode) ? EACCES : unopened;
             return -1;
         }
         if (file.fd >= 0)
@@ -283,7 +303,7 @@ int openJudgedEntry(int folder, const std::string& entry, int flags, const struc
         // server opened a link swapped in for the file answers EIO for what was opened (the kernel
         // gives up a file whose kind has changed), and its name then shows that link.
         struct stat again {};
-        const bool found = ::fstatat(folder, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool found = judgeAgain(folder, entry, again) == 0;
         if (unreadable != 0 && found && isAsJudged(folder, again, judged)) {
             error = unreadable;
             return -1;

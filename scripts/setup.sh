@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libqt6svg6-dev
           libregina3-dev regina-rexx googletest libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation xvfb xauth xdotool openbox fluxbox xfwm4 dbus-daemon x11-utils
-          libcups2-dev cups printer-driver-cups-pdf poppler-utils libxcb1-dev)
+          libcups2-dev cups printer-driver-cups-pdf poppler-utils libxcb1-dev bindfs)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

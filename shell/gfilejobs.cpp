@@ -119,7 +119,7 @@ bool GFileJobs::startLoad(const std::string& name)
         }
     };
     // Opened once, after every link on the way was judged; the job reads what was opened. The file
-    // stays open as the one whose access a save of these data hands on, whatever another member
+    // is the one whose access a save of these data hands on (OpenedFile), whatever another member
     // puts at its name meanwhile.
     int refused = 0;
     std::optional<FilePlace> place;

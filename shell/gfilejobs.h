@@ -99,7 +99,7 @@ private:
         std::string olderBackupLost = {};
         // A save made without a backup: what has the backup's name.
         std::optional<EntryInTheWay> backupInTheWay = std::nullopt;
-        // The file saved, held open (OpenedFile).
+        // The file saved, as the file the user has opened from now on (OpenedFile).
         std::shared_ptr<OpenedFile> opened = nullptr;
     };
     SaveOutcome saveJob(TempFileBeside& temporary, const std::string& name, bool backUp);

@@ -171,6 +171,17 @@ TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
         ::close(opened);
         return opened;
     };
+    // A server that opens the name itself follows a link that leads nowhere to nothing (sshfs); the
+    // name, asked again, shows the link. A file removed meanwhile is missing, no more.
+    const auto linkToNowhereForGood = [&](int at, const char* entry, int flags) {
+        fs::remove(name);
+        fs::create_symlink(folder / "nowhere.orf", name);
+        return ::openat(at, entry, flags & ~O_NOFOLLOW);
+    };
+    const auto removed = [&](int at, const char* entry, int flags) {
+        fs::remove(name);
+        return ::openat(at, entry, flags & ~O_NOFOLLOW);
+    };
     const auto linkThatTheMountGivesUp = [&](int at, const char* entry, int flags) {
         fs::remove(name);
         fs::create_symlink(other, name);
@@ -188,6 +199,8 @@ TEST(WalkedName, AFileOpenedAfterItsJudgingIsTheFileThatWasJudged)
         {"a link for the open to a file of the same size and time", "TREE familx", linkForTheOpen, EACCES, ""},
         {"a link for good", "TREE private", linkForGood, EACCES, ""},
         {"another save", "TREE private", firstOpenAfterAnotherSave, 0, "TREE newer"},
+        {"a link to nowhere for good, followed by the server", "TREE private", linkToNowhereForGood, EACCES, ""},
+        {"the file removed", "TREE private", removed, ENOENT, ""},
         {"a link that the mount gives up", "TREE private", linkThatTheMountGivesUp, EACCES, ""},
         {"an unanswered file, the name as judged", "TREE private", unanswered, EBADF, ""},
     };

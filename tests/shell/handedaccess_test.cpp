@@ -265,7 +265,8 @@ TEST_F(SharedSaveTest, TheOwnerKeepsTheirAccessWhenAnotherUserSaves)
 // remove it, between the load and the save. The save hands on the access of the file the user
 // opened, as it is now: not that of another member's wider file moved there, nor of a file of the
 // user's own made there (on ext4 often with the freed inode number), nor the umask's where nothing
-// is there. A Save As that failed in between changes none of that.
+// is there; after a save, that of the file it saved. A Save As that failed in between changes none
+// of that.
 TEST_F(SharedSaveTest, WhatASaveHandsOnIsTheAccessOfTheFileTheUserOpened)
 {
     const auto a = familyMember(0);
@@ -281,13 +282,14 @@ TEST_F(SharedSaveTest, WhatASaveHandsOnIsTheAccessOfTheFileTheUserOpened)
     const auto other = fam / "other.orf";
     const auto put = fam / ".x";
     const std::string wideList = accessListGranting(0666, c->uid, 7);
-    enum class Meanwhile { anothersFileMovedThere, ownFileMadeThere, removed, failedSaveAs };
+    enum class Meanwhile { anothersFileMovedThere, anothersFileMovedThereAfterASave, ownFileMadeThere, removed, failedSaveAs };
     const struct {
         const char* kind;
         Meanwhile meanwhile;
         mode_t mode;
     } cases[] = {
         {"another member's file moved there", Meanwhile::anothersFileMovedThere, 0640},
+        {"another member's file moved there after a save", Meanwhile::anothersFileMovedThereAfterASave, 0640},
         {"a file of the user's own made there", Meanwhile::ownFileMadeThere, 0640},
         {"the file removed", Meanwhile::removed, 0600},
         {"a Save As over another file that failed", Meanwhile::failedSaveAs, 0640},
@@ -309,6 +311,11 @@ TEST_F(SharedSaveTest, WhatASaveHandsOnIsTheAccessOfTheFileTheUserOpened)
             waitUntilIdle();
             ASSERT_EQ(database.personCount(), 2);
             switch (place.meanwhile) {
+            case Meanwhile::anothersFileMovedThereAfterASave:
+                childJobs.saveFile(tree.string());
+                waitUntilIdle();
+                ASSERT_TRUE(messenger.shown.empty()) << messenger.shown.front().text;
+                [[fallthrough]];
             case Meanwhile::anothersFileMovedThere:
                 ASSERT_EQ(::rename(put.c_str(), tree.c_str()), 0);
                 break;

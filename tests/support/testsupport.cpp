@@ -17,13 +17,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/audit.h>
+#include <linux/magic.h>
 #include <linux/posix_acl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -358,6 +361,34 @@ SmallFileSystem::SmallFileSystem(const std::filesystem::path& mountPoint, std::s
 SmallFileSystem::~SmallFileSystem()
 {
     // Detached, so that a descriptor a failed test left open cannot keep it mounted.
+    if (mounted)
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+}
+
+BindfsMount::BindfsMount(const std::filesystem::path& under, const std::filesystem::path& mountPoint)
+    : mountPoint(mountPoint)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(mountPoint, ignored);
+    const char* const arguments[] = {"bindfs", "-o", "attr_timeout=0,entry_timeout=0,negative_timeout=0",
+                                     under.c_str(), mountPoint.c_str(), nullptr};
+    // bindfs goes to the background once the mount stands; the process started ends then.
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    const bool started = ::posix_spawnp(&child, arguments[0], &quiet, nullptr, const_cast<char* const*>(arguments),
+                                        environ) == 0;
+    ::posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    struct statfs mount {};
+    mounted = started && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0
+        && ::statfs(mountPoint.c_str(), &mount) == 0 && mount.f_type == FUSE_SUPER_MAGIC;
+}
+
+BindfsMount::~BindfsMount()
+{
+    // Detached, so that a descriptor a failed test left open cannot keep it mounted; bindfs then ends.
     if (mounted)
         ::umount2(mountPoint.c_str(), MNT_DETACH);
 }

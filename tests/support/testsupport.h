@@ -126,5 +126,23 @@ private:
     bool mounted = false;
 };
 
+// The folder `under` shown at the folder `mountPoint` through bindfs while this lives: a FUSE mount,
+// which asks for an open file by its name as sshfs does, open to every user. It keeps nothing it
+// learnt of a name, so that each question reaches the disk beneath, as sshfs's do once its cache
+// expired. isMounted() tells whether it could be mounted (bindfs installed, FUSE usable).
+class BindfsMount {
+public:
+    BindfsMount(const std::filesystem::path& under, const std::filesystem::path& mountPoint);
+    ~BindfsMount();
+    BindfsMount(const BindfsMount&) = delete;
+    BindfsMount& operator=(const BindfsMount&) = delete;
+
+    bool isMounted() const { return mounted; }
+
+private:
+    std::filesystem::path mountPoint;
+    bool mounted = false;
+};
+
 // Writes the file `filler` into folder until its file system has no room left.
 void fillFileSystem(const std::filesystem::path& folder);
