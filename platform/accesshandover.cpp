@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
-#include <linux/magic.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -64,8 +62,7 @@ AccessList::NamedEntries namedEntriesOn(int descriptor)
 {
     if (const int answer = namedEntriesAnswer.load(); answer != askTheFileSystem)
         return AccessList::NamedEntries(answer);
-    struct statfs mount {};
-    if (::fstatfs(descriptor, &mount) != 0 || mount.f_type != FUSE_SUPER_MAGIC)
+    if (!isOnFuseMount(descriptor))
         return AccessList::NamedEntries::grant;
     struct statx which {};
     std::ifstream mounts("/proc/self/mountinfo");
