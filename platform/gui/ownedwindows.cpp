@@ -123,9 +123,14 @@ void OwnedWindows::exposed(QWindow& window)
             tellEveryShownWindow();
         return;
     }
-    for (Entry& entry : entries)
-        if (entry.window->windowHandle() == &window && std::exchange(entry.awaitingExposure, false))
+    for (Entry& entry : entries) {
+        if (entry.window->windowHandle() != &window)
+            continue;
+        if (std::exchange(entry.awaitingExposure, false))
             tellWindowManager(entry);
+        if (std::exchange(entry.ownerActivatedOnExposure, false))
+            activateOwner();
+    }
 }
 
 // The window manager minimises the owner's transients with it and brings them back with it; a
@@ -146,14 +151,24 @@ void OwnedWindows::followOwner()
             entry.minimisedWithOwner = false;
             if (entry.window->isMinimized()) {
                 entry.window->setWindowState(entry.window->windowState() & ~Qt::WindowMinimized);
+                if (QWindow* handle = entry.window->windowHandle()) {
+                    entry.ownerActivatedOnExposure = true;
+                    handle->installEventFilter(this);
+                }
                 restored = true;
             }
         }
     }
     // A window manager may give the keyboard to a window it brings back: it belongs to the owner,
-    // which the user brought back.
+    // which the user brought back. Given now, and again once the window manager has shown the window
+    // (fluxbox gives it the keyboard as it maps it, after the owner's activation).
     if (restored)
-        QMetaObject::invokeMethod(&owner, [this] { owner.activateWindow(); }, Qt::QueuedConnection);
+        activateOwner();
+}
+
+void OwnedWindows::activateOwner()
+{
+    QMetaObject::invokeMethod(&owner, [this] { owner.activateWindow(); }, Qt::QueuedConnection);
 }
 
 // The new window manager takes the windows on in an order of its own, and links a transient only

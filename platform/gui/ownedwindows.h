@@ -46,6 +46,7 @@ private:
         bool ownTaskBarEntry = false;   // transient for the owner only under a modal dialog
         bool minimisedWithOwner = false;
         bool awaitingExposure = false;   // shown, not yet shown by the window manager
+        bool ownerActivatedOnExposure = false;   // brought back with the owner, not yet shown again
     };
 
     explicit OwnedWindows(QWidget& owner);
@@ -57,6 +58,7 @@ private:
     void windowManagerChanged();
     void tellEveryShownWindow();
     void awaitExposure(Entry& entry);
+    void activateOwner();
     void tellWindowManager(const Entry& entry);
     bool transientFor(const Entry& entry) const;
 
