@@ -145,16 +145,17 @@ void OwnedWindows::followOwner()
         if (transientFor(entry))
             continue;
         if (minimised && entry.owned && entry.window->isVisible() && !entry.window->isMinimized()) {
+            entry.ownerActivatedOnExposure = false;
             entry.window->setWindowState(entry.window->windowState() | Qt::WindowMinimized);
             entry.minimisedWithOwner = true;
         } else if (!minimised && entry.minimisedWithOwner) {
             entry.minimisedWithOwner = false;
             if (entry.window->isMinimized()) {
-                entry.window->setWindowState(entry.window->windowState() & ~Qt::WindowMinimized);
                 if (QWindow* handle = entry.window->windowHandle()) {
                     entry.ownerActivatedOnExposure = true;
                     handle->installEventFilter(this);
                 }
+                entry.window->setWindowState(entry.window->windowState() & ~Qt::WindowMinimized);
                 restored = true;
             }
         }
