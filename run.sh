@@ -3,7 +3,7 @@
 # The program starts in the folder this script was started from, so that a relative file name means
 # what it meant where it was typed.
 set -euo pipefail
-checkout=$(cd "$(dirname "$0")" && pwd)
+checkout=$(cd -- "$(dirname -- "$0")" >/dev/null && pwd)
 (
     cd "$checkout"
     source scripts/setup.sh

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when any is missing. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev libqt6svg6-dev
+packages=(build-essential cmake ninja-build ccache pkg-config qt6-base-dev qt6-svg-dev
           libregina3-dev regina-rexx googletest libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation xvfb xauth xdotool openbox fluxbox xfwm4 dbus-daemon x11-utils
           libcups2-dev cups printer-driver-cups-pdf poppler-utils libxcb1-dev bindfs)

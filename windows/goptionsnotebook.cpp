@@ -23,7 +23,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,7 +277,7 @@ void GOptionsNotebook::chooseTreeFont()
     changed.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : current.pointSize;
     changed.bold = chosen.bold();
     changed.italic = chosen.italic();
-    changed.fixedWidth = QFontInfo(chosen).fixedPitch();
+    changed.fixedWidth = IFont::drawsFixedPitch(chosen);
     GManTree::setTreeFont(changed);
     updateFontButton();
 }

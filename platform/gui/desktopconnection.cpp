@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -168,10 +169,28 @@ void DesktopConnection::dispatch(const xcb_generic_event_t& event)
     if ((event.response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
         return;
     const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-    if (change.window == root && (change.atom == atom("_NET_SUPPORTING_WM_CHECK") || change.atom == atom("_NET_SUPPORTED")))
+    if (change.window == root && change.atom == atom("_NET_SUPPORTING_WM_CHECK")) {
         frameQuestionsAnswered = true;   // another window manager, which may answer
-    else if (change.window != root && change.atom == atom("_NET_FRAME_EXTENTS"))
+        if (change.state == XCB_PROPERTY_NEW_VALUE)
+            windowManagerChanged();
+    } else if (change.window == root && change.atom == atom("_NET_SUPPORTED")) {
+        frameQuestionsAnswered = true;
+    } else if (change.window != root && change.atom == atom("_NET_FRAME_EXTENTS"))
         frameExtentsTold(change.window);
+}
+
+void DesktopConnection::whenWindowManagerChanges(QObject* context, std::function<void()> changed)
+{
+    managerWatches.push_back({context, std::move(changed)});
+}
+
+void DesktopConnection::windowManagerChanged()
+{
+    std::erase_if(managerWatches, [](const ManagerWatch& watch) { return watch.context.isNull(); });
+    const std::vector<ManagerWatch> watches = managerWatches;   // a watcher may add another
+    for (const ManagerWatch& watch : watches)
+        if (watch.context)
+            watch.changed();
 }
 
 void DesktopConnection::frameExtentsTold(Window window)

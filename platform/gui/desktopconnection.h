@@ -43,6 +43,11 @@ public:
     // so (_NET_FRAME_EXTENTS), unless `context` has gone first.
     void whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed);
 
+    // Calls `changed()` whenever another window manager takes the screen, while `context` lives. It
+    // announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before it takes the windows
+    // there on; fluxbox claims no WM_S0 selection.
+    void whenWindowManagerChanges(QObject* context, std::function<void()> changed);
+
 private:
     DesktopConnection(xcb_connection_t* connection, Window root);
 
@@ -55,6 +60,7 @@ private:
     void dispatch(const xcb_generic_event_t& event);
     // The window manager has said what it put around `window`: whoever waits for the frame hears it.
     void frameExtentsTold(Window window);
+    void windowManagerChanged();
 
     void setEventMask(Window window, std::uint32_t mask);
     // What this connection listens to on one of the program's windows.
@@ -70,6 +76,11 @@ private:
         std::function<void(const QMargins&)> framed;
     };
     std::vector<FrameWait> frameWaits;
+    struct ManagerWatch {
+        QPointer<QObject> context;
+        std::function<void()> changed;
+    };
+    std::vector<ManagerWatch> managerWatches;
     bool frameQuestionsAnswered = true;
     std::deque<xcb_generic_event_t*> held;   // read while waiting for an answer, dispatched after
     bool readPosted = false;

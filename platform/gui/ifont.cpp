@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -87,6 +88,17 @@ int IFont::averageCharWidth() const { return metricsOf(*this).averageCharWidth()
 int IFont::charWidth(QChar character) const { return metricsOf(*this).horizontalAdvance(character); }
 
 int IFont::textWidth(const QString& text) const { return metricsOf(*this).horizontalAdvance(text); }
+
+bool IFont::drawsFixedPitch(const QFont& font)
+{
+    // Narrow, wide and punctuation glyphs: a proportional face differs among them.
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('i'));
+    const QString others = QStringLiteral("Wm.0 1");
+    return advance > 0 && std::all_of(others.begin(), others.end(), [&](QChar character) {
+               return std::abs(metrics.horizontalAdvance(character) - advance) < 0.01;
+           });
+}
 
 void IFont::registerFaceSubstitutes()
 {

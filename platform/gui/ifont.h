@@ -46,6 +46,11 @@ public:
     int charWidth(QChar character) const;
     int textWidth(const QString& text) const;
 
+    // Whether the face Qt draws `font` with gives every character one advance, judged by what it
+    // draws: fontconfig does not mark every monospaced face as fixed spacing (QFontInfo::fixedPitch()
+    // answers false for Noto Sans Mono).
+    static bool drawsFixedPitch(const QFont& font);
+
     // Maps the face names of the old desktop onto installed faces (Liberation, DejaVu). Safe to call
     // more than once; IFont and the application call it before any font is drawn.
     static void registerFaceSubstitutes();

@@ -44,10 +44,9 @@ Qt::WindowFlags attachedFlags(const QWidget* owner, AttachedKind kind, Qt::Windo
 
 void attach(QWidget* window, bool listed)
 {
+    // Qt makes a dialog or tool window transient for its parent widget at each showing.
     if (!listed)
         new UnlistedWindow(*window);
-    if (QWidget* owner = window->parentWidget())
-        OwnedWindows::of(*owner).add(*window, false, true);
 }
 
 Qt::WindowFlags framedFlags(Qt::WindowFlags hints)
@@ -58,7 +57,7 @@ Qt::WindowFlags framedFlags(Qt::WindowFlags hints)
 void adopt(QWidget* window, bool owned, bool ownTaskBarEntry)
 {
     if (QWidget* owner = window->parentWidget())
-        OwnedWindows::of(*owner).add(*window, true, owned, ownTaskBarEntry);
+        OwnedWindows::of(*owner).add(*window, owned, ownTaskBarEntry);
 }
 
 void setOwned(QWidget* window, bool owned)

@@ -43,7 +43,8 @@ void adopt(QWidget* window, bool owned, bool ownTaskBarEntry = false);
 // Owned by its parent widget, or free, from now on: an open window stays where and as it stands,
 // and the keyboard stays where it was.
 void setOwned(QWidget* window, bool owned);
-// Kept in front of its parent widget (false for a window without one).
+// A window with a frame of its own kept in front of its parent widget (false for a window without
+// one).
 bool isOwned(const QWidget* window);
 
 } // namespace OwnedWindow

@@ -1,5 +1,6 @@
 #include "platform/gui/ownedwindows.h"
 
+#include "platform/gui/desktopconnection.h"
 #include "platform/gui/x11windowhints.h"
 
 #include <QEvent>
@@ -27,11 +28,13 @@ OwnedWindows* OwnedWindows::find(const QWidget* window)
 OwnedWindows::OwnedWindows(QWidget& owner) : QObject(&owner), owner(owner)
 {
     owner.installEventFilter(this);
+    if (DesktopConnection* desktop = DesktopConnection::instance())
+        desktop->whenWindowManagerChanges(this, [this] { windowManagerChanged(); });
 }
 
-void OwnedWindows::add(QWidget& window, bool framed, bool owned, bool ownTaskBarEntry)
+void OwnedWindows::add(QWidget& window, bool owned, bool ownTaskBarEntry)
 {
-    entries.push_back({&window, framed, owned, ownTaskBarEntry});
+    entries.push_back({&window, owned, ownTaskBarEntry});
     window.installEventFilter(this);
 }
 
@@ -94,10 +97,9 @@ void OwnedWindows::ownerEvent(const QEvent& event)
 // again once it has, and once more when the window manager has shown it (see exposed).
 void OwnedWindows::shown(Entry& entry)
 {
-    if (!entry.framed || !entry.window->windowHandle())
+    if (!entry.window->windowHandle())
         return;
-    entry.awaitingExposure = true;
-    entry.window->windowHandle()->installEventFilter(this);
+    awaitExposure(entry);
     QMetaObject::invokeMethod(
         this,
         [this, window = entry.window] {
@@ -118,13 +120,17 @@ void OwnedWindows::exposed(QWindow& window)
     prune();
     if (&window == owner.windowHandle()) {
         if (std::exchange(ownerAwaitingExposure, false))
-            for (const Entry& entry : entries)
-                tellWindowManager(entry);
+            tellEveryShownWindow();
         return;
     }
-    for (Entry& entry : entries)
-        if (entry.window->windowHandle() == &window && std::exchange(entry.awaitingExposure, false))
+    for (Entry& entry : entries) {
+        if (entry.window->windowHandle() != &window)
+            continue;
+        if (std::exchange(entry.awaitingExposure, false))
             tellWindowManager(entry);
+        if (std::exchange(entry.ownerActivatedOnExposure, false))
+            activateOwner();
+    }
 }
 
 // The window manager minimises the owner's transients with it and brings them back with it; a
@@ -136,28 +142,74 @@ void OwnedWindows::followOwner()
     const bool minimised = owner.isMinimized();
     bool restored = false;
     for (Entry& entry : entries) {
-        if (!entry.framed || transientFor(entry))
+        if (transientFor(entry))
             continue;
         if (minimised && entry.owned && entry.window->isVisible() && !entry.window->isMinimized()) {
+            entry.ownerActivatedOnExposure = false;
             entry.window->setWindowState(entry.window->windowState() | Qt::WindowMinimized);
             entry.minimisedWithOwner = true;
         } else if (!minimised && entry.minimisedWithOwner) {
             entry.minimisedWithOwner = false;
             if (entry.window->isMinimized()) {
+                if (QWindow* handle = entry.window->windowHandle()) {
+                    entry.ownerActivatedOnExposure = true;
+                    handle->installEventFilter(this);
+                }
                 entry.window->setWindowState(entry.window->windowState() & ~Qt::WindowMinimized);
                 restored = true;
             }
         }
     }
     // A window manager may give the keyboard to a window it brings back: it belongs to the owner,
-    // which the user brought back.
+    // which the user brought back. Given now, and again once the window manager has shown the window
+    // (fluxbox gives it the keyboard as it maps it, after the owner's activation).
     if (restored)
-        QMetaObject::invokeMethod(&owner, [this] { owner.activateWindow(); }, Qt::QueuedConnection);
+        activateOwner();
+}
+
+void OwnedWindows::activateOwner()
+{
+    QMetaObject::invokeMethod(&owner, [this] { owner.activateWindow(); }, Qt::QueuedConnection);
+}
+
+// The new window manager takes the windows on in an order of its own, and links a transient only
+// to an owner it has taken on: told now, and again once it has shown the owner and each window.
+void OwnedWindows::windowManagerChanged()
+{
+    prune();
+    if (owner.isVisible() && owner.windowHandle()) {
+        ownerAwaitingExposure = true;
+        owner.windowHandle()->installEventFilter(this);
+    }
+    for (Entry& entry : entries)
+        if (entry.window->isVisible() && entry.window->windowHandle())
+            awaitExposure(entry);
+    tellEveryShownWindow();
+}
+
+void OwnedWindows::tellEveryShownWindow()
+{
+    prune();
+    for (const Entry& entry : entries)
+        if (entry.window->isVisible())
+            tellWindowManager(entry);
+    // Dialogs and tool windows: Qt told the window manager their owner as it showed them.
+    for (QWidget* child : owner.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const Qt::WindowType type = child->windowType();
+        if (child->isVisible() && (type == Qt::Dialog || type == Qt::Tool) && !entryOf(child))
+            X11WindowHints::setTransientFor(child, &owner);
+    }
+}
+
+void OwnedWindows::awaitExposure(Entry& entry)
+{
+    entry.awaitingExposure = true;
+    entry.window->windowHandle()->installEventFilter(this);
 }
 
 void OwnedWindows::tellWindowManager(const Entry& entry)
 {
-    if (!entry.framed || !entry.window)
+    if (!entry.window)
         return;
     const QWidget* transientOwner = transientFor(entry) ? &owner : nullptr;
     if (X11WindowHints::onX11()) {

@@ -1,8 +1,8 @@
 // Under each window manager tried (openbox, fluxbox, xfwm4), with the person list, event and person
 // windows open in front of the main window: the keyboard is back in the main window once a modal
 // dialog, the settings or the search window closes, and the output window has an entry of its own
-// in the task bar. Read from the
-// X server (what the window manager says), not from the program.
+// in the task bar, and goes and comes back with the main window, which keeps the keyboard. Read from
+// the X server (what the window manager says), not from the program.
 
 #include "tests/e2e/runningprogram.h"
 
@@ -145,6 +145,21 @@ TEST_P(DialogsAndTaskBar, TheOutputWindowHasATaskBarEntryOfItsOwn)
     ASSERT_TRUE(session.waitFor([](const Screen& now) { return !now.shows("GGenerationDialog") && isIdle(now); }));
     EXPECT_TRUE(session.waitFor([&](const Screen&) { return session.ownerOf(output) == 0; }))
         << "after the dialog the output window stays transient: " << stacking(output.xid);
+
+    // The main window minimised and brought back from the task bar: the output window goes and
+    // comes back with it, and the keyboard is in the window the user brought back.
+    const ShownWindow mainWindow = *session.screen().mainWindow();
+    session.minimise(mainWindow);
+    ASSERT_TRUE(session.waitFor([&](const Screen&) { return session.isMinimised(mainWindow) && session.isMinimised(output); }))
+        << "the output window did not go with the main window";
+    session.activate(mainWindow);
+    ASSERT_TRUE(session.waitFor([&](const Screen& now) {
+        return !session.isMinimised(mainWindow) && !session.isMinimised(output) && isIdle(now);
+    })) << "the output window did not come back with the main window";
+    EXPECT_TRUE(session.waitFor([&](const Screen& now) {
+        return session.activeWindow() == main && now.mainWindow() && now.mainWindow()->active;
+    })) << "after the main window came back the keyboard is in window " << session.activeWindow() << ", not in the main window "
+        << main << "; " << stacking(output.xid);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsAndTaskBar, ::testing::Values("openbox", "fluxbox", "xfwm4"),

@@ -34,6 +34,7 @@ TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgr
     writeWholeFile(program / "both.orf", "");
     writeWholeFile(program / "beside.orf", "");
     std::filesystem::create_directory(current / "sub");
+    std::filesystem::create_directory(current / "inner");
     writeWholeFile(current / "sub/nested.orf", "");
     std::filesystem::create_symlink("gone.orf", current / "dangling.orf");
     writeWholeFile(program / "dangling.orf", "");
@@ -50,6 +51,11 @@ TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgr
         {"dangling.orf", current / "dangling.orf"},     // a link there is what the user named
         {(program / "both.orf").string(), program / "both.orf"},
         {"/nowhere/x.orf", "/nowhere/x.orf"},
+        // A plain path, for the title: the shell's ".." and "." taken out by the name alone.
+        {"inner/../here.orf", current / "here.orf"},
+        {"./sub/./nested.orf", current / "sub/nested.orf"},
+        {"/nowhere/inner/../x.orf", "/nowhere/x.orf"},
+        {"-x.orf", current / "-x.orf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -59,4 +65,33 @@ TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgr
     EXPECT_EQ(dataFileFromArgument("beside.orf", "", program.path()), (program / "beside.orf").string());
     EXPECT_EQ(dataFileFromArgument("missing.orf", "", program.path()), "missing.orf");
     EXPECT_EQ(dataFileFromArgument("here.orf", current.path(), ""), (current / "here.orf").string());
+    // From a sub folder, "../" means its parent (the current folder is the sub folder here).
+    EXPECT_EQ(dataFileFromArgument("../here.orf", current / "inner", program.path()), (current / "here.orf").string());
+}
+
+TEST(CommandLine, TheFirstArgumentNamesTheFileAfterAnEndOfOptionsOrAsksForTheUsage)
+{
+    using Arguments = std::vector<std::string>;
+    const struct {
+        Arguments arguments;
+        std::optional<std::string> file;
+        bool usage;
+    } cases[] = {
+        {{}, std::nullopt, false},
+        {{"family.orf", "ignored.orf"}, "family.orf", false},
+        {{"-x.orf"}, "-x.orf", false},               // a name with a dash, as it stands
+        {{"--", "-x.orf"}, "-x.orf", false},         // the usual end of options
+        {{"--", "--help"}, "--help", false},
+        {{"--"}, std::nullopt, false},
+        {{"--help"}, std::nullopt, true},
+        {{"-h", "family.orf"}, std::nullopt, true},
+        {{"family.orf", "--help"}, "family.orf", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const CommandLine line = readCommandLine(c.arguments);
+        EXPECT_EQ(line.dataFile, c.file);
+        EXPECT_EQ(line.showUsage, c.usage);
+    }
+    EXPECT_NE(std::string(usageLine()).find("orvan"), std::string::npos);
 }

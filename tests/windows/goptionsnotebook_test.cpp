@@ -1,6 +1,7 @@
 #include "windows/goptionsnotebook.h"
 
 #include "controls/gcolorpalette.h"
+#include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
 #include "platform/gui/istandardcolors.h"
 #include "tests/controls/dateformatscope.h"
@@ -184,17 +185,30 @@ TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheT
     missingFixed.fixedWidth = true;
     GManTree::setTreeFont(missingFixed);
     ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Orvan Typewriter")));
-    const QFontInfo treeDraws(GTreeMetrics::fontOf(missingFixed).qFont());
-    ASSERT_TRUE(treeDraws.fixedPitch());
+    // Fixed pitch as the face draws: fontconfig marks some monospaced faces (Noto Sans Mono) as
+    // proportional.
+    const QFont treeDraws = GTreeMetrics::fontOf(missingFixed).qFont();
+    ASSERT_TRUE(IFont::drawsFixedPitch(treeDraws));
+    const QString monospaced = QFontInfo(treeDraws).family();
     {
         DialogAnswer<QFontDialog> unchanged([&](QFontDialog& dialog) {
-            EXPECT_EQ(dialog.currentFont().family().toStdString(), treeDraws.family().toStdString());
-            EXPECT_TRUE(QFontInfo(dialog.currentFont()).fixedPitch());
+            EXPECT_EQ(dialog.currentFont().family().toStdString(), monospaced.toStdString());
+            EXPECT_TRUE(IFont::drawsFixedPitch(dialog.currentFont()));
             dialog.accept();
         });
         click(GOptionsNotebook::fontButton);
     }
     EXPECT_EQ(GManTree::getTreeFont(), missingFixed);
+    {
+        DialogAnswer<QFontDialog> choose([&](QFontDialog& dialog) {
+            dialog.setCurrentFont(QFont(monospaced, 13));
+            dialog.accept();
+        });
+        click(GOptionsNotebook::fontButton);
+    }
+    EXPECT_EQ(GManTree::getTreeFont().faceName, "Orvan Typewriter") << "the face shown for it, at another size";
+    EXPECT_EQ(GManTree::getTreeFont().pointSize, 13);
+    EXPECT_TRUE(GManTree::getTreeFont().fixedWidth) << "the monospaced face the system offers";
     {
         DialogAnswer<QFontDialog> choose([](QFontDialog& dialog) {
             dialog.setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));
@@ -204,6 +218,7 @@ TEST_F(OptionsNotebookTest, TheFontDialogShowsADateInTheCurrentFormatAndSetsTheT
     }
     EXPECT_EQ(GManTree::getTreeFont().faceName, "DejaVu Sans");
     EXPECT_EQ(GManTree::getTreeFont().pointSize, 14);
+    EXPECT_FALSE(GManTree::getTreeFont().fixedWidth);
     EXPECT_EQ(control<QPushButton>(GOptionsNotebook::fontButton)->text().toStdString(), "14.DejaVu Sans");
 }
 
