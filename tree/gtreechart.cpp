@@ -7,6 +7,8 @@
 #include "tree/gtreedrawing.h"
 #include "tree/layout/gtreesettings.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int white = 0;
@@ -16,6 +18,16 @@ constexpr int paleGrey = 15;
 IPoint scaled(IPoint point, double factor)
 {
     return {truncatedToInt(point.x * factor), truncatedToInt(point.y * factor)};
+}
+
+// The chart units that may be drawn into the canvas pixels of `pixels`: a chart point p lands on the
+// pixel nearest to p x zoom + origin, so each edge moves out by half a pixel before it is scaled,
+// and the result is rounded outward. Truncating instead would lose an edge row at some zooms.
+IRectangle chartUnitsOver(const IRectangle& pixels, IPoint origin, double zoom)
+{
+    const auto low = [zoom](int pixel, int at) { return truncatedToInt(std::floor((pixel - 0.5 - at) / zoom)); };
+    const auto high = [zoom](int pixel, int at) { return truncatedToInt(std::ceil((pixel + 0.5 - at) / zoom)); };
+    return {low(pixels.minX, origin.x), low(pixels.minY, origin.y), high(pixels.maxX, origin.x), high(pixels.maxY, origin.y)};
 }
 
 } // namespace
@@ -64,9 +76,7 @@ void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
     style.current = mankind.getCurrentPerson();
     style.root = mankind.getRootPerson();
     context.setWorldTransform(zoom, zoom, chartOrigin.x, chartOrigin.y);
-    const IPoint low = scaled(area.bottomLeft() - chartOrigin, 1.0 / zoom);
-    const IPoint high = scaled(area.topRight() - chartOrigin, 1.0 / zoom);
-    const IRectangle cull = GTreeDrawing::cullRectangle(IRectangle(low, high), chart);
+    const IRectangle cull = GTreeDrawing::cullRectangle(chartUnitsOver(area, chartOrigin, zoom), chart);
 
     if (settings.detail & GTreeSettings::detailSheet) {
         // The sheet: the chart with a margin of one box height on every side.
@@ -168,13 +178,21 @@ IRectangle GTreeChart::canvasAreaOf(const std::function<bool(const GPerson&)>& p
     std::scoped_lock lock(treeLock);
     IRectangle area;
     bool found = false;
-    const IPoint half{chart.boxWidth() / 2 + 4, chart.boxHeight() / 2 + 4};  // the box with its halo
+    // The box with its halo, as the drawing places it: from 4 below and left of the box's corner,
+    // w + 8 by h + 8; a point is drawn on the pixel nearest to it, which lies within the rounded-out
+    // ends.
+    const int w = chart.boxWidth();
+    const int h = chart.boxHeight();
+    const auto low = [this](int unit, int at) { return truncatedToInt(std::floor(unit * zoom + at)); };
+    const auto high = [this](int unit, int at) { return truncatedToInt(std::ceil(unit * zoom + at)); };
     for (const GTreeBox& box : chart.boxes()) {
         if (!box.person || !picks(*box.person))
             continue;
-        const IRectangle boxArea(canvasPointOf(IPoint{box.x, box.y} - half), canvasPointOf(IPoint{box.x, box.y} + half));
+        const IPoint corner{box.x - w / 2 - 4, box.y - h / 2 - 4};
+        const IRectangle boxArea(low(corner.x, chartOrigin.x), low(corner.y, chartOrigin.y),
+                                 high(corner.x + w + 8, chartOrigin.x), high(corner.y + h + 8, chartOrigin.y));
         area = found ? area.unitedWith(boxArea) : boxArea;
         found = true;
     }
-    return area.expandedBy(found ? 1 : 0, found ? 1 : 0);
+    return area;
 }

@@ -63,7 +63,10 @@ GTreeDrawing::GTreeDrawing(IGraphicContext& context, const GTreeLayout& layout, 
 
 IRectangle GTreeDrawing::cullRectangle(const IRectangle& chartArea, const GTreeLayout& layout)
 {
-    return chartArea.expandedBy(layout.boxWidth() / 2 + 4, layout.boxHeight() / 2 + 4);
+    // Half a box and its halo (one more for an odd extent), and further where a couple's
+    // hidden-children arrowhead reaches: 5 beyond the box, then 10 long.
+    const int beyondBox = 16;
+    return chartArea.expandedBy(layout.boxWidth() / 2 + beyondBox, layout.boxHeight() / 2 + beyondBox);
 }
 
 void GTreeDrawing::drawChart(const IRectangle& cull)

@@ -43,8 +43,9 @@ public:
     // One connection record; answers the word where the next record starts.
     std::size_t drawConnection(std::size_t word, const IRectangle& cull);
 
-    // The cull rectangle for a part of the chart: widened by half a box plus 4 on every side, so
-    // that boxes and lines reaching into it are drawn.
+    // The cull rectangle for a part of the chart: widened on every side by as far as a box's or a
+    // record's drawing reaches beyond the point it is culled by, so that whatever reaches into the
+    // part is drawn.
     static IRectangle cullRectangle(const IRectangle& chartArea, const GTreeLayout& layout);
 
 private:
