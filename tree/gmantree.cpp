@@ -181,7 +181,7 @@ void GManTree::setZoom(double factor)
 void GManTree::paintCanvas(const QRect& area)
 {
     QPainter painter(canvasWidget);
-    tilePainter.paint(painter, chart, canvasWidget->height(), area);
+    tilePainter.paint(painter, chart, canvasWidget->height(), area, canvasWidget->devicePixelRatioF());
 }
 
 void GManTree::repaintAreas(std::vector<IRectangle> areas)

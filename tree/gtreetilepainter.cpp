@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 int tileStart(int position)
@@ -15,12 +17,15 @@ int tileStart(int position)
 
 } // namespace
 
-void GTreeTilePainter::paint(QPainter& target, GTreeChart& chart, int canvasHeight, const QRect& area)
+void GTreeTilePainter::paint(QPainter& target, GTreeChart& chart, int canvasHeight, const QRect& area, qreal pixelRatio)
 {
     if (area.isEmpty())
         return;
-    if (tile.isNull())
-        tile = QImage(tileSize, tileSize, QImage::Format_ARGB32_Premultiplied);
+    if (tile.isNull() || tile.devicePixelRatio() != pixelRatio) {
+        const int side = int(std::ceil(tileSize * pixelRatio));
+        tile = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        tile.setDevicePixelRatio(pixelRatio);   // as sharp as the screen it is copied to
+    }
     for (int top = tileStart(area.top()); top <= area.bottom(); top += tileSize) {
         for (int left = tileStart(area.left()); left <= area.right(); left += tileSize) {
             {

@@ -16,8 +16,9 @@ public:
     // A multiple of 8, so the fill patterns keep their phase from tile to tile.
     static constexpr int tileSize = 512;
 
-    // Paints `area` (Qt coordinates of the canvas, canvasHeight pixels high) with `target`.
-    void paint(QPainter& target, GTreeChart& chart, int canvasHeight, const QRect& area);
+    // Paints `area` (Qt coordinates of the canvas, canvasHeight pixels high) with `target`, whose
+    // device has pixelRatio device pixels to a pixel of the canvas.
+    void paint(QPainter& target, GTreeChart& chart, int canvasHeight, const QRect& area, qreal pixelRatio = 1);
 
 private:
     QImage tile;   // kept from paint to paint
