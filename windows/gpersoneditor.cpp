@@ -279,11 +279,11 @@ void GPersonEditor::focusShownPage()
     for (QWidget* next = page ? page->nextInFocusChain() : nullptr; next && page->isAncestorOf(next);
          next = next->nextInFocusChain()) {
         if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(page)) {
-            next->setFocus(Qt::TabFocusReason);
+            next->setFocus();   // not as by Tab, which would select the text for the next key to replace
             return;
         }
     }
-    setFocus(Qt::TabFocusReason);
+    setFocus();
 }
 
 int GPersonEditor::userListWidths() const
