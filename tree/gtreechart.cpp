@@ -60,24 +60,50 @@ bool GTreeChart::rebuild()
 
 void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
 {
+    paintTiles({area}, [&context](const IRectangle&) -> IGraphicContext& { return context; }, [](const IRectangle&) {});
+}
+
+void GTreeChart::paintTiles(const std::vector<IRectangle>& tiles,
+                            const std::function<IGraphicContext&(const IRectangle&)>& begin,
+                            const std::function<void(const IRectangle&)>& end)
+{
+    if (tiles.empty())
+        return;
     const GTreeSettingsValues settings = GTreeSettings::values();
+    GTreeDrawStyle style = GTreeDrawStyle::of(settings);
+    std::scoped_lock databaseLock(mankind.lock());
+    std::scoped_lock lock(treeLock);
+    style.current = mankind.getCurrentPerson();
+    style.root = mankind.getRootPerson();
+    // One walk over the chart for all tiles; each tile draws what meets it from that.
+    IRectangle whole = tiles.front();
+    for (const IRectangle& tile : tiles)
+        whole = whole.unitedWith(tile);
+    const auto cullOf = [this](const IRectangle& area) {
+        return GTreeDrawing::cullRectangle(chartUnitsOver(area, chartOrigin, zoom), chart);
+    };
+    const GTreeDrawing::Selection selection =
+        chart.hasChart() ? GTreeDrawing::select(chart, cullOf(whole)) : GTreeDrawing::Selection{};
+    for (const IRectangle& tile : tiles) {
+        IGraphicContext& context = begin(tile);
+        paintLocked(context, tile, style, cullOf(tile), selection);
+        end(tile);
+    }
+}
+
+void GTreeChart::paintLocked(IGraphicContext& context, const IRectangle& area, const GTreeDrawStyle& style,
+                             const IRectangle& cull, const GTreeDrawing::Selection& selection)
+{
+    const GTreeSettingsValues& settings = style.settings;
     const int background = (settings.detail & GTreeSettings::detailSheet) ? darkGrey : white;
     context.resetWorldTransform();
     context.setDrawOperation(IGraphicContext::DrawOperation::fillAndFrame);
     context.setPenColor(background);
     context.setFillColor(background);
     context.drawRectangle(area);
-
-    GTreeDrawStyle style = GTreeDrawStyle::of(settings);
-    std::scoped_lock databaseLock(mankind.lock());
-    std::scoped_lock lock(treeLock);
     if (!chart.hasChart())
         return;
-    style.current = mankind.getCurrentPerson();
-    style.root = mankind.getRootPerson();
     context.setWorldTransform(zoom, zoom, chartOrigin.x, chartOrigin.y);
-    const IRectangle cull = GTreeDrawing::cullRectangle(chartUnitsOver(area, chartOrigin, zoom), chart);
-
     if (settings.detail & GTreeSettings::detailSheet) {
         // The sheet: the chart with a margin of one box height on every side.
         const int margin = chart.boxHeight();
@@ -86,7 +112,7 @@ void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
         context.setPenColor(paleGrey);
         context.drawRectangle(IRectangle(-margin, -margin, size.width + margin, size.height + margin));
     }
-    GTreeDrawing(context, chart, style).drawChart(cull);
+    GTreeDrawing(context, chart, style).drawChart(cull, selection);
 }
 
 GTreePrintout GTreeChart::printout()

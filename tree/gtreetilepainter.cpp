@@ -6,13 +6,15 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
 int tileStart(int position)
 {
-    return position >= 0 ? position / GTreeTilePainter::tileSize * GTreeTilePainter::tileSize
-                         : -((-position + GTreeTilePainter::tileSize - 1) / GTreeTilePainter::tileSize * GTreeTilePainter::tileSize);
+    constexpr int size = GTreeTilePainter::tileSize;
+    return position >= 0 ? position / size * size : -((-position + size - 1) / size * size);
 }
 
 } // namespace
@@ -26,17 +28,34 @@ void GTreeTilePainter::paint(QPainter& target, GTreeChart& chart, int canvasHeig
         tile = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
         tile.setDevicePixelRatio(pixelRatio);   // as sharp as the screen it is copied to
     }
-    for (int top = tileStart(area.top()); top <= area.bottom(); top += tileSize) {
+    // Each tile is drawn whole onto the tile image, so that Qt clips against the same edges whatever
+    // part of it is asked for; only the part asked for is filled and copied.
+    std::vector<IRectangle> parts;   // canvas coordinates, y upward, both corners included
+    for (int top = tileStart(area.top()); top <= area.bottom(); top += tileSize)
         for (int left = tileStart(area.left()); left <= area.right(); left += tileSize) {
-            {
-                QPainter painter(&tile);
-                painter.translate(-left, -top);
-                IGraphicContext context(painter, canvasHeight);
-                // The tile in canvas coordinates, y upward, both corners included.
-                const int bottom = top + tileSize - 1;
-                chart.paint(context, IRectangle(left, canvasHeight - 1 - bottom, left + tileSize - 1, canvasHeight - 1 - top));
-            }
-            target.drawImage(QPoint(left, top), tile);
+            const QRect part = area & QRect(left, top, tileSize, tileSize);
+            parts.push_back(IRectangle(part.left(), canvasHeight - 1 - part.bottom(), part.right(), canvasHeight - 1 - part.top()));
         }
-    }
+
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<IGraphicContext> context;
+    const auto qtRectOf = [canvasHeight](const IRectangle& part) {
+        return QRect(QPoint(part.minX, canvasHeight - 1 - part.maxY), QPoint(part.maxX, canvasHeight - 1 - part.minY));
+    };
+    const auto tileCorner = [](const QRect& part) { return QPoint(tileStart(part.left()), tileStart(part.top())); };
+    chart.paintTiles(
+        parts,
+        [&](const IRectangle& part) -> IGraphicContext& {
+            painter = std::make_unique<QPainter>(&tile);
+            painter->translate(-tileCorner(qtRectOf(part)));
+            context = std::make_unique<IGraphicContext>(*painter, canvasHeight);
+            return *context;
+        },
+        [&](const IRectangle& part) {
+            context.reset();
+            painter.reset();
+            const QRect shown = qtRectOf(part);
+            const QRectF source(QPointF(shown.topLeft() - tileCorner(shown)) * pixelRatio, QSizeF(shown.size()) * pixelRatio);
+            target.drawImage(QRectF(shown), tile, source);
+        });
 }
