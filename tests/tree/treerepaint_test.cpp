@@ -28,6 +28,10 @@ class TreeRepaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The offscreen platform's grab reads the window's backing store: what was painted, not a
+        // fresh rendering.
+        if (QGuiApplication::platformName() != "offscreen")
+            GTEST_SKIP() << "reads what is shown from the offscreen platform";
         useProgramResources();
         GTreeSettings::restoreDefaults();
         GPerson* root = database.getRootPerson();
@@ -73,7 +77,7 @@ protected:
     }
     void TearDown() override
     {
-        delete tree;
+        delete tree;   // null when skipped
         GTreeSettings::restoreDefaults();
     }
 
