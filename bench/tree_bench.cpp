@@ -12,6 +12,7 @@
 #include "database/gperson.h"
 #include "platform/gui/igraphiccontext.h"
 #include "tree/gtreechart.h"
+#include "tree/gtreetilepainter.h"
 #include "tree/layout/gtreelayout.h"
 #include "tree/layout/gtreesettings.h"
 
@@ -156,11 +157,12 @@ void repaintOneScreen(benchmark::State& state, GMankind& mankind, double zoom)
     const IRectangle area(centre.x - screenWidth / 2, centre.y - screenHeight / 2, centre.x + screenWidth / 2 - 1,
                           centre.y + screenHeight / 2 - 1);
     QImage screen(screenWidth, screenHeight, QImage::Format_RGB32);
+    GTreeTilePainter tiles;
+    const QRect visible(area.minX, canvas.height - 1 - area.maxY, screenWidth, screenHeight);
     for (auto _ : state) {
         QPainter painter(&screen);
-        painter.translate(-area.minX, -(canvas.height - 1 - area.maxY));  // the visible part of the canvas
-        IGraphicContext context(painter, canvas.height);
-        chart.paint(context, area);
+        painter.translate(-visible.topLeft());  // the visible part of the canvas
+        tiles.paint(painter, chart, canvas.height, visible);
     }
     std::scoped_lock lock(chart.lock());
     const GTreeLayout& layout = chart.layout();

@@ -12,8 +12,8 @@ class GEntryField : public QLineEdit {
 public:
     static constexpr int textLimit = 256;
 
-    // Shows a stored text whole, even beyond the typing limit (QLineEdit::setText is not virtual:
-    // call it through this class).
+    // Shows a stored text whole, even beyond the typing limit, from its start (QLineEdit::setText is
+    // not virtual: call it through this class).
     void setText(const QString& text);
 
     // Pale grey text, and the field cannot take the focus; setWritable undoes both.
@@ -25,6 +25,10 @@ public:
 
 protected:
     GEntryField(QWidget* parent, Qt::Alignment alignment, GInputLimit::Characters characters);
+
+    // A field the keyboard leaves shows the start of its text again, as in any form; not when only a
+    // menu opens or another window takes the keyboard, which come back to where the user was.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     GFieldColouring colouring;

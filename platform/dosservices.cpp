@@ -96,8 +96,15 @@ bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& t
 
 std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern)
 {
-    std::vector<std::string> names;
     std::error_code error;
+    return DosFindFiles(folder, pattern, error);
+}
+
+std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern,
+                                      std::error_code& error)
+{
+    std::vector<std::string> names;
+    error.clear();
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code typeError;

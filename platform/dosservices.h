@@ -33,8 +33,11 @@ bool DosCopy(const std::filesystem::path& source, const std::filesystem::path& t
 
 // The regular files in folder whose names match pattern ("*.orx", shell-style, ignoring case as
 // the old system did),
-// names only, in the order the file system gives them. An unreadable folder gives none.
+// names only, in the order the file system gives them. An unreadable folder gives none; `error`
+// then says why.
 std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern);
+std::vector<std::string> DosFindFiles(const std::filesystem::path& folder, const std::string& pattern,
+                                      std::error_code& error);
 
 void DosSleep(unsigned long milliseconds);
 

@@ -2,6 +2,7 @@
 
 #include "controls/gfieldcolouring.h"
 #include "platform/dosservices.h"
+#include "platform/filefaulttext.h"
 #include "platform/gui/icommandevent.h"
 #include "platform/gui/ifont.h"
 #include "platform/gui/imulticellcanvas.h"
@@ -35,6 +36,7 @@ constexpr unsigned long runText = 2605;
 constexpr unsigned long addText = 2606;
 constexpr unsigned long noScriptsText = 2607;
 constexpr unsigned long unreadableText = 2608;
+constexpr unsigned long noScriptsFoundText = 2619;
 constexpr unsigned long cancelText = 2851;   // the dialogs' Cancel; 2612 is the output window's Stop
 
 
@@ -70,6 +72,7 @@ GScriptDialog::GScriptDialog(QWidget* owner)
         run->setEnabled(false);
         add->setEnabled(false);
         scripts->addItem(text(noScriptsText));
+        description->setPlainText(emptyFolderText);
     }
     scripts->setCurrentIndex(0);
     if (hasScripts)
@@ -138,11 +141,17 @@ void GScriptDialog::buildLayout()
 
 void GScriptDialog::fillList()
 {
-    auto names = DosFindFiles(folder, "*.orx");
+    std::error_code error;
+    auto names = DosFindFiles(folder, "*.orx", error);
     std::erase_if(names, [](const std::string& name) { return !isPlainScriptName(name); });
     std::sort(names.begin(), names.end());
     for (const auto& name : names)
         scripts->addItem(QString::fromStdString(name));
+    // With nothing to offer, say where the scripts were looked for and why none was found there.
+    QString whereLooked = text(noScriptsFoundText) + "\n" + QString::fromStdString(folder.string());
+    if (error)
+        whereLooked += "\n" + QString::fromStdString(fileFaultText(error.value(), FileAccess::read));
+    emptyFolderText = whereLooked;
 }
 
 QPushButton* GScriptDialog::button(unsigned long id) const

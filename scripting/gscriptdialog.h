@@ -52,6 +52,7 @@ private:
     std::string chosenFile() const;
 
     std::filesystem::path folder;
+    QString emptyFolderText;   // where the list was read and, when it could not be, why
     bool hasScripts = false;
     QComboBox* scripts = nullptr;
     QLineEdit* title = nullptr;

@@ -1,5 +1,6 @@
 #include "scripting/runscript.h"
 
+#include "platform/filefaulttext.h"
 #include "platform/gui/resourcetext.h"
 #include "scripting/engine/gscriptmanager.h"
 #include "scripting/engine/scriptfolder.h"
@@ -34,8 +35,10 @@ bool runScript(GScriptManager& manager, QWidget* owner, std::size_t index, const
 
     // A menu entry may name a script that is not there now; the interpreter would only give a
     // return code for it.
-    if (!isRunnableScript(manager.folder(), manager.currentFile())) {
-        tell(owner, text(unreadableText) + "\n" + QString::fromStdString(manager.currentFile()));
+    if (const int fault = scriptFileFault(manager.folder(), manager.currentFile())) {
+        const std::string path = (manager.folder() / manager.currentFile()).string();
+        tell(owner, text(unreadableText) + "\n" + QString::fromStdString(path) + "\n" +
+                        QString::fromStdString(fileFaultText(fault, FileAccess::read)));
         return false;
     }
     auto* window = new GScriptWindow(owner, manager.folder(), manager.currentFile(), manager.currentTitle(), links);

@@ -23,6 +23,10 @@ GHelpWindow::GHelpWindow(const QString& title, QWidget* owner, const std::filesy
     if (!library.open(QIODevice::ReadOnly))
         throw ISystemError("help library " + libraryFile.string() + ": " + library.errorString().toStdString());
     setHtml(QString::fromUtf8(library.readAll()));
+    // The library's own title, so that the help and a main window without a file do not share one
+    // name in the task bar.
+    if (!documentTitle().isEmpty())
+        setWindowTitle(documentTitle());
     resize(640, 480);
 }
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 // The help window: the help library "ORVAN.HLP" (HTML, installed beside the program) in a browser
-// window of its own, titled like the main window. Links to other files are not followed; Escape
-// closes it.
+// window of its own, titled by the library's page title (the given title when it has none). Links to
+// other files are not followed; Escape closes it.
 class GHelpWindow : public QTextBrowser {
     Q_OBJECT
 public:

@@ -1,10 +1,17 @@
 #include "shell/gqtmessenger.h"
 
 #include "platform/gui/resourcetext.h"
+#include "shell/messagewrapping.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,12 +32,34 @@ QMessageBox::Icon iconFor(GMessenger::Severity severity)
     return QMessageBox::NoIcon;
 }
 
+// Gives the box its text in lines that it shows as they are: a box wraps a text wider than its
+// limit where it can, which is after any '/' of a file name, so a name was cut from its folder
+// though the whole would have fit a line of its own.
+void setLines(QMessageBox& box, const std::string& text)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics = label ? label->fontMetrics() : box.fontMetrics();
+    // QMessageBox shows a text unwrapped up to half the screen, at most 500 pixels, for the whole
+    // box: less the margins, the icon with the space beside it and a little to spare.
+    const QScreen* screen = box.screen();
+    const int boxLimit = std::min(screen ? screen->availableGeometry().width() / 2 : 500, 500);
+    const QMargins margins = box.layout() ? box.layout()->contentsMargins() : QMargins();
+    const int icon = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const int spare = 4 * metrics.averageCharWidth();
+    const int lineLimit = std::max(boxLimit - margins.left() - margins.right() - icon - spare, 10 * metrics.averageCharWidth());
+    const auto widthOf = [&metrics](std::string_view line) {
+        return metrics.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
+    };
+    box.setText(QString::fromStdString(wrappedMessage(text, widthOf, lineLimit)));
+}
+
 } // namespace
 
 void GQtMessenger::show(QWidget* owner, Severity severity, const std::string& text)
 {
-    QMessageBox box(iconFor(severity), programTitle(), QString::fromStdString(text), QMessageBox::Ok, owner);
+    QMessageBox box(iconFor(severity), programTitle(), QString(), QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);   // a file or person name in the text is shown as it is
+    setLines(box, text);
     box.exec();
 }
 
@@ -39,8 +68,9 @@ GMessenger::Answer GQtMessenger::ask(QWidget* owner, const std::string& text, bo
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, programTitle(), QString::fromStdString(text), buttons, owner);
+    QMessageBox box(QMessageBox::Question, programTitle(), QString(), buttons, owner);
     box.setTextFormat(Qt::PlainText);
+    setLines(box, text);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {

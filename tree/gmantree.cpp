@@ -109,6 +109,13 @@ QPoint GManTree::positionOf(IPoint canvasPoint) const
     return {canvasPoint.x, canvasWidget->height() - 1 - canvasPoint.y};
 }
 
+QRect GManTree::positionsOf(const IRectangle& canvasArea) const
+{
+    // The top of a y-up rectangle is Qt's top edge; QRect(a, b).normalized() with a below b would
+    // lose a row at each end.
+    return QRect(positionOf({canvasArea.minX, canvasArea.maxY}), positionOf({canvasArea.maxX, canvasArea.minY}));
+}
+
 // --- Layout and canvas ---------------------------------------------------------------------------
 
 void GManTree::rebuild()
@@ -174,10 +181,7 @@ void GManTree::setZoom(double factor)
 void GManTree::paintCanvas(const QRect& area)
 {
     QPainter painter(canvasWidget);
-    IGraphicContext context(painter, canvasWidget->height());
-    const IPoint a = canvasPointOf(area.bottomLeft());
-    const IPoint b = canvasPointOf(area.topRight());
-    chart.paint(context, IRectangle(a, b));
+    tilePainter.paint(painter, chart, canvasWidget->height(), area, canvasWidget->devicePixelRatioF());
 }
 
 void GManTree::repaintAreas(std::vector<IRectangle> areas)
@@ -186,9 +190,7 @@ void GManTree::repaintAreas(std::vector<IRectangle> areas)
         for (const IRectangle& area : areas) {
             if (area.isEmpty())
                 continue;
-            const QPoint a = positionOf(area.bottomLeft());
-            const QPoint b = positionOf(area.topRight());
-            canvasWidget->update(QRect(a, b).normalized());
+            canvasWidget->update(positionsOf(area));
         }
     };
     if (onGuiThread())
@@ -347,7 +349,7 @@ void GManTree::showKeyboardMenu()
         showPopupMenu(viewport()->mapToGlobal(viewport()->rect().center()), false);
         return;
     }
-    const QRect shown(positionOf({box.minX, box.maxY}), positionOf({box.maxX, box.minY}));
+    const QRect shown = positionsOf(box);
     ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + 1, shown.height() / 2 + 1);
     showPopupMenu(canvasWidget->mapToGlobal(shown.center()), true);
 }

@@ -4,6 +4,7 @@
 #include "database/gmankindobserver.h"
 #include "platform/igeometry.h"
 #include "tree/gtreechart.h"
+#include "tree/gtreetilepainter.h"
 #include "tree/layout/gtreesettings.h"
 
 #include <QPoint>
@@ -91,6 +92,8 @@ public:
     // A canvas point (y upward) from a Qt position on the canvas, and back.
     IPoint canvasPointOf(QPoint position) const;
     QPoint positionOf(IPoint canvasPoint) const;
+    // The Qt rectangle of the same pixels as a canvas rectangle (both corners included).
+    QRect positionsOf(const IRectangle& canvasArea) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -123,6 +126,7 @@ private:
     GMankind& database;
     GTreeChart chart;
     GTreeCanvas* canvasWidget;
+    GTreeTilePainter tilePainter;
     std::atomic<bool> busy = false;
     bool lastClickHit = false;
     bool panning = false;

@@ -7,6 +7,8 @@
 #include "tree/gtreedrawing.h"
 #include "tree/layout/gtreesettings.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int white = 0;
@@ -16,6 +18,16 @@ constexpr int paleGrey = 15;
 IPoint scaled(IPoint point, double factor)
 {
     return {truncatedToInt(point.x * factor), truncatedToInt(point.y * factor)};
+}
+
+// The chart units that may be drawn into the canvas pixels of `pixels`: a chart point p lands on the
+// pixel nearest to p x zoom + origin, so each edge moves out by half a pixel before it is scaled,
+// and the result is rounded outward. Truncating instead would lose an edge row at some zooms.
+IRectangle chartUnitsOver(const IRectangle& pixels, IPoint origin, double zoom)
+{
+    const auto low = [zoom](int pixel, int at) { return truncatedToInt(std::floor((pixel - 0.5 - at) / zoom)); };
+    const auto high = [zoom](int pixel, int at) { return truncatedToInt(std::ceil((pixel + 0.5 - at) / zoom)); };
+    return {low(pixels.minX, origin.x), low(pixels.minY, origin.y), high(pixels.maxX, origin.x), high(pixels.maxY, origin.y)};
 }
 
 } // namespace
@@ -48,26 +60,50 @@ bool GTreeChart::rebuild()
 
 void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
 {
+    paintTiles({area}, [&context](const IRectangle&) -> IGraphicContext& { return context; }, [](const IRectangle&) {});
+}
+
+void GTreeChart::paintTiles(const std::vector<IRectangle>& tiles,
+                            const std::function<IGraphicContext&(const IRectangle&)>& begin,
+                            const std::function<void(const IRectangle&)>& end)
+{
+    if (tiles.empty())
+        return;
     const GTreeSettingsValues settings = GTreeSettings::values();
+    GTreeDrawStyle style = GTreeDrawStyle::of(settings);
+    std::scoped_lock databaseLock(mankind.lock());
+    std::scoped_lock lock(treeLock);
+    style.current = mankind.getCurrentPerson();
+    style.root = mankind.getRootPerson();
+    // One walk over the chart for all tiles; each tile draws what meets it from that.
+    IRectangle whole = tiles.front();
+    for (const IRectangle& tile : tiles)
+        whole = whole.unitedWith(tile);
+    const auto cullOf = [this](const IRectangle& area) {
+        return GTreeDrawing::cullRectangle(chartUnitsOver(area, chartOrigin, zoom), chart);
+    };
+    const GTreeDrawing::Selection selection =
+        chart.hasChart() ? GTreeDrawing::select(chart, cullOf(whole)) : GTreeDrawing::Selection{};
+    for (const IRectangle& tile : tiles) {
+        IGraphicContext& context = begin(tile);
+        paintLocked(context, tile, style, cullOf(tile), selection);
+        end(tile);
+    }
+}
+
+void GTreeChart::paintLocked(IGraphicContext& context, const IRectangle& area, const GTreeDrawStyle& style,
+                             const IRectangle& cull, const GTreeDrawing::Selection& selection)
+{
+    const GTreeSettingsValues& settings = style.settings;
     const int background = (settings.detail & GTreeSettings::detailSheet) ? darkGrey : white;
     context.resetWorldTransform();
     context.setDrawOperation(IGraphicContext::DrawOperation::fillAndFrame);
     context.setPenColor(background);
     context.setFillColor(background);
     context.drawRectangle(area);
-
-    GTreeDrawStyle style = GTreeDrawStyle::of(settings);
-    std::scoped_lock databaseLock(mankind.lock());
-    std::scoped_lock lock(treeLock);
     if (!chart.hasChart())
         return;
-    style.current = mankind.getCurrentPerson();
-    style.root = mankind.getRootPerson();
     context.setWorldTransform(zoom, zoom, chartOrigin.x, chartOrigin.y);
-    const IPoint low = scaled(area.bottomLeft() - chartOrigin, 1.0 / zoom);
-    const IPoint high = scaled(area.topRight() - chartOrigin, 1.0 / zoom);
-    const IRectangle cull = GTreeDrawing::cullRectangle(IRectangle(low, high), chart);
-
     if (settings.detail & GTreeSettings::detailSheet) {
         // The sheet: the chart with a margin of one box height on every side.
         const int margin = chart.boxHeight();
@@ -76,7 +112,7 @@ void GTreeChart::paint(IGraphicContext& context, const IRectangle& area)
         context.setPenColor(paleGrey);
         context.drawRectangle(IRectangle(-margin, -margin, size.width + margin, size.height + margin));
     }
-    GTreeDrawing(context, chart, style).drawChart(cull);
+    GTreeDrawing(context, chart, style).drawChart(cull, selection);
 }
 
 GTreePrintout GTreeChart::printout()
@@ -168,13 +204,21 @@ IRectangle GTreeChart::canvasAreaOf(const std::function<bool(const GPerson&)>& p
     std::scoped_lock lock(treeLock);
     IRectangle area;
     bool found = false;
-    const IPoint half{chart.boxWidth() / 2 + 4, chart.boxHeight() / 2 + 4};  // the box with its halo
+    // The box with its halo, as the drawing places it: from 4 below and left of the box's corner,
+    // w + 8 by h + 8; a point is drawn on the pixel nearest to it, which lies within the rounded-out
+    // ends.
+    const int w = chart.boxWidth();
+    const int h = chart.boxHeight();
+    const auto low = [this](int unit, int at) { return truncatedToInt(std::floor(unit * zoom + at)); };
+    const auto high = [this](int unit, int at) { return truncatedToInt(std::ceil(unit * zoom + at)); };
     for (const GTreeBox& box : chart.boxes()) {
         if (!box.person || !picks(*box.person))
             continue;
-        const IRectangle boxArea(canvasPointOf(IPoint{box.x, box.y} - half), canvasPointOf(IPoint{box.x, box.y} + half));
+        const IPoint corner{box.x - w / 2 - 4, box.y - h / 2 - 4};
+        const IRectangle boxArea(low(corner.x, chartOrigin.x), low(corner.y, chartOrigin.y),
+                                 high(corner.x + w + 8, chartOrigin.x), high(corner.y + h + 8, chartOrigin.y));
         area = found ? area.unitedWith(boxArea) : boxArea;
         found = true;
     }
-    return area.expandedBy(found ? 1 : 0, found ? 1 : 0);
+    return area;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/igeometry.h"
+#include "tree/gtreedrawing.h"
 #include "tree/gtreeprintout.h"
 #include "tree/layout/gtreelayout.h"
 
 #include <functional>
 #include <mutex>
+#include <vector>
 
 class GMankind;
 class GPerson;
@@ -35,6 +37,11 @@ public:
     // Paints `area` (canvas pixels, both corners included): the background (white, or dark grey
     // with the sheet look), then the part of the chart that meets it.
     void paint(IGraphicContext& context, const IRectangle& area);
+    // Paints several areas the same way, each on the context that `begin` gives for it and handed to
+    // `end` when done, with one walk over the chart for them all. What is drawn for an area depends
+    // on the area alone; the context may clip it at other edges.
+    void paintTiles(const std::vector<IRectangle>& tiles, const std::function<IGraphicContext&(const IRectangle&)>& begin,
+                    const std::function<void(const IRectangle&)>& end);
     // The chart as it stands, with the tree's look of the moment, for a print job.
     GTreePrintout printout();
 
@@ -69,6 +76,8 @@ public:
 
 private:
     IPoint canvasPointOf(IPoint chartPoint) const;
+    void paintLocked(IGraphicContext& context, const IRectangle& area, const GTreeDrawStyle& style,
+                     const IRectangle& cull, const GTreeDrawing::Selection& selection);
 
     GMankind& mankind;
     std::recursive_mutex treeLock;

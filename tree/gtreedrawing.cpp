@@ -63,7 +63,10 @@ GTreeDrawing::GTreeDrawing(IGraphicContext& context, const GTreeLayout& layout, 
 
 IRectangle GTreeDrawing::cullRectangle(const IRectangle& chartArea, const GTreeLayout& layout)
 {
-    return chartArea.expandedBy(layout.boxWidth() / 2 + 4, layout.boxHeight() / 2 + 4);
+    // Half a box and its halo (one more for an odd extent), and further where a couple's
+    // hidden-children arrowhead reaches: 5 beyond the box, then 10 long.
+    const int beyondBox = 16;
+    return chartArea.expandedBy(layout.boxWidth() / 2 + beyondBox, layout.boxHeight() / 2 + beyondBox);
 }
 
 void GTreeDrawing::drawChart(const IRectangle& cull)
@@ -78,11 +81,64 @@ void GTreeDrawing::drawChart(const IRectangle& cull)
         word = drawConnection(word, cull);
 }
 
+GTreeDrawing::Selection GTreeDrawing::select(const GTreeLayout& layout, const IRectangle& cull)
+{
+    Selection selection;
+    for (std::size_t box = 0; box < layout.boxes().size(); ++box)
+        if (drawsBox(layout, box, cull))
+            selection.boxes.push_back(box);
+    for (std::size_t word = 0; word < layout.connectionWords().size();) {
+        const GConnectionRecord record = layout.recordAt(word);
+        if (record.isMarker ? cull.contains(markerTip(layout, record)) : spanMeets(layout, record, cull))
+            selection.records.push_back(word);
+        word = record.next;
+    }
+    return selection;
+}
+
+void GTreeDrawing::drawChart(const IRectangle& cull, const Selection& selection)
+{
+    context.setFont(style.font);
+    for (const std::size_t box : selection.boxes)
+        drawPersonBox(box, cull);
+    const int lines = style.printing ? black : style.settings.colors[GTreeSettings::linesColor];
+    context.setPenColor(lines);
+    context.setFillColor(lines);
+    for (const std::size_t word : selection.records)
+        drawConnection(word, cull);
+}
+
+bool GTreeDrawing::drawsBox(const GTreeLayout& layout, std::size_t index, const IRectangle& cull)
+{
+    const GTreeBox& box = layout.boxes()[index];
+    return cull.contains({box.x, box.y}) && box.person && !layout.repeatsEarlierBox(index);
+}
+
+IPoint GTreeDrawing::markerTip(const GTreeLayout& layout, const GConnectionRecord& marker)
+{
+    const GTreeBox& box = layout.boxes()[marker.box];
+    return layout.isHorizontal() ? IPoint{box.x - layout.boxWidth() / 2 - 4, box.y}
+                                 : IPoint{box.x, box.y + layout.boxHeight() / 2 + 4};
+}
+
+bool GTreeDrawing::spanMeets(const GTreeLayout& layout, const GConnectionRecord& record, const IRectangle& cull)
+{
+    const auto boxes = layout.boxes();
+    IRectangle span(IPoint{boxes[record.partner1].x, boxes[record.partner1].y},
+                    IPoint{boxes[record.partner2].x, boxes[record.partner2].y});
+    if (record.childCount() > 0) {
+        const GTreeBox& first = boxes[record.child(0)];
+        const GTreeBox& last = boxes[record.child(record.childCount() - 1)];
+        span = span.unitedWith(IRectangle(IPoint{first.x, first.y}, IPoint{last.x, last.y}));
+    }
+    return span.intersects(cull);
+}
+
 std::size_t GTreeDrawing::drawPersonBox(std::size_t index, const IRectangle& cull)
 {
     const GTreeBox& box = layout.boxes()[index];
     const IPoint centre{box.x, box.y};
-    if (!cull.contains(centre) || !box.person || layout.repeatsEarlierBox(index))
+    if (!drawsBox(layout, index, cull))
         return index + 1;
 
     const GPerson& person = *box.person;
@@ -176,8 +232,7 @@ std::size_t GTreeDrawing::drawConnection(std::size_t word, const IRectangle& cul
 
     if (record.isMarker) {
         // A dotted arrowhead pointing at the box from the side of the ancestors.
-        const GTreeBox& box = boxes[record.box];
-        const IPoint tip = horizontal ? IPoint{box.x - w / 2 - 4, box.y} : IPoint{box.x, box.y + h / 2 + 4};
+        const IPoint tip = markerTip(layout, record);
         if (cull.contains(tip))
             drawDotted(context, [&] {
                 context.setDrawOperation(DrawOperation::frame);
@@ -188,13 +243,7 @@ std::size_t GTreeDrawing::drawConnection(std::size_t word, const IRectangle& cul
 
     const IPoint p1{boxes[record.partner1].x, boxes[record.partner1].y};
     const IPoint p2{boxes[record.partner2].x, boxes[record.partner2].y};
-    IRectangle span(p1, p2);
-    if (record.childCount() > 0) {
-        const GTreeBox& first = boxes[record.child(0)];
-        const GTreeBox& last = boxes[record.child(record.childCount() - 1)];
-        span = span.unitedWith(IRectangle(IPoint{first.x, first.y}, IPoint{last.x, last.y}));
-    }
-    if (!span.intersects(cull))
+    if (!spanMeets(layout, record, cull))
         return record.next;
 
     context.setDrawOperation(DrawOperation::frame);

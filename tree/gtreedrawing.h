@@ -7,6 +7,7 @@
 #include "tree/layout/gtreesettings.h"
 
 #include <cstddef>
+#include <vector>
 
 class GPerson;
 class GTreeLayout;
@@ -38,16 +39,32 @@ public:
     // Every box, then (in the lines colour, or black when printing) every record, in array order.
     void drawChart(const IRectangle& cull);
 
+    // The boxes and connection records that draw into a cull rectangle, in array order: parts of it
+    // drawn one by one then walk these, not the whole chart each.
+    struct Selection {
+        std::vector<std::size_t> boxes;
+        std::vector<std::size_t> records;   // their first words
+    };
+    static Selection select(const GTreeLayout& layout, const IRectangle& cull);
+    // As drawChart, for the selected boxes and records only (selected for a cull holding this one).
+    void drawChart(const IRectangle& cull, const Selection& selection);
+
     // One box; answers the index of the next box.
     std::size_t drawPersonBox(std::size_t box, const IRectangle& cull);
     // One connection record; answers the word where the next record starts.
     std::size_t drawConnection(std::size_t word, const IRectangle& cull);
 
-    // The cull rectangle for a part of the chart: widened by half a box plus 4 on every side, so
-    // that boxes and lines reaching into it are drawn.
+    // The cull rectangle for a part of the chart: widened on every side by as far as a box's or a
+    // record's drawing reaches beyond the point it is culled by, so that whatever reaches into the
+    // part is drawn.
     static IRectangle cullRectangle(const IRectangle& chartArea, const GTreeLayout& layout);
 
 private:
+    static bool drawsBox(const GTreeLayout& layout, std::size_t box, const IRectangle& cull);
+    // Where a hidden-parents marker points at its box: 4 outside it on the ancestors' side.
+    static IPoint markerTip(const GTreeLayout& layout, const GConnectionRecord& marker);
+    // Whether a family record's span (partners, first and last child) overlaps the cull.
+    static bool spanMeets(const GTreeLayout& layout, const GConnectionRecord& record, const IRectangle& cull);
     void drawBoxTexts(const GPerson& person, IPoint centre, bool isRoot);
     void drawChildLines(IPoint start, const GConnectionRecord& record);
 

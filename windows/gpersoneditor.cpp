@@ -273,6 +273,19 @@ QSize GPersonEditor::minimumEditorSize() const
     return {std::max(canvas.width(), tabs.width()) + frame, canvas.height() + tabs.height() + frame};
 }
 
+void GPersonEditor::focusShownPage()
+{
+    QWidget* page = currentWidget();
+    for (QWidget* next = page ? page->nextInFocusChain() : nullptr; next && page->isAncestorOf(next);
+         next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(page)) {
+            next->setFocus();   // not as by Tab, which would select the text for the next key to replace
+            return;
+        }
+    }
+    setFocus();
+}
+
 int GPersonEditor::userListWidths() const
 {
     return userGrid->packedColumnWidths();

@@ -99,6 +99,9 @@ public:
     const IFont& textFont() const { return editorFont; }
     // The size at which page 1 shows every control.
     QSize minimumEditorSize() const;
+    // Gives the keyboard to the first field of the page shown that takes it by Tab; to the page tabs
+    // when none does (while locked).
+    void focusShownPage();
 
     bool command(const ICommandEvent& event) override;
 

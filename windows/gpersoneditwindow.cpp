@@ -36,7 +36,7 @@ GPersonEditWindow::GPersonEditWindow(QWidget* mainWindow, GMankind& database)
     if (isProgramBusy())
         setBusy();                       // opened while a job runs: locked like the other windows
     showPlaced(editSettings.rectangle, 0);
-    client->setFocus();
+    client->focusShownPage();   // the notebook itself would give the keyboard to its tabs
 }
 
 GPersonEditWindow::~GPersonEditWindow()

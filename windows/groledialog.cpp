@@ -39,6 +39,7 @@ GRoleDialog::GRoleDialog(unsigned long windowId, QWidget* owner, const GPerson& 
     name = new QLineEdit(QString::fromStdString(person.getDisplayName()), client);
     setWindowId(name, 11);
     name->setReadOnly(true);
+    name->setCursorPosition(0);   // a name longer than the field shows its start
     name->setFocusPolicy(Qt::NoFocus);
     GFieldColouring::setBackgroundColour(*name, GFieldColouring::paleGrey);
     name->setAutoFillBackground(true);

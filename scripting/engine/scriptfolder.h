@@ -14,3 +14,8 @@ bool isPlainScriptName(std::string_view name);
 
 // A plain script name of a regular file in the folder.
 bool isRunnableScript(const std::filesystem::path& folder, std::string_view name);
+
+// Why the script of that name in the folder cannot be run, as an errno value: the system's reason
+// when it is not there or cannot be read, EISDIR for a folder, ESPIPE for a pipe or device, ENOENT
+// for a name that is not a plain script name; 0 when it can be run.
+int scriptFileFault(const std::filesystem::path& folder, std::string_view name);

@@ -105,6 +105,35 @@ TEST(GEditField, LimitsTypingButKeepsALongerStoredText)
     EXPECT_EQ(field->text().size(), 299) << "shortening stays possible";
 }
 
+// A text longer than its field shows its start, as in any form: once set, and after the keyboard
+// has left the field; a menu that opens over it keeps the user's place.
+TEST(GEditField, ALongTextShowsItsStartWhenSetAndWhenTheKeyboardLeaves)
+{
+    FieldWindow window;
+    auto* address = window.add<GEditField>();
+    auto* next = window.add<GEditField>();
+    window.window.resize(120, 80);
+    window.show();
+    const QString longText = QStringLiteral("Sankt Alban-Vorstadt 12, Hinterhaus, 4058 Basel, Schweiz");
+
+    address->setText(longText);
+    EXPECT_EQ(address->cursorPosition(), 0) << "set while the keyboard is elsewhere";
+    address->setFocus(Qt::TabFocusReason);
+    address->setText(longText + QStringLiteral(" (old)"));
+    EXPECT_EQ(address->cursorPosition(), 0) << "set while the keyboard is in it";
+
+    address->end(false);
+    QFocusEvent menuOpens(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(address, &menuOpens);
+    EXPECT_EQ(address->cursorPosition(), address->text().size());
+
+    address->setFocus(Qt::TabFocusReason);
+    address->end(false);
+    QTest::keyClick(address, Qt::Key_Tab);
+    ASSERT_TRUE(next->hasFocus());
+    EXPECT_EQ(address->cursorPosition(), 0) << "the keyboard went on to the next field";
+}
+
 TEST(GEditField, TurnsWhiteWithTheFocusAndStaysGreyWhenReadOnly)
 {
     FieldWindow window;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -59,7 +61,8 @@ TEST_F(ScriptsInTheProgram, AMenuEntryWhoseScriptIsGoneStaysAndSaysItCannotBeRun
 
     const auto told = session.waitFor([](const Screen& now) { return now.shows("QMessageBox"); });
     ASSERT_TRUE(told) << "choosing it said nothing";
-    EXPECT_EQ(told->window("QMessageBox")->message, "This script file cannot be read. renamed.orx");
+    EXPECT_EQ(told->window("QMessageBox")->message, "This script file cannot be read. " + (scripts() / "renamed.orx").string() +
+                                                        " " + std::error_code(ENOENT, std::generic_category()).message());
     EXPECT_FALSE(told->shows("GScriptWindow"));
     session.focus(*told->window("QMessageBox"));
     session.keys("Return");

@@ -34,3 +34,20 @@ TEST(HelpLibrary, SaysWhichWindowsStayUsableWhileAScriptRuns)
     for (const char* usable : {"settings window stays usable", "open search window"})
         EXPECT_NE(whileRunning.find(usable), std::string::npos) << usable;
 }
+
+// The contents line at the top leads to every section of the help.
+TEST(HelpLibrary, TheContentsLineLinksEverySection)
+{
+    const auto help = readWholeFile(sourceFolder() / "resources" / "help" / "ORVAN.HLP");
+    const auto contentsEnd = help.find("</p>", help.find("<b>Contents:</b>"));
+    ASSERT_NE(contentsEnd, std::string::npos);
+    const auto contents = help.substr(0, contentsEnd);
+    int sections = 0;
+    for (auto at = help.find("<h2 id=\""); at != std::string::npos; at = help.find("<h2 id=\"", at + 1)) {
+        const auto start = at + 8;
+        const std::string id = help.substr(start, help.find('"', start) - start);
+        EXPECT_NE(contents.find("href=\"#" + id + "\""), std::string::npos) << id;
+        ++sections;
+    }
+    EXPECT_GE(sections, 10);
+}

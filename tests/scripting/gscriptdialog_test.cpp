@@ -69,6 +69,8 @@ TEST_F(ScriptDialogTest, AnEmptyFolderOffersNothingToRunAndEscCancels)
     EXPECT_FALSE(dialog.button(GScriptDialog::runButton)->isEnabled());
     EXPECT_FALSE(dialog.button(GScriptDialog::addButton)->isEnabled());
     EXPECT_EQ(dialog.titleField()->text(), "");
+    EXPECT_EQ(dialog.descriptionField()->toPlainText().toStdString(),
+              "No script files (*.orx) were found in the folder:\n" + scripts.path().string());
     sendCommand(&dialog, GScriptDialog::runButton);
     EXPECT_EQ(manager.currentFile(), "");
 
@@ -76,6 +78,16 @@ TEST_F(ScriptDialogTest, AnEmptyFolderOffersNothingToRunAndEscCancels)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), GScriptDialog::cancelResult);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ScriptDialogTest, WithoutAScriptFolderItSaysWhereItLookedAndWhy)
+{
+    GScriptManager elsewhere(scripts / "ORXs");
+    GScriptDialog dialog(nullptr);
+    EXPECT_EQ(listed(dialog), QStringList{"(no scripts)"});
+    EXPECT_EQ(dialog.descriptionField()->toPlainText().toStdString(),
+              "No script files (*.orx) were found in the folder:\n" + (scripts / "ORXs").string() + "\n" +
+                  std::error_code(ENOENT, std::generic_category()).message());
 }
 
 TEST_F(ScriptDialogTest, RunMakesTheChosenScriptCurrentWithItsTitle)

@@ -68,20 +68,28 @@ TEST_F(RunScriptTest, RunsAnEntryOfTheScriptsMenuList)
     finish(window);
 }
 
-TEST_F(RunScriptTest, AnEntryWhoseFileIsGoneSaysThatItCannotBeRun)
+// The message names the file with its folder and gives the system's reason.
+TEST_F(RunScriptTest, AnEntryWhoseFileIsGoneSaysWhereItWasLookedForAndWhy)
 {
+    std::filesystem::create_directory(scripts / "folder.orx");
     manager.add("gone.orx", "");
-    QString message;
-    {
-        DialogAnswer<QMessageBox> cannotRun([&](QMessageBox& box) {
-            message = box.text();
-            box.accept();
-        });
-        EXPECT_FALSE(runScript(manager, &owner, 1, links));
+    manager.add("folder.orx", "");
+    for (const auto& [entry, name, reason] : {std::tuple{1u, "gone.orx", ENOENT}, {2u, "folder.orx", EISDIR}}) {
+        SCOPED_TRACE(name);
+        QString message;
+        {
+            DialogAnswer<QMessageBox> cannotRun([&](QMessageBox& box) {
+                message = box.text();
+                box.accept();
+            });
+            EXPECT_FALSE(runScript(manager, &owner, entry, links));
+        }
+        const std::string expected = "This script file cannot be read.\n" + (scripts / name).string() + "\n" +
+                                     std::error_code(reason, std::generic_category()).message();
+        EXPECT_EQ(message.toStdString(), expected);
+        EXPECT_TRUE(openedWindow().isNull());
     }
-    EXPECT_EQ(message, "This script file cannot be read.\ngone.orx");
-    EXPECT_TRUE(openedWindow().isNull());
-    EXPECT_EQ(manager.count(), 1u);
+    EXPECT_EQ(manager.count(), 2u);
 }
 
 TEST_F(RunScriptTest, StartsWhatTheRunDialogChoosesAndNothingWhenItIsCancelled)

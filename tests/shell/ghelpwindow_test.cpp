@@ -31,3 +31,16 @@ TEST(HelpWindow, ShowsTheSectionAskedForAndEscapeClosesIt)
     HelpRequests::showSection("events");   // no handler: nothing happens
     EXPECT_FALSE(help.isVisible());
 }
+
+// The main window without a file is titled "Orvan Kin"; the help beside it in the task bar must be
+// told apart, so it takes the title of the help library's page.
+TEST(HelpWindow, IsTitledByTheHelpLibrarysPage)
+{
+    GHelpWindow help("Orvan Kin", nullptr, sourceFolder() / "resources" / "help" / "ORVAN.HLP");
+    EXPECT_EQ(help.windowTitle(), "Orvan Kin Help");
+
+    TemporaryFolder folder;
+    writeWholeFile(folder / "untitled.html", "<html><body><p>no title</p></body></html>");
+    GHelpWindow untitled("Orvan Kin", nullptr, folder / "untitled.html");
+    EXPECT_EQ(untitled.windowTitle(), "Orvan Kin");
+}

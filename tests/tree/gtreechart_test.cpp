@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -238,6 +239,51 @@ TEST_F(TreePicture, PrintingDrawsEverythingBlackWithoutHaloOrSheet)
             coloured += color.red() != color.green() || color.green() != color.blue() ? 1 : 0;
         }
     EXPECT_EQ(coloured, 0);
+}
+
+// A strip painted alone shows, inside the strip, what a painting of the whole shows there: a box, a
+// halo, a line or an arrowhead that reaches into the strip from outside is drawn, at every zoom and
+// whichever way the tree stands. Both paint onto images of one size, which clip them alike.
+TEST_F(TreePicture, AStripPaintedAloneMatchesThePaintingOfTheWhole)
+{
+    ASSERT_TRUE(mankind.addParents("Father", "Mother"));   // hidden below: a marker above the root
+    GPerson* son = root->getPartnership(1)->getChild(1);
+    mankind.setCurrentPerson(son);
+    ASSERT_TRUE(mankind.addPartner());
+    ASSERT_TRUE(mankind.addChild(1));                       // hidden below: an arrowhead under the son's couple
+    mankind.setCurrentPerson(root);
+    GTreeSettings::setGenerationLimit(GTreeSettings::ancestorLimitValue, 0);
+    GTreeSettings::setGenerationLimit(GTreeSettings::descendantLimitValue, 1);
+    chart.setChartOrigin({30, 40});
+    for (const std::uint8_t vertical : {1, 0}) {
+        GTreeSettings::setVertical(vertical);
+        for (const double zoom : {1.0, 0.9, 0.77, 0.7, 0.5, 0.33}) {
+            chart.setZoom(zoom);
+            paint();
+            const QImage whole = image;
+            for (const bool across : {false, true}) {
+                const int extent = across ? image.width() : image.height();
+                for (int start = 0; start < extent; start += 2) {
+                    const int end = std::min(start + 4, extent - 1);
+                    const IRectangle strip = across ? IRectangle(start, 0, end, image.height() - 1)
+                                                    : IRectangle(0, start, image.width() - 1, end);
+                    image.fill(Qt::magenta);
+                    {
+                        IGraphicContext context(image);
+                        chart.paint(context, strip);
+                    }
+                    for (int y = strip.minY; y <= strip.maxY; ++y)
+                        for (int x = strip.minX; x <= strip.maxX; ++x)
+                            if (image.pixel(x, image.height() - 1 - y) != whole.pixel(x, image.height() - 1 - y)) {
+                                ADD_FAILURE() << "zoom " << zoom << (vertical ? " vertical" : " horizontal")
+                                              << ", strip from " << start << (across ? " across" : " up")
+                                              << ": pixel (" << x << ", " << y << ") differs";
+                                return;
+                            }
+                }
+            }
+        }
+    }
 }
 
 TEST_F(TreePicture, ZoomOriginAndCentring)

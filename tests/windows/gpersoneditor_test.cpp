@@ -411,7 +411,7 @@ TEST_F(PersonEditorFixture, TheKeyboardWalksPageOneAndWorksItsButtons)
     tab();
     EXPECT_EQ(QApplication::focusWidget(), editor->nameField());
     editor->commit();
-    EXPECT_EQ(anna->getName(), "MillerSmith");
+    EXPECT_EQ(anna->getName(), "SmithMiller") << "a shown text has the cursor at its start";
     EXPECT_EQ(anna->getFirstName(), "John") << "Tab selects what the field holds";
     EXPECT_EQ(anna->getSex(), 0) << "Space on the sex button: female becomes not set";
 }

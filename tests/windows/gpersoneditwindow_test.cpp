@@ -165,6 +165,17 @@ TEST_F(PersonEditWindowFixture, ASavedPlacementAndTheFloatingOptionAreUsed)
     EXPECT_FALSE(GPersonEditWindow::isFloating());
 }
 
+// What the user types first goes into the first field of the page shown, not to the page tabs.
+TEST_F(PersonEditWindowFixture, ItOpensWithTheKeyboardInTheFirstFieldOfThePageShown)
+{
+    GPersonEditWindow* window = open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(QApplication::focusWidget(), window->editor()->nameField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->editor()->currentIndex(), 1) << "Ctrl+Tab still turns the page from the field";
+}
+
 TEST_F(PersonEditWindowFixture, ALockedWindowRefusesToCloseWithABeep)
 {
     GPersonEditWindow* window = open();
