@@ -51,6 +51,9 @@ void setLines(QMessageBox& box, const std::string& text)
         return metrics.horizontalAdvance(QString::fromUtf8(line.data(), qsizetype(line.size())));
     };
     box.setText(QString::fromStdString(wrappedMessage(text, widthOf, lineLimit)));
+    // The words as they were given, for whoever reads the box's message (the test probe): where
+    // a line breaks depends on the font and on how long the file's path is.
+    box.setProperty(wholeMessageProperty, QString::fromStdString(text));
 }
 
 } // namespace

@@ -11,3 +11,6 @@ public:
     std::optional<std::string> chooseDataFile(QWidget* owner, FileMode mode, const std::string& title,
                                               const std::string& initial) override;
 };
+
+// The property of a box that holds its message whole, before it was broken into lines.
+inline constexpr const char* wholeMessageProperty = "wholeMessage";

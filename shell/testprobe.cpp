@@ -9,6 +9,7 @@
 #include "platform/gui/iwindowid.h"
 #include "platform/gui/qstringfromutf8.h"
 #include "shell/gmainwindow.h"
+#include "shell/gqtmessenger.h"
 #include "tree/gmantree.h"
 #include "tree/gtreecanvas.h"
 
@@ -165,8 +166,10 @@ QString describeScreen()
                    .join(u'\t');
         if (auto* menu = qobject_cast<QMenu*>(window))
             describeMenu(*menu, out);
-        if (auto* box = qobject_cast<QMessageBox*>(window))
-            out << QStringList{"message", field(box->text())}.join(u'\t');
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            const QVariant whole = box->property(wholeMessageProperty);
+            out << QStringList{"message", field(whole.isValid() ? whole.toString() : box->text())}.join(u'\t');
+        }
         describeChildren(*window, out);
         if (window == mainWindow)
             describePersons(out);
