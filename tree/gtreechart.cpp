@@ -73,8 +73,11 @@ void GTreeChart::paintTiles(const std::vector<IRectangle>& tiles,
     GTreeDrawStyle style = GTreeDrawStyle::of(settings);
     std::scoped_lock databaseLock(mankind.lock());
     std::scoped_lock lock(treeLock);
-    style.current = mankind.getCurrentPerson();
-    style.root = mankind.getRootPerson();
+    // Without a chart a load may be filling the database on its worker thread: ask it nothing then.
+    if (chart.hasChart()) {
+        style.current = mankind.getCurrentPerson();
+        style.root = mankind.getRootPerson();
+    }
     // One walk over the chart for all tiles; each tile draws what meets it from that.
     IRectangle whole = tiles.front();
     for (const IRectangle& tile : tiles)
