@@ -415,7 +415,7 @@ TEST_F(OptionsNotebookTest, ThePagesMarginsAreTheUserFieldPagesDefaultCells)
             QCoreApplication::processEvents();
         QWidget* shown = notebook->control(first);
         ASSERT_NE(shown, nullptr) << first;
-        EXPECT_EQ(shown->pos(), QPoint(4, 4)) << index;
+        EXPECT_EQ(std::make_pair(shown->x(), shown->y()), std::make_pair(4, 4)) << index;
     }
 }
 
