@@ -100,10 +100,18 @@ void IMultiCellCanvas::applyCellSizes()
             setStretch(index, stretch[std::size_t(index)]);
         }
     };
+    // A line past the grid's last one has nothing set yet: the grid answers for such a line with
+    // whatever lies past the end of its own table, so it is not asked.
+    const auto columnSet = [this](int c, int (QGridLayout::*get)(int) const) {
+        return c < grid->columnCount() ? (grid->*get)(c) : 0;
+    };
+    const auto rowSet = [this](int r, int (QGridLayout::*get)(int) const) {
+        return r < grid->rowCount() ? (grid->*get)(r) : 0;
+    };
     sizeLines(columnCount, columns, columnUsed, sharedDefaultCell.width,
-              [this](int c, int w) { if (grid->columnMinimumWidth(c) != w) grid->setColumnMinimumWidth(c, w); },
-              [this](int c, int s) { if (grid->columnStretch(c) != s) grid->setColumnStretch(c, s); });
+              [&](int c, int w) { if (columnSet(c, &QGridLayout::columnMinimumWidth) != w) grid->setColumnMinimumWidth(c, w); },
+              [&](int c, int s) { if (columnSet(c, &QGridLayout::columnStretch) != s) grid->setColumnStretch(c, s); });
     sizeLines(rowCount, rows, rowUsed, sharedDefaultCell.height,
-              [this](int r, int h) { if (grid->rowMinimumHeight(r) != h) grid->setRowMinimumHeight(r, h); },
-              [this](int r, int s) { if (grid->rowStretch(r) != s) grid->setRowStretch(r, s); });
+              [&](int r, int h) { if (rowSet(r, &QGridLayout::rowMinimumHeight) != h) grid->setRowMinimumHeight(r, h); },
+              [&](int r, int s) { if (rowSet(r, &QGridLayout::rowStretch) != s) grid->setRowStretch(r, s); });
 }

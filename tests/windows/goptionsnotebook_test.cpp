@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
         notebook.reset();
         tree.reset();
         GTreeSettings::restoreDefaults();
+        IMultiCellCanvas::setDefaultCell(defaultCell);
         assistOptions = 0;
         programSwitches() = {};
         eventsSettings = GEventsSettings{};
@@ -66,6 +68,7 @@ protected:
     // A click as the user gives it, on a control of a page that need not be on top.
     void click(unsigned long id) { control<QAbstractButton>(id)->click(); }
 
+    const ISize defaultCell = IMultiCellCanvas::defaultCell();   // the class-wide one, which tests change
     std::unique_ptr<GMankind> database = makeDatabase({TestPerson("Adam")});
     std::unique_ptr<GManTree> tree;
     std::unique_ptr<GOptionsNotebook> notebook;
@@ -413,23 +416,22 @@ TEST_F(OptionsNotebookTest, TheArrowKeysGoThroughTheFamiliesOneAtATimeInTheWeigh
 // the notebook is built, whatever another window set before and whatever one sets after.
 TEST_F(OptionsNotebookTest, ThePagesMarginsAreTheUserFieldPagesDefaultCells)
 {
-    const ISize before = IMultiCellCanvas::defaultCell();
     IMultiCellCanvas::setDefaultCell({9, 9});
     build();
     IMultiCellCanvas::setDefaultCell({3, 2});
     notebook->show();
-    for (const unsigned long page : {GOptionsNotebook::treePage, GOptionsNotebook::assistPage,
-                                     GOptionsNotebook::switchesPage}) {
-        QWidget* canvas = notebook->control(page);
-        ASSERT_NE(canvas, nullptr) << page;
-        notebook->setCurrentWidget(canvas);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(notebook.get()));
-        canvas->layout()->activate();
-        QWidget* first = notebook->control(page == GOptionsNotebook::treePage ? 11 : page + 1);
-        ASSERT_NE(first, nullptr) << page;
-        EXPECT_EQ(first->pos(), QPoint(4, 4)) << page;
+    const std::pair<int, unsigned long> firstControls[] = {{0, 11}, {1, 31}, {2, 51}};
+    for (const auto& [index, first] : firstControls) {
+        // The page itself on top (a page with a status text sits in a frame of its own), laid out in
+        // the room the notebook gives it; then the layouts its showing asked for run their course.
+        notebook->setCurrentIndex(index);
+        ASSERT_TRUE(notebook->page(index)->isVisible()) << index;
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::processEvents();
+        QWidget* shown = notebook->control(first);
+        ASSERT_NE(shown, nullptr) << first;
+        EXPECT_EQ(std::make_pair(shown->x(), shown->y()), std::make_pair(4, 4)) << index;
     }
-    IMultiCellCanvas::setDefaultCell(before);
 }
 
 TEST_F(OptionsNotebookTest, AssistanceBoxesSetTheirOwnBits)

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace {
 
 QWidget* fixedBox(int width, int height)
@@ -118,6 +122,41 @@ TEST(MultiCellCanvas, ACanvasKeepsTheDefaultCellSizeItWasFilledWith)
     EXPECT_EQ(canvas.minimumSizeHint(), filled);
     EXPECT_EQ(box->pos(), QPoint(3, 2));
     EXPECT_EQ(later.minimumSizeHint(), QSize(4 + 10, 4 + 10));
+    IMultiCellCanvas::setDefaultCell(before);
+}
+
+// The grid answers for a line past its last one with whatever lies past the end of its tables, which
+// is what freed memory held: filled one child at a time, a canvas still puts its spare room past its
+// last line, not in gaps between the lines, however the memory it is built in was used before.
+TEST(MultiCellCanvas, TheSpareRoomGoesPastTheLastLineWhateverTheMemoryHeldBefore)
+{
+    const ISize before = IMultiCellCanvas::defaultCell();
+    IMultiCellCanvas::setDefaultCell({4, 4});
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            // Blocks of the sizes the grid's tables grow through, full of stretch 1 and width 4,
+            // freed just before the canvas is built.
+            std::vector<std::unique_ptr<int[]>> used;
+            for (int copy = 0; copy < 16; ++copy)
+                for (std::size_t ints = 2; ints <= 64; ++ints) {
+                    used.push_back(std::make_unique<int[]>(ints));
+                    for (std::size_t k = 0; k < ints; ++k)
+                        used.back()[k] = (round % 2 == 0) ? 1 : 4;
+                }
+        }
+        IMultiCellCanvas canvas;
+        std::vector<QWidget*> boxes;
+        for (int row = 2; row <= 8; ++row) {
+            boxes.push_back(fixedBox(20, 20));
+            canvas.addToCell(boxes.back(), 2, row);
+        }
+        canvas.resize(200, 400);
+        canvas.show();
+        canvas.gridLayout()->activate();
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            EXPECT_EQ(std::make_pair(boxes[k]->x(), boxes[k]->y()), std::make_pair(4, 4 + 20 * int(k))) << k;
+    }
     IMultiCellCanvas::setDefaultCell(before);
 }
 
