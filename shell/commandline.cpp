@@ -9,9 +9,27 @@ bool entryExists(const std::filesystem::path& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+// The path without "." and without each ".." that only steps back out of a folder entered just
+// before, so that the title shows what the shell meant. A ".." after a link stays: the system takes
+// it from where the link leads, not from the folder the link stands in.
 std::string plain(const std::filesystem::path& path)
 {
-    return path.lexically_normal().string();
+    std::filesystem::path result;
+    for (const std::filesystem::path& part : path) {
+        if (part == ".")
+            continue;
+        if (part == ".." && result.has_relative_path() && result.filename() != "..") {
+            std::error_code error;
+            if (std::filesystem::is_directory(std::filesystem::symlink_status(result, error))) {
+                result = result.parent_path();
+                continue;
+            }
+        }
+        if (part == ".." && result == result.root_path() && !result.empty())
+            continue;   // the root's parent is the root
+        result /= part;
+    }
+    return result.string();
 }
 
 } // namespace

@@ -16,8 +16,8 @@ CommandLine readCommandLine(const std::vector<std::string>& arguments);
 // How to start the program, one line for standard output.
 const char* usageLine();
 
-// The data file named by the program's first argument, as a plain path (".." and "." taken out by
-// the name alone, so that a link in it stays as the user named it). An absolute path is used as it
+// The data file named by the program's first argument, as a plain path ("." taken out, and ".."
+// with the folder before it where that is a folder, not a link: a link's ".." is where it leads). An absolute path is used as it
 // stands. A relative name means what it meant where the user typed it: the file in the current
 // folder. Only where nothing of that name stands there but a file of it lies beside the program is
 // that one taken, so that a name given as older versions took it (from the program's folder) still

@@ -35,6 +35,7 @@ TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgr
     writeWholeFile(program / "beside.orf", "");
     std::filesystem::create_directory(current / "sub");
     std::filesystem::create_directory(current / "inner");
+    std::filesystem::create_directory_symlink(program.path(), current / "away");
     writeWholeFile(current / "sub/nested.orf", "");
     std::filesystem::create_symlink("gone.orf", current / "dangling.orf");
     writeWholeFile(program / "dangling.orf", "");
@@ -51,10 +52,13 @@ TEST(CommandLine, ARelativeNameIsTakenFromTheCurrentFolderThenFromBesideTheProgr
         {"dangling.orf", current / "dangling.orf"},     // a link there is what the user named
         {(program / "both.orf").string(), program / "both.orf"},
         {"/nowhere/x.orf", "/nowhere/x.orf"},
-        // A plain path, for the title: the shell's ".." and "." taken out by the name alone.
+        // A plain path, for the title: "." taken out, and ".." with the folder before it; after a
+        // link, or a name that is not there, ".." means what the system makes of it, and stays.
         {"inner/../here.orf", current / "here.orf"},
         {"./sub/./nested.orf", current / "sub/nested.orf"},
-        {"/nowhere/inner/../x.orf", "/nowhere/x.orf"},
+        {(current / "inner/../here.orf").string(), current / "here.orf"},
+        {"away/../here.orf", current / "away/../here.orf"},
+        {"/nowhere/inner/../x.orf", "/nowhere/inner/../x.orf"},
         {"-x.orf", current / "-x.orf"},
     };
     for (const auto& c : cases) {
