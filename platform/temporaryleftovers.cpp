@@ -30,6 +30,7 @@ constexpr std::chrono::hours leftoverAge{24};
 
 std::mutex machineIdFilesLock;
 std::optional<std::vector<std::string>> machineIdFilesForTesting;
+std::optional<std::string> knownMachine;   // read once: a machine keeps its id while it runs
 
 // Who made a temporary file: the machine, the process and when. No machine in the earlier forms,
 // whose host name tells nothing for sure.
@@ -206,28 +207,29 @@ std::string machineIdFrom(std::string_view text)
 
 std::string thisMachine()
 {
-    std::vector<std::string> files = {"/etc/machine-id", "/var/lib/dbus/machine-id"};
-    {
-        const std::lock_guard<std::mutex> held(machineIdFilesLock);
-        if (machineIdFilesForTesting)
-            files = *machineIdFilesForTesting;
-    }
+    const std::lock_guard<std::mutex> held(machineIdFilesLock);
+    if (knownMachine)
+        return *knownMachine;
+    const std::vector<std::string> files =
+        machineIdFilesForTesting ? *machineIdFilesForTesting
+                                 : std::vector<std::string>{"/etc/machine-id", "/var/lib/dbus/machine-id"};
     for (const std::string& file : files) {
         ScopedDescriptor opened{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
         char text[64] = {};
         const ssize_t got = opened.fd >= 0 ? ::read(opened.fd, text, sizeof text) : -1;
         const std::string id = got > 0 ? machineIdFrom(std::string_view(text, std::size_t(got))) : std::string();
         if (!id.empty())
-            return id;
+            return *(knownMachine = id);
     }
     char name[256] = {};
-    return machineInNames(::gethostname(name, sizeof name - 1) == 0 ? name : "");
+    return *(knownMachine = machineInNames(::gethostname(name, sizeof name - 1) == 0 ? name : ""));
 }
 
 void readMachineIdFromForTesting(std::optional<std::vector<std::string>> files)
 {
     const std::lock_guard<std::mutex> held(machineIdFilesLock);
     machineIdFilesForTesting = std::move(files);
+    knownMachine.reset();
 }
 
 bool lockWholeFile(int descriptor, short type)

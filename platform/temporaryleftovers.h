@@ -45,7 +45,7 @@ std::string machineInNames(std::string_view hostName);
 std::string machineIdFrom(std::string_view text);
 // This machine's: its machine id (/etc/machine-id, or where that holds none
 // /var/lib/dbus/machine-id), or its host name where neither does. Tests name the files read
-// instead with `files` (nullopt: those).
+// instead with `files` (nullopt: those). Read once, the first time it is asked.
 std::string thisMachine();
 void readMachineIdFromForTesting(std::optional<std::vector<std::string>> files);
 

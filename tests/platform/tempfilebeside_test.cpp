@@ -349,7 +349,6 @@ TEST(TempFileBeside, ThisMachineIsTheOneWithItsMachineId)
         {"the second", std::nullopt, other + "\n", other},
         {"neither", "uninitialized\n", std::nullopt, machineInNames(host)},
     };
-    readMachineIdFromForTesting(std::vector<std::string>{etc, dbus});
     for (const auto& place : cases) {
         SCOPED_TRACE(place.kind);
         for (const auto& [file, text] : {std::pair(etc, place.etcText), std::pair(dbus, place.dbusText)}) {
@@ -357,6 +356,7 @@ TEST(TempFileBeside, ThisMachineIsTheOneWithItsMachineId)
             if (text)
                 writeWholeFile(file, *text);
         }
+        readMachineIdFromForTesting(std::vector<std::string>{etc, dbus});  // read anew: it is kept once read
         EXPECT_EQ(thisMachine(), place.machine);
     }
     readMachineIdFromForTesting(std::nullopt);
