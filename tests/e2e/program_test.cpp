@@ -134,8 +134,11 @@ TEST_F(RunningProgram, ASaveKilledHalfWayLeavesTheOldOrTheNewFileWhole)
         return fs::exists(held) || (isIdle(now) && inodeOf(target) != before) || readWholeFile(target) != oldBytes;
     }));
     ASSERT_TRUE(fs::exists(held)) << "the file was replaced without a finished temporary file beside it";
-    EXPECT_EQ(readWholeFile(readWholeFile(held)), newBytes) << "the temporary file is not the whole new content";
+    // Compared as booleans: a failure printing both files would bury the message under 100 KB.
+    const std::string temporaryBytes = readWholeFile(readWholeFile(held));
+    EXPECT_TRUE(temporaryBytes == newBytes) << "the temporary file is not the whole new content ("
+                                            << temporaryBytes.size() << " of " << newBytes.size() << " bytes)";
     session.killProgram();
-    EXPECT_EQ(readWholeFile(target), oldBytes) << "the old file did not stay whole";
+    EXPECT_TRUE(readWholeFile(target) == oldBytes) << "the old file did not stay whole";
 }
 

@@ -4,6 +4,8 @@
 // path in ORVAN_HOLD_RENAME_ONTO (the save putting its finished temporary file in the data file's
 // place) first writes the temporary file's full name into the new file ORVAN_HOLD_NOTICE, then
 // waits for ever; the test kills the program there. Every other rename goes through unchanged.
+// The notice is written under another name and renamed into place, so that the test, which reads it
+// as soon as it exists, never reads it half written.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -30,6 +32,12 @@ std::string fullName(int folder, const char* name)
     return std::string(path, std::size_t(length)) + "/" + name;
 }
 
+template <typename Function>
+Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
 void holdIfOntoTheWatchedFile(int fromFolder, const char* from, int toFolder, const char* to)
 {
     const char* onto = std::getenv("ORVAN_HOLD_RENAME_ONTO");
@@ -37,20 +45,17 @@ void holdIfOntoTheWatchedFile(int fromFolder, const char* from, int toFolder, co
         return;
     if (const char* notice = std::getenv("ORVAN_HOLD_NOTICE")) {
         const std::string temporary = fullName(fromFolder, from);
-        const int fd = ::open(notice, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const std::string unfinished = std::string(notice) + ".part";
+        const int fd = ::open(unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             [[maybe_unused]] const auto written = ::write(fd, temporary.data(), temporary.size());
             ::close(fd);
+            static const auto realRename = next<int (*)(const char*, const char*)>("rename");
+            realRename(unfinished.c_str(), notice);
         }
     }
     for (;;)
         pause();
-}
-
-template <typename Function>
-Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
