@@ -89,6 +89,20 @@ void DesktopConnection::whenFramed(Window window, QObject* context, std::functio
     xcb_flush(connection);
 }
 
+DesktopConnection::Window DesktopConnection::inputFocus()
+{
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    takeQueued();
+    return reply ? reply->focus : Window(XCB_WINDOW_NONE);
+}
+
+void DesktopConnection::giveInputFocus(Window window)
+{
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
 std::optional<QMargins> DesktopConnection::frameExtentsOf(Window window)
 {
     const auto value = XcbProperties::values(connection, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);

@@ -43,6 +43,11 @@ public:
     // so (_NET_FRAME_EXTENTS), unless `context` has gone first.
     void whenFramed(Window window, QObject* context, std::function<void(const QMargins&)> framed);
 
+    // The window that has the keyboard now, as the server says; and the keyboard given to `window`
+    // directly, without asking the window manager.
+    Window inputFocus();
+    void giveInputFocus(Window window);
+
     // Calls `changed()` whenever another window manager takes the screen, while `context` lives. It
     // announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before it takes the windows
     // there on; fluxbox claims no WM_S0 selection.

@@ -167,9 +167,29 @@ void OwnedWindows::followOwner()
         activateOwner();
 }
 
+// Where one of the owner's windows has the keyboard, it is handed to the owner directly: a request
+// to the window manager may come before it has seen that window take the keyboard, and be dropped
+// (fluxbox under load). Elsewhere the window manager is asked, as for any activation.
 void OwnedWindows::activateOwner()
 {
-    QMetaObject::invokeMethod(&owner, [this] { owner.activateWindow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &owner,
+        [this] {
+            prune();
+            DesktopConnection* desktop = DesktopConnection::instance();
+            if (desktop && owner.isVisible() && owner.internalWinId()) {
+                const DesktopConnection::Window focus = desktop->inputFocus();
+                const bool inOwnedWindow = std::any_of(entries.begin(), entries.end(), [focus](const Entry& entry) {
+                    return entry.window->internalWinId() && DesktopConnection::Window(entry.window->internalWinId()) == focus;
+                });
+                if (inOwnedWindow) {
+                    desktop->giveInputFocus(DesktopConnection::Window(owner.internalWinId()));
+                    return;
+                }
+            }
+            owner.activateWindow();
+        },
+        Qt::QueuedConnection);
 }
 
 // The new window manager takes the windows on in an order of its own, and links a transient only
