@@ -48,6 +48,7 @@ protected:
             return;
         if (announcer != XCB_WINDOW_NONE) {
             xcb_delete_property(x, root, atom("_NET_SUPPORTING_WM_CHECK"));
+            xcb_delete_property(x, root, atom("_NET_SUPPORTED"));
             xcb_destroy_window(x, announcer);
         }
         xcb_disconnect(x);
@@ -99,6 +100,24 @@ protected:
         xcb_flush(x);
     }
 
+    // One that also says it handles requests to activate a window, and drops every one, as fluxbox
+    // drops one that comes before it has seen the keyboard move.
+    void windowManagerDroppingActivations()
+    {
+        newWindowManagerTakesTheScreen();
+        const xcb_atom_t handled = atom("_NET_ACTIVE_WINDOW");
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, root, atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 32, 1, &handled);
+        std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
+    }
+
+    std::uint32_t focusOnServer()
+    {
+        auto* reply = xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr);
+        const std::uint32_t focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
+    }
+
     xcb_connection_t* x = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_window_t announcer = XCB_WINDOW_NONE;
@@ -140,4 +159,27 @@ TEST_F(OwnedWindowUnderXTest, UnderXANewWindowManagerIsToldEveryOwnerAgain)
     xcb_flush(x);
     EXPECT_TRUE(QTest::qWaitFor([&] { return toldOwner(owned) && toldOwner(tool); }, 5000))
         << "once it showed the owner: " << ownerOnServer(owned) << " " << ownerOnServer(tool);
+}
+
+// The owner brought back from minimised with its window that has a task bar entry of its own (the
+// output window), which the window manager gives the keyboard as it brings it back: the keyboard goes
+// back to the owner, also where the window manager drops the request to activate it.
+TEST_F(OwnedWindowUnderXTest, UnderXTheOwnerBroughtBackTakesTheKeyboardBackWhereTheWindowManagerDropsTheRequest)
+{
+    auto* output = new QWidget(&owner, OwnedWindow::framedFlags(Qt::WindowMinMaxButtonsHint));
+    OwnedWindow::adopt(output, true, true);
+    output->setGeometry(200, 200, 200, 150);
+    output->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(output));
+    windowManagerDroppingActivations();
+
+    owner.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(output->isMinimized()) << "the window did not go with its owner";
+    owner.setWindowState(Qt::WindowNoState);
+    ASSERT_FALSE(output->isMinimized()) << "the window did not come back with its owner";
+    const auto outputId = xcb_window_t(output->winId());
+    xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, outputId, XCB_CURRENT_TIME);
+    ASSERT_EQ(focusOnServer(), outputId);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusOnServer() == ownerId; }, 5000))
+        << "the keyboard stayed in " << focusOnServer() << ", the owner is " << ownerId;
 }
